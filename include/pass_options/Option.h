@@ -1,0 +1,76 @@
+//===- Option.h - A typed scalar option of an options record --------------===//
+//
+// PassOptions::Option<T> is one named, described, typed setting of an options
+// record: a command-line style option registered under the record's
+// PassOptions (which hands it the value text of each occurrence), and an
+// entry in the record's list of options (through which the record prints and
+// copies it). T is bool, int, unsigned, long or std::string.
+//
+//===----------------------------------------------------------------------===//
+#ifndef PASS_OPTIONS_OPTION_H
+#define PASS_OPTIONS_OPTION_H
+
+#include "quor/CommandLine.h"
+#include "quor/raw_ostream.h"
+#include "vorn/PassOptions.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace vorn {
+namespace detail {
+
+template <typename DataType, typename ParserT>
+void PassOptions::printValue(quor::raw_ostream &os, ParserT &, const DataType &value) {
+  if constexpr (std::is_same_v<DataType, bool>)
+    os << (value ? "true" : "false");
+  else if constexpr (std::is_convertible_v<const DataType &, quor::StringRef>)
+    printStringValue(os, value);
+  else
+    os << value;
+}
+
+template <typename DataType, typename OptionParser>
+class PassOptions::Option : public quor::cl::opt<DataType, false, OptionParser>,
+                            public PassOptions::OptionBase {
+  using Base = quor::cl::opt<DataType, false, OptionParser>;
+
+public:
+  /// `modifiers` are a quor::cl::desc and, optionally, a quor::cl::initializer.
+  template <typename... Modifiers>
+  Option(PassOptions &owner, quor::StringRef name, Modifiers &&...modifiers)
+      : Base(name, quor::cl::sub(owner), std::forward<Modifiers>(modifiers)...) {
+    owner.addOption(*this);
+    this->setCallback([this](const DataType &) { this->hasValueFlag = true; });
+  }
+
+  /// Sets the value as a program does: hasValueFlag is not touched.
+  Option &operator=(const DataType &newValue) {
+    this->value = newValue;
+    return *this;
+  }
+
+  const quor::cl::Option *getOption() const override { return this; }
+
+  void print(quor::raw_ostream &os) const override {
+    os << this->ArgStr << '=';
+    printValue(os, this->valueParser, this->value);
+  }
+
+  void copyValueFrom(const OptionBase &other) override {
+    const auto &source = static_cast<const Option &>(other);
+    this->value = source.value;
+    this->hasValueFlag = source.hasValueFlag;
+  }
+
+  void printInitialValue(quor::raw_ostream &os) const override {
+    if (this->defaultValue.valid)
+      printValue(os, this->valueParser, this->defaultValue.value);
+  }
+};
+
+} // namespace detail
+} // namespace vorn
+
+#endif

@@ -1,0 +1,108 @@
+//===- NVVMPipeline.cpp - The NVIDIA lowering pipeline --------------------===//
+#include "gpu_pipelines/Pipelines.h"
+
+#include "pass_options/PassPipelineRegistration.h"
+#include "vorn/PassLibrary.h"
+
+#include <cstdint>
+
+using quor::cl::desc;
+using quor::cl::init;
+
+namespace vorn {
+namespace gpu {
+
+GPUToNVVMPipelineOptions::GPUToNVVMPipelineOptions()
+    : indexBitwidth(*this, "index-bitwidth",
+                    desc("Bitwidth of the index type for the host (warning this should be 64 "
+                         "until the GPU layering is fixed)"),
+                    init(64)),
+      cubinTriple(*this, "cubin-triple", desc("Triple to use to serialize to cubin."),
+                  init("nvptx64-nvidia-cuda")),
+      cubinChip(*this, "cubin-chip", desc("Chip to use to serialize to cubin."), init("sm_75")),
+      cubinFeatures(*this, "cubin-features", desc("Features to use to serialize to cubin."),
+                    init("")),
+      cubinFormat(*this, "cubin-format", desc("Compilation format to use to serialize to cubin."),
+                  init("fatbin")),
+      ptxasCmdOptions(*this, "ptxas-cmd-options",
+                      desc("Command line options to pass to the downstream compiler."), init("")),
+      optLevel(*this, "opt-level", desc("Optimization level for NVVM compilation"), init(2)),
+      kernelBarePtrCallingConvention(
+          *this, "kernel-bare-ptr-calling-convention",
+          desc("Whether to use the bareptr calling convention on the kernel (warning this should "
+               "be false until the GPU layering is fixed)"),
+          init(false)),
+      hostBarePtrCallingConvention(
+          *this, "host-bare-ptr-calling-convention",
+          desc("Whether to use the bareptr calling convention on the host (warning this should "
+               "be false until the GPU layering is fixed)"),
+          init(false)),
+      allowPatternRollback(*this, "allow-pattern-rollback",
+                           desc("Allow pattern rollback during dialect conversion"), init(true)) {}
+
+void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOptions &options) {
+  // Index widths reach 32-bit record fields as their low 32 bits.
+  const auto indexBitwidth = static_cast<int32_t>(options.indexBitwidth.value);
+
+  // Preparation: outline kernels, attach the NVVM target, lower common code.
+  pm.addPass(createConvertNVGPUToNVVMPass());
+  pm.addPass(createGpuKernelOutliningPass());
+  pm.addPass(createConvertVectorToSCFPass(VectorTransferToSCFOptions()));
+  pm.addPass(createSCFToControlFlowPass());
+  pm.addPass(createConvertNVVMToQUORPass());
+  pm.addPass(createConvertFuncToQUORPass());
+  pm.addPass(memref::createExpandStridedMetadataPass());
+  GpuNVVMAttachTargetOptions attachTarget;
+  attachTarget.targetTriple = options.cubinTriple.value;
+  attachTarget.targetChip = options.cubinChip.value;
+  attachTarget.targetFeatures = options.cubinFeatures.value;
+  attachTarget.optimizationLevel = options.optLevel.value;
+  attachTarget.downstreamCompilerOptions = options.ptxasCmdOptions.value;
+  pm.addPass(createGpuNVVMAttachTarget(std::move(attachTarget)));
+  pm.addPass(createLowerAffinePass());
+  pm.addPass(createArithToQUORConversionPass());
+  ConvertIndexToQUORPassOptions indexToQuor;
+  indexToQuor.indexTypeBitwidth = indexBitwidth;
+  pm.addPass(createConvertIndexToQUORPass(std::move(indexToQuor)));
+  pm.addPass(createCanonicalizerPass());
+  pm.addPass(createCSEPass());
+
+  // Device code, on each gpu.module.
+  ConvertGpuOpsToNVVMOpsOptions gpuToNVVM;
+  gpuToNVVM.indexTypeBitwidth = indexBitwidth;
+  gpuToNVVM.kernelBarePtrConvention = options.kernelBarePtrCallingConvention.value;
+  gpuToNVVM.enablePatternRollback = options.allowPatternRollback.value;
+  auto convertGpuOps = createConvertGpuOpsToNVVMOps(std::move(gpuToNVVM));
+  pm.nest("gpu.module").addPass(std::move(convertGpuOps));
+  auto deviceCanonicalizer = createCanonicalizerPass();
+  pm.nest("gpu.module").addPass(std::move(deviceCanonicalizer));
+  auto deviceCSE = createCSEPass();
+  pm.nest("gpu.module").addPass(std::move(deviceCSE));
+  auto deviceReconcile = createReconcileUnrealizedCastsPass();
+  pm.nest("gpu.module").addPass(std::move(deviceReconcile));
+
+  // Host code and its launches, then serialisation of the device modules.
+  GpuToQUORConversionPassOptions gpuToQuor;
+  gpuToQuor.hostBarePtrConvention = options.hostBarePtrCallingConvention.value;
+  gpuToQuor.kernelBarePtrConvention = options.kernelBarePtrCallingConvention.value;
+  pm.addPass(createGpuToQUORConversionPass(std::move(gpuToQuor)));
+  GpuModuleToBinaryPassOptions moduleToBinary;
+  moduleToBinary.outputFormat = options.cubinFormat.value;
+  pm.addPass(createGpuModuleToBinaryPass(std::move(moduleToBinary)));
+  pm.addPass(createConvertMathToQUORPass());
+  pm.addPass(createCanonicalizerPass());
+  pm.addPass(createCSEPass());
+  pm.addPass(createReconcileUnrealizedCastsPass());
+}
+
+void registerGPUToNVVMPipeline() {
+  PassPipelineRegistration<GPUToNVVMPipelineOptions>(
+      "gpu-lower-to-nvvm-pipeline",
+      "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and nvgpu) to "
+      "NVVM. It starts by lowering GPU code to the specified compilation target (default is "
+      "fatbin) then lowers the host code.",
+      buildLowerToNVVMPassPipeline);
+}
+
+} // namespace gpu
+} // namespace vorn

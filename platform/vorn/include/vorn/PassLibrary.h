@@ -1,0 +1,237 @@
+//===- PassLibrary.h - The pass constructors and their option records -----===//
+//
+// Every constructor returns a new pass that carries its textual name, its
+// constructor's name and, where it takes one, a copy of its option record.
+// Records are plain structs: fields in declaration order, defaults as member
+// initializers. Fields named leadingString, stringList, flagN, setting and
+// the like are settings of the pass library that no pipeline sets; their
+// names claim no more than their place in the record.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VORN_PASSLIBRARY_H
+#define VORN_PASSLIBRARY_H
+
+#include "quor/SmallVector.h"
+#include "vorn/Export.h"
+#include "vorn/Pass.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vorn {
+
+//===----------------------------------------------------------------------===//
+// Records shared by several pipelines
+//===----------------------------------------------------------------------===//
+
+struct VectorTransferToSCFOptions {
+  uint32_t setting = 1;
+  bool flag1 = false;
+  bool flag2 = false;
+  bool flag3 = false;
+};
+
+struct ConvertIndexToQUORPassOptions {
+  int32_t indexTypeBitwidth = 0;
+};
+
+struct GpuToQUORConversionPassOptions {
+  bool hostBarePtrConvention = false;
+  bool kernelBarePtrConvention = false;
+};
+
+struct GpuModuleToBinaryPassOptions {
+  std::string leadingString;
+  quor::SmallVector<std::string, 1> stringList;
+  std::string downstreamCompilerOptions;
+  std::string outputFormat = "fatbin";
+  std::string trailingString;
+};
+
+//===----------------------------------------------------------------------===//
+// NVVM
+//===----------------------------------------------------------------------===//
+
+struct GpuNVVMAttachTargetOptions {
+  std::string leadingString;
+  std::string targetTriple = "nvptx64-nvidia-cuda";
+  std::string targetChip = "sm_75";
+  std::string targetFeatures;
+  int32_t optimizationLevel = 2;
+  bool flag1 = false;
+  bool flag2 = false;
+  bool flag3 = false;
+  quor::SmallVector<std::string, 1> stringList;
+  std::string downstreamCompilerOptions;
+  bool finalFlag = true;
+};
+
+struct ConvertGpuOpsToNVVMOpsOptions {
+  int32_t indexTypeBitwidth = 0;
+  bool flag = false;
+  bool kernelBarePtrConvention = false;
+  bool enablePatternRollback = true;
+  quor::SmallVector<std::string, 1> stringList;
+};
+
+//===----------------------------------------------------------------------===//
+// ROCDL
+//===----------------------------------------------------------------------===//
+
+struct ConvertAMDGPUToROCDLPassOptions {
+  std::string targetChip = "gfx000";
+};
+
+struct GpuROCDLAttachTargetOptions {
+  std::string leadingString;
+  std::string targetTriple = "amdgcn-amd-amdhsa";
+  std::string targetChip = "gfx900";
+  std::string targetFeatures;
+  std::string abiVersion = "600";
+  int32_t optimizationLevel = 2;
+  bool wave64Mode = true;
+  bool flag1 = false;
+  bool flag2 = false;
+  bool flag3 = false;
+  bool flag4 = false;
+  bool flag5 = true;
+  quor::SmallVector<std::string, 1> stringList;
+};
+
+struct ConvertGpuOpsToROCDLOpsOptions {
+  std::string targetChip = "gfx000";
+  int32_t indexTypeBitwidth = 0;
+  bool kernelBarePtrConvention = false;
+  int32_t setting = 0;
+  quor::SmallVector<std::string, 1> stringList;
+};
+
+//===----------------------------------------------------------------------===//
+// XeVM
+//===----------------------------------------------------------------------===//
+
+struct GpuXeVMAttachTargetOptions {
+  /// Regular expression matched against gpu.module names.
+  std::string moduleMatcher;
+  std::string targetTriple = "spirv64-unknown-unknown";
+  std::string targetChip = "bmg";
+  int32_t optimizationLevel = 2;
+  quor::SmallVector<std::string, 1> stringList;
+  std::string downstreamCompilerOptions;
+};
+
+struct ConvertXeGPUToXeVMPassOptions {
+  bool is64BitIndex = true;
+};
+
+struct ConvertGpuOpsToQUORSPVOpsOptions {
+  bool is64BitIndex = true;
+};
+
+namespace xegpu {
+struct XeGPUPropagateLayoutOptions {
+  bool leadingFlag = false;
+  /// The layout level to propagate.
+  std::string layoutKind = "lane";
+  int32_t indexTypeBitwidth = 64;
+};
+} // namespace xegpu
+
+namespace arith {
+struct ArithExpandOpsPassOptions {
+  bool flag1 = false;
+  bool flag2 = false;
+};
+
+struct ArithEmulateUnsupportedFloatsOptions {
+  /// Floating-point type names to emulate.
+  quor::SmallVector<std::string, 1> sourceTypes;
+  /// The type used in their place.
+  std::string targetType = "f32";
+};
+} // namespace arith
+
+namespace math {
+struct MathExtendToSupportedTypesOptions {
+  /// Extra floating-point types that the target supports for math operations.
+  quor::SmallVector<std::string, 1> extraTypes;
+  std::string targetType = "f32";
+};
+} // namespace math
+
+//===----------------------------------------------------------------------===//
+// Constructors without a record
+//===----------------------------------------------------------------------===//
+
+VORN_API std::unique_ptr<Pass> createArithToQUORConversionPass();
+VORN_API std::unique_ptr<Pass> createCSEPass();
+VORN_API std::unique_ptr<Pass> createCanonicalizerPass();
+VORN_API std::unique_ptr<Pass> createConvertFuncToQUORPass();
+VORN_API std::unique_ptr<Pass> createConvertMathToQUORPass();
+VORN_API std::unique_ptr<Pass> createConvertMathToXeVM();
+VORN_API std::unique_ptr<Pass> createConvertNVGPUToNVVMPass();
+VORN_API std::unique_ptr<Pass> createConvertNVVMToQUORPass();
+VORN_API std::unique_ptr<Pass> createConvertToQUORPass();
+VORN_API std::unique_ptr<Pass> createConvertVectorToQUORPass();
+VORN_API std::unique_ptr<Pass> createConvertXeVMToQUORPass();
+VORN_API std::unique_ptr<Pass> createGpuAsyncRegionPass();
+VORN_API std::unique_ptr<Pass> createGpuKernelOutliningPass();
+VORN_API std::unique_ptr<Pass> createLoopInvariantCodeMotionPass();
+VORN_API std::unique_ptr<Pass> createLowerAffinePass();
+VORN_API std::unique_ptr<Pass> createReconcileUnrealizedCastsPass();
+VORN_API std::unique_ptr<Pass> createSCFToControlFlowPass();
+
+namespace memref {
+VORN_API std::unique_ptr<Pass> createExpandStridedMetadataPass();
+} // namespace memref
+
+namespace xegpu {
+VORN_API std::unique_ptr<Pass> createXeGPUBlocking();
+VORN_API std::unique_ptr<Pass> createXeGPUPeepHoleOptimizer();
+VORN_API std::unique_ptr<Pass> createXeGPUSgToLaneDistribute();
+VORN_API std::unique_ptr<Pass> createXeGPUVectorLinearize();
+VORN_API std::unique_ptr<Pass> createXeGPUWgToSgDistribute();
+} // namespace xegpu
+
+//===----------------------------------------------------------------------===//
+// Constructors with a record
+//===----------------------------------------------------------------------===//
+
+VORN_API std::unique_ptr<Pass> createConvertVectorToSCFPass(const VectorTransferToSCFOptions &options);
+VORN_API std::unique_ptr<Pass> createConvertIndexToQUORPass(ConvertIndexToQUORPassOptions options);
+VORN_API std::unique_ptr<Pass> createGpuToQUORConversionPass(GpuToQUORConversionPassOptions options);
+VORN_API std::unique_ptr<Pass> createGpuModuleToBinaryPass(GpuModuleToBinaryPassOptions options);
+
+VORN_API std::unique_ptr<Pass> createGpuNVVMAttachTarget(GpuNVVMAttachTargetOptions options);
+VORN_API std::unique_ptr<Pass> createConvertGpuOpsToNVVMOps(ConvertGpuOpsToNVVMOpsOptions options);
+
+VORN_API std::unique_ptr<Pass> createGpuROCDLAttachTarget(GpuROCDLAttachTargetOptions options);
+VORN_API std::unique_ptr<Pass>
+createConvertGpuOpsToROCDLOps(ConvertGpuOpsToROCDLOpsOptions options);
+VORN_API std::unique_ptr<Pass>
+createConvertAMDGPUToROCDLPass(ConvertAMDGPUToROCDLPassOptions options);
+
+VORN_API std::unique_ptr<Pass> createGpuXeVMAttachTarget(GpuXeVMAttachTargetOptions options);
+VORN_API std::unique_ptr<Pass> createConvertXeGPUToXeVMPass(ConvertXeGPUToXeVMPassOptions options);
+VORN_API std::unique_ptr<Pass>
+createConvertGpuOpsToQUORSPVOps(ConvertGpuOpsToQUORSPVOpsOptions options);
+
+namespace xegpu {
+VORN_API std::unique_ptr<Pass> createXeGPUPropagateLayout(XeGPUPropagateLayoutOptions options);
+} // namespace xegpu
+
+namespace arith {
+VORN_API std::unique_ptr<Pass> createArithExpandOpsPass(ArithExpandOpsPassOptions options);
+VORN_API std::unique_ptr<Pass>
+createArithEmulateUnsupportedFloats(ArithEmulateUnsupportedFloatsOptions options);
+} // namespace arith
+
+namespace math {
+VORN_API std::unique_ptr<Pass>
+createMathExtendToSupportedTypes(MathExtendToSupportedTypesOptions options);
+} // namespace math
+
+} // namespace vorn
+
+#endif

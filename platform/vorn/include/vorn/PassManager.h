@@ -1,0 +1,74 @@
+//===- PassManager.h - An ordered, nestable list of passes ----------------===//
+#ifndef VORN_PASSMANAGER_H
+#define VORN_PASSMANAGER_H
+
+#include "quor/ArrayRef.h"
+#include "quor/StringRef.h"
+#include "vorn/Export.h"
+#include "vorn/Pass.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+/// The passes to run on one kind of operation, in the order they were added.
+/// An entry is either a pass or a nested manager for the operations of one
+/// name inside this one.
+class VORN_API OpPassManager {
+public:
+  class Entry {
+  public:
+    explicit Entry(std::unique_ptr<Pass> pass) : pass(std::move(pass)) {}
+    explicit Entry(std::unique_ptr<OpPassManager> nested) : nested(std::move(nested)) {}
+
+    /// The pass of this entry, or null for a nested manager.
+    const Pass *getPass() const { return pass.get(); }
+    /// The nested manager of this entry, or null for a pass.
+    const OpPassManager *getNested() const { return nested.get(); }
+
+  private:
+    friend class OpPassManager;
+    std::unique_ptr<Pass> pass;
+    std::unique_ptr<OpPassManager> nested;
+  };
+
+  explicit OpPassManager(quor::StringRef operationName = "builtin.module");
+  OpPassManager(OpPassManager &&) noexcept;
+  OpPassManager &operator=(OpPassManager &&) noexcept;
+  OpPassManager(const OpPassManager &) = delete;
+  OpPassManager &operator=(const OpPassManager &) = delete;
+  ~OpPassManager();
+
+  /// Appends `pass` and takes ownership of it.
+  void addPass(std::unique_ptr<Pass> pass);
+
+  /// The manager of the passes run on each nested operation named
+  /// `operationName`. Consecutive calls with one name, with no pass added to
+  /// this manager in between, return the same nested manager; otherwise a
+  /// new one is appended, so execution order is always the order of adding.
+  OpPassManager &nest(quor::StringRef operationName);
+
+  quor::StringRef getOpName() const { return operationName; }
+  quor::ArrayRef<Entry> getEntries() const { return quor::ArrayRef<Entry>(entries); }
+  bool empty() const { return entries.empty(); }
+  /// The number of passes here and in every nested manager.
+  size_t getNumPasses() const;
+  /// Removes every entry.
+  void clear() { entries.clear(); }
+
+  /// How many times nest() has been called on this manager, whether or not
+  /// the call appended a new nested manager. Shows how a builder asked for
+  /// its nestings, which the grouping of entries does not.
+  size_t getNumNestRequests() const { return nestRequests; }
+
+private:
+  std::string operationName;
+  size_t nestRequests = 0;
+  std::vector<Entry> entries;
+};
+
+} // namespace vorn
+
+#endif

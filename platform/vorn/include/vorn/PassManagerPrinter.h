@@ -1,0 +1,37 @@
+//===- PassManagerPrinter.h - Pipelines and records as text ---------------===//
+#ifndef VORN_PASSMANAGERPRINTER_H
+#define VORN_PASSMANAGERPRINTER_H
+
+#include "quor/StringRef.h"
+#include "quor/raw_ostream.h"
+#include "vorn/Export.h"
+#include "vorn/PassManager.h"
+
+#include <string>
+
+namespace vorn {
+
+/// Writes the pass manager as nested text, one entry per line:
+///
+///   builtin.module(
+///     gpu-kernel-outlining,
+///     convert-index-to-quor{index-type-bitwidth=64},
+///     gpu.module(
+///       cse
+///     )
+///   )
+///
+/// Record fields are written as option text: name=value separated by
+/// spaces, strings by the string rule, lists as {a,b}.
+VORN_API void printPassManager(const OpPassManager &manager, quor::raw_ostream &os);
+
+/// Writes the fields of a pass's record as option text (no braces); writes
+/// nothing for a pass without a record.
+VORN_API void printPassFields(const Pass &pass, quor::raw_ostream &os);
+
+/// `targetChip` -> `target-chip`, `is64BitIndex` -> `is64-bit-index`.
+VORN_API std::string toKebabCase(quor::StringRef camelCase);
+
+} // namespace vorn
+
+#endif

@@ -1,0 +1,122 @@
+//===- PassOptions.h - Option records of passes and pipelines -------------===//
+//
+// A PassOptions is the owner of a record's typed options: each option
+// registers under it by name (it is their sub-command) and appends itself to
+// its list in declaration order. It reads option text into those options and
+// prints them back in the same syntax.
+//
+// Option text: items separated by white space, each `name=value` or a bare
+// `name` (bool options only: true). A value runs to the next white space
+// outside a `{...}` group or a '...' / "..." quote; a value that is exactly
+// one group loses that pair of braces, any other value is handed over
+// verbatim. See parseFromString for the errors.
+//
+// The typed options Option<T> and ListOption<T> are declared here and defined
+// in pass_options/, on the library side.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VORN_PASSOPTIONS_H
+#define VORN_PASSOPTIONS_H
+
+#include "quor/ArrayRef.h"
+#include "quor/CommandLine.h"
+#include "quor/LogicalResult.h"
+#include "quor/SmallVector.h"
+#include "quor/StringRef.h"
+#include "quor/function_ref.h"
+#include "quor/raw_ostream.h"
+#include "vorn/Export.h"
+
+namespace vorn {
+namespace detail {
+
+namespace pass_options {
+/// Splits the value text of a list occurrence into elements and calls
+/// `elementParseFn` on each, in order. Elements are separated by commas
+/// outside groups and quotes; white space around an element is dropped, then
+/// an element that is exactly one group loses that pair of braces. Empty (or
+/// all-blank) text has no elements. Fails, after reporting through `option`,
+/// on an unbalanced brace or an unterminated quote, or when a call fails.
+VORN_API quor::LogicalResult
+parseCommaSeparatedList(const quor::cl::Option &option, quor::StringRef argName,
+                        quor::StringRef optionStr,
+                        quor::function_ref<quor::LogicalResult(quor::StringRef)> elementParseFn);
+} // namespace pass_options
+
+/// Writes a string value so that option text reads it back: in braces when
+/// it holds a space before any brace or quote, else unchanged.
+VORN_API void printStringValue(quor::raw_ostream &os, quor::StringRef value);
+
+class VORN_API PassOptions : public quor::cl::SubCommand {
+public:
+  /// The framework's view of one typed option.
+  class VORN_API OptionBase {
+  public:
+    OptionBase() = default;
+    OptionBase(const OptionBase &) = delete;
+    OptionBase &operator=(const OptionBase &) = delete;
+    virtual ~OptionBase();
+    virtual void anchor();
+    /// Writes the option as option text (`name=value`), or nothing when it
+    /// has nothing to say (a list still holding its initial elements).
+    virtual void print(quor::raw_ostream &os) const = 0;
+    virtual const quor::cl::Option *getOption() const = 0;
+    /// Takes over the value of the same option of another record.
+    virtual void copyValueFrom(const OptionBase &other) = 0;
+    /// Writes the initial value as it would follow `name=` (a list as
+    /// {a,b}); writes nothing when the option has no initial value.
+    virtual void printInitialValue(quor::raw_ostream &os) const = 0;
+
+    /// True once option text has given the option a value.
+    bool hasValue() const { return hasValueFlag; }
+
+    bool hasValueFlag = false;
+  };
+
+  template <typename DataType, typename OptionParser = quor::cl::parser<DataType>> class Option;
+  template <typename DataType, typename OptionParser = quor::cl::parser<DataType>>
+  class ListOption;
+
+  PassOptions() = default;
+
+  /// Reads option text into the options. Errors go to `errorStream`, once,
+  /// quoting the text with the column marked. Syntax (groups, quotes) and
+  /// option names are checked for the whole text before any option receives
+  /// a value; a value that its option refuses stops the reading there, and
+  /// the options before it keep what they received. Callers that must not
+  /// see a half-read record discard it on failure, as the registry does.
+  quor::LogicalResult parseFromString(quor::StringRef options,
+                                      quor::raw_ostream &errorStream = quor::errs());
+
+  /// Writes every option as it prints itself, one space between, skipping
+  /// the ones that print nothing. No braces.
+  void print(quor::raw_ostream &os) const;
+
+  /// Copies every option's value from `other`, a record of the same type.
+  void copyOptionValuesFrom(const PassOptions &other);
+
+  /// The options in declaration order.
+  quor::ArrayRef<OptionBase *> getOptions() const {
+    return quor::ArrayRef<OptionBase *>(options.data(), options.size());
+  }
+
+  /// Writes a value as option text: bools as true/false, integers in
+  /// decimal, strings by the rule of printStringValue.
+  template <typename DataType, typename ParserT>
+  static void printValue(quor::raw_ostream &os, ParserT &parser, const DataType &value);
+
+protected:
+  void addOption(OptionBase &option) { options.push_back(&option); }
+
+private:
+  quor::SmallVector<OptionBase *, 16> options;
+};
+
+} // namespace detail
+
+/// Base of every pipeline's options record.
+template <typename T> class PassPipelineOptions : public virtual detail::PassOptions {};
+
+} // namespace vorn
+
+#endif

@@ -1,0 +1,105 @@
+//===- PassManagerPrinter.cpp - Pipelines and records as text -------------===//
+#include "vorn/PassManagerPrinter.h"
+
+#include "vorn/PassOptions.h"
+
+
+using quor::StringRef;
+
+namespace vorn {
+
+namespace {
+
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+/// Writes each field as `kebab-name=value`, one space between.
+class FieldTextPrinter final : public PassFieldVisitor {
+public:
+  explicit FieldTextPrinter(quor::raw_ostream &os) : os(os) {}
+
+  void visitField(StringRef name, bool value) override { start(name) << (value ? "true" : "false"); }
+  void visitField(StringRef name, int32_t value) override { start(name) << value; }
+  void visitField(StringRef name, uint32_t value) override { start(name) << value; }
+  void visitField(StringRef name, StringRef value) override {
+    detail::printStringValue(start(name), value);
+  }
+  void visitField(StringRef name, quor::ArrayRef<std::string> value) override {
+    start(name) << '{';
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i != 0)
+        os << ',';
+      detail::printStringValue(os, value[i]);
+    }
+    os << '}';
+  }
+
+private:
+  quor::raw_ostream &start(StringRef name) {
+    if (!first)
+      os << ' ';
+    first = false;
+    return os << toKebabCase(name) << '=';
+  }
+
+  quor::raw_ostream &os;
+  bool first = true;
+};
+
+void printManager(const OpPassManager &manager, quor::raw_ostream &os, size_t indent) {
+  os << manager.getOpName() << "(";
+  quor::ArrayRef<OpPassManager::Entry> entries = manager.getEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    os << '\n';
+    os.indent(indent + 2);
+    if (const OpPassManager *nested = entries[i].getNested()) {
+      printManager(*nested, os, indent + 2);
+    } else {
+      const Pass &pass = *entries[i].getPass();
+      os << pass.getArgument();
+      if (pass.hasRecord()) {
+        os << '{';
+        printPassFields(pass, os);
+        os << '}';
+      }
+    }
+    if (i + 1 != entries.size())
+      os << ',';
+  }
+  if (!entries.empty()) {
+    os << '\n';
+    os.indent(indent);
+  }
+  os << ')';
+}
+
+} // namespace
+
+std::string toKebabCase(StringRef camelCase) {
+  std::string kebab;
+  kebab.reserve(camelCase.size() + 4);
+  for (size_t i = 0; i < camelCase.size(); ++i) {
+    char c = camelCase[i];
+    if (isUpper(c) && i > 0) {
+      bool afterWord = isLowerOrDigit(camelCase[i - 1]);
+      bool endsAcronym = isUpper(camelCase[i - 1]) && i + 1 < camelCase.size() &&
+                         camelCase[i + 1] >= 'a' && camelCase[i + 1] <= 'z';
+      if (afterWord || endsAcronym)
+        kebab += '-';
+    }
+    kebab += isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return kebab;
+}
+
+void printPassFields(const Pass &pass, quor::raw_ostream &os) {
+  FieldTextPrinter printer(os);
+  pass.walkFields(printer);
+}
+
+void printPassManager(const OpPassManager &manager, quor::raw_ostream &os) {
+  printManager(manager, os, 0);
+  os << '\n';
+}
+
+} // namespace vorn

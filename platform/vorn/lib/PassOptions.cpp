@@ -1,0 +1,227 @@
+//===- PassOptions.cpp - Reading and printing option text -----------------===//
+#include "vorn/PassOptions.h"
+
+#include "OptionTextScanner.h"
+
+#include <algorithm>
+#include <string>
+
+using quor::LogicalResult;
+using quor::StringRef;
+using quor::Twine;
+
+namespace vorn {
+namespace detail {
+
+namespace {
+
+/// One `name=value` or bare `name` item of option text.
+struct OptionItem {
+  StringRef name;
+  /// A null StringRef for a bare name; otherwise the value, a slice of the
+  /// text (without its outer braces when it was exactly one group).
+  StringRef value;
+  quor::cl::Option *option = nullptr;
+};
+
+/// Errors are written to the stream only between these two points.
+class DiagnosticScope {
+public:
+  DiagnosticScope(quor::cl::SubCommand &sub, quor::raw_ostream &stream, StringRef text)
+      : sub(sub) {
+    sub.beginDiagnostics(stream, text);
+  }
+  ~DiagnosticScope() { sub.endDiagnostics(); }
+
+private:
+  quor::cl::SubCommand &sub;
+};
+
+size_t offsetIn(StringRef text, StringRef part) {
+  return static_cast<size_t>(part.data() - text.data());
+}
+
+LogicalResult splitItems(quor::cl::SubCommand &sub, StringRef text,
+                         quor::SmallVectorImpl<OptionItem> &items) {
+  size_t pos = 0;
+  const size_t size = text.size();
+  while (true) {
+    while (pos < size && isOptionTextSpace(text[pos]))
+      ++pos;
+    if (pos == size)
+      return quor::success();
+    size_t nameStart = pos;
+    while (pos < size && !isOptionTextSpace(text[pos]) && text[pos] != '=')
+      ++pos;
+    OptionItem item;
+    item.name = text.substr(nameStart, pos - nameStart);
+    if (item.name.empty()) {
+      sub.setDiagnosticOffset(nameStart);
+      sub.reportError("expected an option name before '='");
+      return quor::failure();
+    }
+    if (pos < size && text[pos] == '=') {
+      size_t valueStart = ++pos;
+      if (ScanError error = scanPiece(text, pos, StopAt::Space)) {
+        sub.setDiagnosticOffset(error.offset);
+        sub.reportError(Twine(error.describe()) + " in the value of option '" + item.name + "'");
+        return quor::failure();
+      }
+      item.value = stripOneGroup(text.substr(valueStart, pos - valueStart));
+    }
+    items.push_back(item);
+  }
+}
+
+/// Edit distance, giving up (returning limit + 1) once it must exceed `limit`.
+size_t boundedEditDistance(StringRef from, StringRef to, size_t limit) {
+  size_t lengthGap = from.size() > to.size() ? from.size() - to.size() : to.size() - from.size();
+  if (lengthGap > limit)
+    return limit + 1;
+  quor::SmallVector<size_t, 64> row;
+  for (size_t j = 0; j <= to.size(); ++j)
+    row.push_back(j);
+  for (size_t i = 1; i <= from.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    size_t rowMinimum = row[0];
+    for (size_t j = 1; j <= to.size(); ++j) {
+      size_t above = row[j];
+      size_t substitution = diagonal + (from[i - 1] == to[j - 1] ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
+      diagonal = above;
+      rowMinimum = std::min(rowMinimum, row[j]);
+    }
+    if (rowMinimum > limit)
+      return limit + 1;
+  }
+  return row[to.size()];
+}
+
+/// The one option whose name is closest to `name`, if it is close enough
+/// and no other is as close.
+const quor::cl::Option *findNearMiss(const quor::cl::SubCommand &sub, StringRef name) {
+  const size_t limit = std::max<size_t>(2, name.size() / 4);
+  const quor::cl::Option *best = nullptr;
+  size_t bestDistance = limit + 1;
+  bool tie = false;
+  for (const quor::cl::Option *option : sub.getRegisteredOptions()) {
+    size_t distance = boundedEditDistance(name, option->ArgStr, limit);
+    if (distance < bestDistance) {
+      best = option;
+      bestDistance = distance;
+      tie = false;
+    } else if (distance == bestDistance && distance <= limit) {
+      tie = true;
+    }
+  }
+  return tie ? nullptr : best;
+}
+
+LogicalResult resolveItem(quor::cl::SubCommand &sub, StringRef text, OptionItem &item) {
+  item.option = sub.findOption(item.name);
+  sub.setDiagnosticOffset(offsetIn(text, item.name));
+  if (!item.option) {
+    std::string message;
+    quor::raw_string_ostream os(message);
+    os << "unknown option ";
+    quor::cl::printQuoted(os, item.name);
+    if (const quor::cl::Option *nearMiss = findNearMiss(sub, item.name))
+      os << "; did you mean '" << nearMiss->ArgStr << "'?";
+    sub.reportError(message);
+    return quor::failure();
+  }
+  if (!item.value.data() && item.option->getValueExpectedFlag() == quor::cl::ValueRequired) {
+    sub.reportError(Twine("missing value for option '") + item.name + "' (write " + item.name +
+                    "=<" + item.option->ValueStr + ">)");
+    return quor::failure();
+  }
+  return quor::success();
+}
+
+} // namespace
+
+void printStringValue(quor::raw_ostream &os, StringRef value) {
+  size_t space = value.find(' ');
+  size_t opener = value.find_first_of("{'\"");
+  if (space != StringRef::npos && space < opener)
+    os << '{' << value << '}';
+  else
+    os << value;
+}
+
+namespace pass_options {
+
+LogicalResult
+parseCommaSeparatedList(const quor::cl::Option &option, StringRef argName, StringRef optionStr,
+                        quor::function_ref<LogicalResult(StringRef)> elementParseFn) {
+  (void)argName;
+  if (optionStr.trim().empty())
+    return quor::success();
+  size_t pos = 0;
+  while (true) {
+    size_t elementStart = pos;
+    if (ScanError error = scanPiece(optionStr, pos, StopAt::Comma)) {
+      option.error(Twine(error.describe()) + " in the value of option '" + option.ArgStr + "'",
+                   optionStr.substr(error.offset, 0));
+      return quor::failure();
+    }
+    StringRef element = optionStr.substr(elementStart, pos - elementStart).trim();
+    if (failed(elementParseFn(stripOneGroup(element))))
+      return quor::failure();
+    if (pos == optionStr.size())
+      return quor::success();
+    ++pos; // past the comma
+  }
+}
+
+} // namespace pass_options
+
+PassOptions::OptionBase::~OptionBase() = default;
+void PassOptions::OptionBase::anchor() {}
+
+LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {
+  DiagnosticScope diagnostics(*this, errorStream, options);
+  quor::SmallVector<OptionItem, 16> items;
+  if (failed(splitItems(*this, options, items)))
+    return quor::failure();
+  for (OptionItem &item : items)
+    if (failed(resolveItem(*this, options, item)))
+      return quor::failure();
+
+  for (quor::cl::Option *option : getRegisteredOptions())
+    option->resetOccurrences();
+  unsigned position = 0;
+  for (const OptionItem &item : items) {
+    ++position;
+    setDiagnosticOffset(offsetIn(options, item.value.data() ? item.value : item.name));
+    if (item.option->addOccurrence(position, item.name, item.value))
+      return quor::failure();
+  }
+  return quor::success();
+}
+
+void PassOptions::print(quor::raw_ostream &os) const {
+  std::string printed;
+  quor::raw_string_ostream optionStream(printed);
+  bool first = true;
+  for (const OptionBase *option : options) {
+    printed.clear();
+    option->print(optionStream);
+    if (printed.empty())
+      continue;
+    if (!first)
+      os << ' ';
+    os << printed;
+    first = false;
+  }
+}
+
+void PassOptions::copyOptionValuesFrom(const PassOptions &other) {
+  size_t count = std::min(options.size(), other.options.size());
+  for (size_t i = 0; i < count; ++i)
+    options[i]->copyValueFrom(*other.options[i]);
+}
+
+} // namespace detail
+} // namespace vorn

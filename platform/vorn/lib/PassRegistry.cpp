@@ -1,0 +1,126 @@
+//===- PassRegistry.cpp - Pipelines registered by name --------------------===//
+#include "vorn/PassRegistry.h"
+
+#include "OptionTextScanner.h"
+#include "quor/CommandLine.h"
+
+#include <map>
+#include <mutex>
+
+using quor::LogicalResult;
+using quor::StringRef;
+
+namespace vorn {
+
+namespace {
+
+struct PipelineRegistry {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<const PassPipelineInfo>, std::less<>> entries;
+};
+
+/// Built on first use, so nothing runs when the library is loaded.
+PipelineRegistry &getRegistry() {
+  static PipelineRegistry registry;
+  return registry;
+}
+
+} // namespace
+
+PassPipelineInfo::PassPipelineInfo(StringRef argument, StringRef description,
+                                   const PassRegistryFunction &builder,
+                                   PassOptionsFunction optionsHandler)
+    : argument(argument.str()), description(description.str()), builder(builder),
+      optionsHandler(std::move(optionsHandler)) {}
+
+LogicalResult PassPipelineInfo::addToPipeline(
+    OpPassManager &manager, StringRef options,
+    quor::function_ref<LogicalResult(const quor::Twine &)> errorHandler) const {
+  return builder(manager, options, errorHandler);
+}
+
+void PassPipelineInfo::withOptions(
+    quor::function_ref<void(const detail::PassOptions &)> handler) const {
+  optionsHandler(handler);
+}
+
+std::shared_ptr<const PassPipelineInfo> PassPipelineInfo::lookup(StringRef name) {
+  PipelineRegistry &registry = getRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  auto found = registry.entries.find(name.view());
+  return found == registry.entries.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<const PassPipelineInfo>> PassPipelineInfo::getAll() {
+  PipelineRegistry &registry = getRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::vector<std::shared_ptr<const PassPipelineInfo>> all;
+  all.reserve(registry.entries.size());
+  for (const auto &entry : registry.entries)
+    all.push_back(entry.second);
+  return all;
+}
+
+void registerPassPipeline(StringRef argument, StringRef description,
+                          const PassRegistryFunction &function,
+                          PassOptionsFunction optionsHandler) {
+  auto info = std::make_shared<const PassPipelineInfo>(argument, description, function,
+                                                       std::move(optionsHandler));
+  PipelineRegistry &registry = getRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.entries[argument.str()] = std::move(info);
+}
+
+LogicalResult splitPipelineText(StringRef text, StringRef &name, StringRef &options,
+                                quor::raw_ostream &errorStream) {
+  auto fail = [&](size_t offset, const quor::Twine &message) {
+    quor::cl::printErrorAt(errorStream, text, offset, message);
+    return quor::failure();
+  };
+  size_t pos = 0;
+  const size_t size = text.size();
+  while (pos < size && detail::isOptionTextSpace(text[pos]))
+    ++pos;
+  size_t nameStart = pos;
+  while (pos < size && !detail::isOptionTextSpace(text[pos]) && text[pos] != '{' &&
+         text[pos] != '}')
+    ++pos;
+  if (pos == nameStart)
+    return fail(nameStart, "expected a pipeline name");
+  name = text.substr(nameStart, pos - nameStart);
+  options = text.substr(pos, 0);
+  while (pos < size && detail::isOptionTextSpace(text[pos]))
+    ++pos;
+  if (pos < size && text[pos] == '{') {
+    size_t optionsStart = ++pos;
+    if (detail::ScanError error = detail::scanPiece(text, pos, detail::StopAt::GroupEnd))
+      return fail(error.offset, error.describe());
+    options = text.substr(optionsStart, pos - optionsStart);
+    ++pos; // past the closing brace
+    while (pos < size && detail::isOptionTextSpace(text[pos]))
+      ++pos;
+  }
+  if (pos < size)
+    return fail(pos, "unexpected text after the pipeline; write NAME or NAME{options}");
+  return quor::success();
+}
+
+LogicalResult parsePassPipeline(StringRef text, OpPassManager &manager,
+                                quor::raw_ostream &errorStream) {
+  StringRef name, options;
+  if (failed(splitPipelineText(text, name, options, errorStream)))
+    return quor::failure();
+  std::shared_ptr<const PassPipelineInfo> info = PassPipelineInfo::lookup(name);
+  if (!info) {
+    quor::cl::printErrorAt(errorStream, text, static_cast<size_t>(name.data() - text.data()),
+                           quor::Twine("unknown pipeline '") + name + "'");
+    return quor::failure();
+  }
+  return info->addToPipeline(manager, options, [&](const quor::Twine &message) {
+    quor::cl::printErrorAt(errorStream, text, static_cast<size_t>(name.data() - text.data()),
+                           message);
+    return quor::failure();
+  });
+}
+
+} // namespace vorn

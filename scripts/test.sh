@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the suite with g++, then again with clang++
+# under AddressSanitizer + UndefinedBehaviorSanitizer with leak checking.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+jobs=${VGP_JOBS:-$(nproc)}
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "g++: build and test"
+cmake -S "$root" -B "$root/build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=g++ >/dev/null
+cmake --build "$root/build/gcc" -j "$jobs"
+ctest --test-dir "$root/build/gcc" --output-on-failure -j "$jobs"
+
+step "clang++ with AddressSanitizer + UndefinedBehaviorSanitizer: build and test"
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_COMPILER=clang++ -DVGP_SANITIZE=address,undefined >/dev/null
+cmake --build "$root/build/asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+
+step "all tests passed"
