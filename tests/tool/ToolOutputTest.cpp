@@ -1,0 +1,151 @@
+// The tool's commands in-process: what they print for each pipeline.
+#include "ToolCommands.h"
+
+#include "gpu_pipelines/Pipelines.h"
+#include "quor/raw_ostream.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Captured {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Captured capture(const std::function<int()> &command) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int status = command();
+  quor::outs().flush();
+  quor::errs().flush();
+  std::fflush(stdout);
+  Captured captured{status, "", ""};
+  captured.out = testing::internal::GetCapturedStdout();
+  captured.err = testing::internal::GetCapturedStderr();
+  return captured;
+}
+
+class ToolOutputTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    vorn::gpu::registerGPUToNVVMPipeline();
+    vorn::gpu::registerGPUToROCDLPipeline();
+    vorn::gpu::registerGPUToXeVMPipeline();
+  }
+
+  static nlohmann::json buildJson(const std::string &pipeline) {
+    Captured run = capture([&] { return vgp::buildPipeline(pipeline, vgp::OutputFormat::Json); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    return nlohmann::json::parse(run.out);
+  }
+
+  static size_t countPasses(const nlohmann::json &passes) {
+    size_t count = 0;
+    for (const auto &entry : passes)
+      count += entry.contains("anchor") ? countPasses(entry["passes"]) : 1;
+    return count;
+  }
+};
+
+TEST_F(ToolOutputTest, BuildJsonCountsEveryPassOfEachPipeline) {
+  struct Case {
+    const char *pipeline;
+    size_t passes;
+  } cases[] = {
+      {"gpu-lower-to-nvvm-pipeline", 23},
+      {"gpu-lower-to-rocdl-pipeline{chip=gfx90a}", 22},
+      {"gpu-lower-to-xevm-pipeline", 45},
+      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}", 37},
+      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", 25},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(countPasses(buildJson(c.pipeline)["passes"]), c.passes) << c.pipeline;
+}
+
+TEST_F(ToolOutputTest, BuildJsonIsValidWhateverBytesTheOptionTextHolds) {
+  using namespace std::string_literals;
+  const std::string hostile[] = {
+      std::string("gpu-lower-to-nvvm-pipeline{cubin-chip=\xff\xfe\x80 cubin-features=\x01\x02}"),
+      "gpu-lower-to-nvvm-pipeline{cubin-chip=a\0b}"s,
+      std::string("gpu-lower-to-xevm-pipeline{zebin-chip='q\"' math-extend-extra-types={\xc3,\xe2\x82}}"),
+      std::string("gpu-lower-to-rocdl-pipeline{chip=\xed\xa0\x80 features=\xf4\x90\x80\x80}"),
+  };
+  for (const std::string &text : hostile) {
+    Captured run =
+        capture([&] { return vgp::buildPipeline(text, vgp::OutputFormat::Json); });
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json dump;
+    EXPECT_NO_THROW(dump = nlohmann::json::parse(run.out)) << run.out;
+  }
+}
+
+TEST_F(ToolOutputTest, PrintOutputReadsBackToTheSamePipeline) {
+  const std::string pipelines[] = {
+      "gpu-lower-to-nvvm-pipeline",
+      "gpu-lower-to-nvvm-pipeline{cubin-features={+ptx80 +sm_90} ptxas-cmd-options='-v'}",
+      "gpu-lower-to-rocdl-pipeline{chip=gfx942 wave64=false abi=500}",
+      "gpu-lower-to-xevm-pipeline{unsupported-source-types={bf16, {a b}} zebin-chip=pvc}",
+      "gpu-lower-to-xevm-pipeline{math-extend-extra-types={}}",
+  };
+  for (const std::string &pipeline : pipelines) {
+    Captured first = capture([&] { return vgp::printPipeline(pipeline); });
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_FALSE(first.out.empty());
+    std::string printed = first.out.substr(0, first.out.size() - 1); // drop the newline
+    Captured second = capture([&] { return vgp::printPipeline(printed); });
+    EXPECT_EQ(second.out, first.out) << pipeline;
+    EXPECT_EQ(buildJson(printed)["passes"], buildJson(pipeline)["passes"]) << pipeline;
+  }
+}
+
+TEST_F(ToolOutputTest, PrintOmitsListsThatHoldTheirInitialElements) {
+  Captured run = capture([] { return vgp::printPipeline("gpu-lower-to-xevm-pipeline"); });
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("unsupported-source-types"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" supported-target-types=f32}"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.rfind("gpu-lower-to-xevm-pipeline{xegpu-op-level=workgroup ", 0), 0u);
+}
+
+TEST_F(ToolOutputTest, OptionsListEveryOptionInDeclarationOrderWithItsInitialValue) {
+  Captured run = capture(
+      [] { return vgp::listOptions("gpu-lower-to-xevm-pipeline", vgp::OutputFormat::Json); });
+  ASSERT_EQ(run.status, 0) << run.err;
+  nlohmann::json listing = nlohmann::json::parse(run.out);
+  vorn::gpu::GPUToXeVMPipelineOptions record;
+  auto options = record.getOptions();
+  ASSERT_EQ(listing["options"].size(), options.size());
+  for (size_t i = 0; i < options.size(); ++i)
+    EXPECT_EQ(listing["options"][i]["name"], options[i]->getOption()->ArgStr.str());
+  EXPECT_EQ(listing["options"][8]["type"], "uint");
+  EXPECT_EQ(listing["options"][8]["initial"], "2");
+  EXPECT_EQ(listing["options"][10]["type"], "list<string>");
+  EXPECT_EQ(listing["options"][10]["initial"], "{bf16}");
+}
+
+TEST_F(ToolOutputTest, RocdlChipIsListedWithoutInitialValue) {
+  Captured run =
+      capture([] { return vgp::listOptions("gpu-lower-to-rocdl-pipeline", vgp::OutputFormat::Text); });
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("chip (string, initial: none)\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ToolOutputTest, RejectedTextWritesOneMessageAndNothingToStandardOutput) {
+  Captured run = capture([] {
+    return vgp::buildPipeline("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
+                              vgp::OutputFormat::Text);
+  });
+  EXPECT_EQ(run.status, vgp::kRejectedInput);
+  EXPECT_TRUE(run.out.empty());
+  EXPECT_EQ(run.err, "error: invalid value 'abc' for option 'opt-level': expected an integer\n"
+                     "  cubin-chip=sm_80 opt-level=abc\n"
+                     "                             ^\n");
+}
+
+} // namespace
