@@ -22,4 +22,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 
+# Further checks, each in a script of its own (fuzzing, thread sanitizer,
+# install and consumer build), run when present.
+for extra in test-tsan.sh test-fuzz.sh test-install.sh; do
+  if [ -x "$root/scripts/$extra" ]; then
+    step "$extra"
+    "$root/scripts/$extra"
+  fi
+done
+
 step "all tests passed"
