@@ -1,0 +1,109 @@
+//===- NVVMPipelineTest.cpp - The NVIDIA pipeline's passes and records ----===//
+#include "ExpectedPipeline.h"
+
+#include "gpu_pipelines/Pipelines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace pipeline_tests {
+namespace {
+
+using vorn::OpPassManager;
+using vorn::gpu::buildLowerToNVVMPassPipeline;
+using vorn::gpu::GPUToNVVMPipelineOptions;
+
+TEST(NVVMPipeline, DefaultRecordGivesThirteenTopPassesFourDevicePassesAndSixTopPasses) {
+  const GPUToNVVMPipelineOptions options;
+  OpPassManager pm;
+  buildLowerToNVVMPassPipeline(pm, options);
+
+  EXPECT_TRUE(holdsPipeline(pm, nvvmDefaultSteps()));
+  EXPECT_EQ(pm.getNumPasses(), 23u);
+  ASSERT_EQ(pm.getEntries().size(), 13u + 1u + 6u);
+  for (size_t i = 0; i < pm.getEntries().size(); ++i)
+    EXPECT_EQ(pm.getEntries()[i].getNested() != nullptr, i == 13) << "entry " << i;
+  const OpPassManager *device = pm.getEntries()[13].getNested();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->getOpName().str(), "gpu.module");
+  EXPECT_EQ(device->getNumPasses(), 4u);
+  EXPECT_EQ(device->getNumNestRequests(), 0u);
+  // One nest request per device pass, none kept and reused by the builder.
+  EXPECT_EQ(pm.getNumNestRequests(), 4u);
+}
+
+struct NVVMVariation {
+  const char *name;
+  std::function<void(GPUToNVVMPipelineOptions &)> set;
+  Changes changes;
+
+  friend void PrintTo(const NVVMVariation &variation, std::ostream *os) { *os << variation.name; }
+};
+
+class NVVMPipelineVariation : public testing::TestWithParam<NVVMVariation> {};
+
+// Every option reaches exactly the record fields it feeds: the whole
+// pipeline must equal the default one with only the listed fields changed.
+TEST_P(NVVMPipelineVariation, ChangesExactlyTheFieldsTheOptionFeeds) {
+  GPUToNVVMPipelineOptions options;
+  GetParam().set(options);
+  OpPassManager pm;
+  buildLowerToNVVMPassPipeline(pm, options);
+  EXPECT_TRUE(holdsPipeline(pm, withChanges(nvvmDefaultSteps(), GetParam().changes)));
+}
+
+const NVVMVariation nvvmVariations[] = {
+    {"Defaults", [](GPUToNVVMPipelineOptions &) {}, {}},
+    {"KernelBarePointers",
+     [](GPUToNVVMPipelineOptions &o) { o.kernelBarePtrCallingConvention = true; },
+     {{14, "kernelBarePtrConvention", true}, {18, "kernelBarePtrConvention", true}}},
+    {"HostBarePointers",
+     [](GPUToNVVMPipelineOptions &o) { o.hostBarePtrCallingConvention = true; },
+     {{18, "hostBarePtrConvention", true}}},
+    {"NoPatternRollback",
+     [](GPUToNVVMPipelineOptions &o) { o.allowPatternRollback = false; },
+     {{14, "enablePatternRollback", false}}},
+    {"IndexBitwidth32",
+     [](GPUToNVVMPipelineOptions &o) { o.indexBitwidth = 32; },
+     {{11, "indexTypeBitwidth", 32}, {14, "indexTypeBitwidth", 32}}},
+    {"IndexBitwidthBeyond32BitsKeepsLow32Bits",
+     [](GPUToNVVMPipelineOptions &o) { o.indexBitwidth = (1L << 32) + 32; },
+     {{11, "indexTypeBitwidth", 32}, {14, "indexTypeBitwidth", 32}}},
+    {"CubinFormatIsa",
+     [](GPUToNVVMPipelineOptions &o) { o.cubinFormat = "isa"; },
+     {{19, "outputFormat", "isa"}}},
+    {"CubinFormatEmpty",
+     [](GPUToNVVMPipelineOptions &o) { o.cubinFormat = ""; },
+     {{19, "outputFormat", ""}}},
+    {"PtxasOptionsOnlyInAttachTarget",
+     [](GPUToNVVMPipelineOptions &o) { o.ptxasCmdOptions = "-v --maxrregcount=64"; },
+     {{8, "downstreamCompilerOptions", "-v --maxrregcount=64"}}},
+    {"OptLevelOnlyInAttachTarget",
+     [](GPUToNVVMPipelineOptions &o) { o.optLevel = 3; },
+     {{8, "optimizationLevel", 3}}},
+    {"OtherTarget",
+     [](GPUToNVVMPipelineOptions &o) {
+       o.cubinTriple = "nvptx-nvidia-cuda";
+       o.cubinChip = "sm_90a";
+       o.cubinFeatures = "+ptx80";
+     },
+     {{8, "targetTriple", "nvptx-nvidia-cuda"},
+      {8, "targetChip", "sm_90a"},
+      {8, "targetFeatures", "+ptx80"}}},
+    {"EmptyChipStaysEmpty",
+     [](GPUToNVVMPipelineOptions &o) { o.cubinChip = ""; },
+     {{8, "targetChip", ""}}},
+    {"EmptyTripleStaysEmpty",
+     [](GPUToNVVMPipelineOptions &o) { o.cubinTriple = ""; },
+     {{8, "targetTriple", ""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, NVVMPipelineVariation, testing::ValuesIn(nvvmVariations),
+                         [](const testing::TestParamInfo<NVVMVariation> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace pipeline_tests

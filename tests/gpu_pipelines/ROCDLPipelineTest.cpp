@@ -1,0 +1,118 @@
+//===- ROCDLPipelineTest.cpp - The AMD pipeline's passes and records ------===//
+#include "ExpectedPipeline.h"
+
+#include "gpu_pipelines/Pipelines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace pipeline_tests {
+namespace {
+
+using vorn::OpPassManager;
+using vorn::gpu::buildLowerToROCDLPassPipeline;
+using vorn::gpu::GPUToROCDLPipelineOptions;
+
+TEST(ROCDLPipeline, DefaultRecordGivesTwelveTopPassesFourDevicePassesAndSixTopPasses) {
+  const GPUToROCDLPipelineOptions options;
+  OpPassManager pm;
+  buildLowerToROCDLPassPipeline(pm, options);
+
+  EXPECT_TRUE(holdsPipeline(pm, rocdlDefaultSteps()));
+  EXPECT_EQ(pm.getNumPasses(), 22u);
+  ASSERT_EQ(pm.getEntries().size(), 12u + 1u + 6u);
+  for (size_t i = 0; i < pm.getEntries().size(); ++i)
+    EXPECT_EQ(pm.getEntries()[i].getNested() != nullptr, i == 12) << "entry " << i;
+  const OpPassManager *device = pm.getEntries()[12].getNested();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->getOpName().str(), "gpu.module");
+  EXPECT_EQ(device->getNumPasses(), 4u);
+  EXPECT_EQ(pm.getNumNestRequests(), 4u);
+}
+
+TEST(ROCDLPipeline, TwoBuildsIntoOneManagerAppendTheFullListTwice) {
+  const GPUToROCDLPipelineOptions options;
+  OpPassManager pm;
+  buildLowerToROCDLPassPipeline(pm, options);
+  buildLowerToROCDLPassPipeline(pm, options);
+
+  EXPECT_TRUE(holdsPipeline(pm, twice(rocdlDefaultSteps())));
+  EXPECT_EQ(pm.getNumPasses(), 44u);
+  EXPECT_EQ(pm.getNumNestRequests(), 8u);
+}
+
+struct ROCDLVariation {
+  const char *name;
+  std::function<void(GPUToROCDLPipelineOptions &)> set;
+  Changes changes;
+
+  friend void PrintTo(const ROCDLVariation &variation, std::ostream *os) { *os << variation.name; }
+};
+
+class ROCDLPipelineVariation : public testing::TestWithParam<ROCDLVariation> {};
+
+// Every option reaches exactly the record fields it feeds: the whole
+// pipeline must equal the default one with only the listed fields changed.
+TEST_P(ROCDLPipelineVariation, ChangesExactlyTheFieldsTheOptionFeeds) {
+  GPUToROCDLPipelineOptions options;
+  GetParam().set(options);
+  OpPassManager pm;
+  buildLowerToROCDLPassPipeline(pm, options);
+  EXPECT_TRUE(holdsPipeline(pm, withChanges(rocdlDefaultSteps(), GetParam().changes)));
+}
+
+const ROCDLVariation rocdlVariations[] = {
+    {"Defaults", [](GPUToROCDLPipelineOptions &) {}, {}},
+    {"ChipReachesItsThreeRecords",
+     [](GPUToROCDLPipelineOptions &o) { o.chip = "gfx942"; },
+     {{1, "targetChip", "gfx942"}, {7, "targetChip", "gfx942"}, {13, "targetChip", "gfx942"}}},
+    {"Wave32OnlyInAttachTarget",
+     [](GPUToROCDLPipelineOptions &o) { o.wave64 = false; },
+     {{7, "wave64Mode", false}}},
+    {"KernelBarePointers",
+     [](GPUToROCDLPipelineOptions &o) { o.kernelBarePtrCallingConvention = true; },
+     {{13, "kernelBarePtrConvention", true}, {17, "kernelBarePtrConvention", true}}},
+    {"HostBarePointers",
+     [](GPUToROCDLPipelineOptions &o) { o.hostBarePtrCallingConvention = true; },
+     {{17, "hostBarePtrConvention", true}}},
+    {"IndexBitwidth32",
+     [](GPUToROCDLPipelineOptions &o) { o.indexBitwidth = 32; },
+     {{10, "indexTypeBitwidth", 32}, {13, "indexTypeBitwidth", 32}}},
+    {"IndexBitwidthBeyond32BitsKeepsLow32Bits",
+     [](GPUToROCDLPipelineOptions &o) { o.indexBitwidth = (1L << 32) + 32; },
+     {{10, "indexTypeBitwidth", 32}, {13, "indexTypeBitwidth", 32}}},
+    {"BinaryFormatIsa",
+     [](GPUToROCDLPipelineOptions &o) { o.binaryFormat = "isa"; },
+     {{18, "outputFormat", "isa"}}},
+    {"BinaryFormatUnknown",
+     [](GPUToROCDLPipelineOptions &o) { o.binaryFormat = "no-such"; },
+     {{18, "outputFormat", "no-such"}}},
+    {"BinaryFormatEmpty",
+     [](GPUToROCDLPipelineOptions &o) { o.binaryFormat = ""; },
+     {{18, "outputFormat", ""}}},
+    {"RocdlOptionsOnlyInModuleToBinary",
+     [](GPUToROCDLPipelineOptions &o) { o.rocdlCmdOptions = "-mllvm -amdgpu-early-inline-all"; },
+     {{18, "downstreamCompilerOptions", "-mllvm -amdgpu-early-inline-all"}}},
+    {"OptLevelOnlyInAttachTarget",
+     [](GPUToROCDLPipelineOptions &o) { o.optLevel = 3; },
+     {{7, "optimizationLevel", 3}}},
+    {"AbiOnlyInAttachTarget",
+     [](GPUToROCDLPipelineOptions &o) { o.abi = "500"; },
+     {{7, "abiVersion", "500"}}},
+    {"TripleAndFeaturesOnlyInAttachTarget",
+     [](GPUToROCDLPipelineOptions &o) {
+       o.triple = "";
+       o.features = "+wavefrontsize64";
+     },
+     {{7, "targetTriple", ""}, {7, "targetFeatures", "+wavefrontsize64"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, ROCDLPipelineVariation, testing::ValuesIn(rocdlVariations),
+                         [](const testing::TestParamInfo<ROCDLVariation> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace pipeline_tests

@@ -1,0 +1,178 @@
+//===- XeVMPipelineTest.cpp - The Intel pipeline's stages and records -----===//
+#include "ExpectedPipeline.h"
+
+#include "gpu_pipelines/Pipelines.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+namespace pipeline_tests {
+namespace {
+
+using vorn::OpPassManager;
+using vorn::gpu::buildLowerToXeVMPassPipeline;
+using vorn::gpu::GPUToXeVMPipelineOptions;
+
+struct OpLevelCase {
+  const char *name;
+  std::string level;
+  size_t passCount;
+  bool workgroupStage;
+  bool subgroupStage;
+
+  friend void PrintTo(const OpLevelCase &c, std::ostream *os) { *os << '"' << c.level << '"'; }
+};
+
+class XeVMOpLevel : public testing::TestWithParam<OpLevelCase> {};
+
+// The op level picks the stages; each chosen pass sits where its step
+// places it, and every nested pass came through its own nest request.
+TEST_P(XeVMOpLevel, AppendsThePrefixTheChosenStagesAndTheCommonTail) {
+  const OpLevelCase &c = GetParam();
+  std::vector<std::pair<int, int>> ranges = {{1, 6}};
+  if (c.workgroupStage)
+    ranges.push_back({7, 14});
+  if (c.subgroupStage)
+    ranges.push_back({15, 26});
+  ranges.push_back({27, 45});
+  const Steps expected = selectSteps(xevmDefaultSteps(), ranges);
+  ASSERT_EQ(expected.size(), c.passCount);
+
+  GPUToXeVMPipelineOptions options;
+  options.xegpuOpLevel = c.level;
+  OpPassManager pm;
+  buildLowerToXeVMPassPipeline(pm, options);
+
+  EXPECT_TRUE(holdsPipeline(pm, expected));
+  EXPECT_EQ(pm.getNumPasses(), c.passCount);
+  EXPECT_EQ(pm.getNumNestRequests(), countNested(expected));
+}
+
+const OpLevelCase opLevels[] = {
+    {"Workgroup", "workgroup", 45, true, true},
+    {"Subgroup", "subgroup", 37, false, true},
+    {"Lane", "lane", 25, false, false},
+    {"CapitalWorkgroup", "Workgroup", 25, false, false},
+    {"CapitalSubgroup", "Subgroup", 25, false, false},
+    {"Inst", "inst", 25, false, false},
+    {"Empty", "", 25, false, false},
+    {"WorkgroupWithTrailingBlank", "workgroup ", 25, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, XeVMOpLevel, testing::ValuesIn(opLevels),
+                         [](const testing::TestParamInfo<OpLevelCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(XeVMPipeline, WorkgroupLevelGroupsPassesByTheOperationTheyRunOn) {
+  const GPUToXeVMPipelineOptions options;
+  OpPassManager pm;
+  buildLowerToXeVMPassPipeline(pm, options);
+
+  // Top: 4 passes, func.func, builtin.module, gpu.module (steps 7-34), 7
+  // passes, gpu.module (steps 42-44), 1 pass.
+  const auto entries = pm.getEntries();
+  ASSERT_EQ(entries.size(), 4u + 1u + 1u + 1u + 7u + 1u + 1u);
+  const std::pair<size_t, const char *> nestedEntries[] = {
+      {4, "func.func"}, {5, "builtin.module"}, {6, "gpu.module"}, {14, "gpu.module"}};
+  const size_t nestedPassCounts[] = {1, 1, 28, 3};
+  size_t n = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const OpPassManager *nestedManager = entries[i].getNested();
+    if (n < 4 && i == nestedEntries[n].first) {
+      ASSERT_NE(nestedManager, nullptr) << "entry " << i;
+      EXPECT_EQ(nestedManager->getOpName().str(), nestedEntries[n].second) << "entry " << i;
+      EXPECT_EQ(nestedManager->getNumPasses(), nestedPassCounts[n]) << "entry " << i;
+      ++n;
+    } else {
+      EXPECT_EQ(nestedManager, nullptr) << "entry " << i;
+    }
+  }
+  EXPECT_EQ(pm.getNumNestRequests(), 1u + 1u + 28u + 3u);
+}
+
+struct XeVMVariation {
+  const char *name;
+  std::function<void(GPUToXeVMPipelineOptions &)> set;
+  Changes changes;
+
+  friend void PrintTo(const XeVMVariation &variation, std::ostream *os) { *os << variation.name; }
+};
+
+class XeVMPipelineVariation : public testing::TestWithParam<XeVMVariation> {};
+
+// At the workgroup level every step is present: each option must reach
+// exactly the record fields it feeds and no other.
+TEST_P(XeVMPipelineVariation, ChangesExactlyTheFieldsTheOptionFeeds) {
+  GPUToXeVMPipelineOptions options;
+  GetParam().set(options);
+  OpPassManager pm;
+  buildLowerToXeVMPassPipeline(pm, options);
+  EXPECT_TRUE(holdsPipeline(pm, withChanges(xevmDefaultSteps(), GetParam().changes)));
+}
+
+const XeVMVariation xevmVariations[] = {
+    {"Defaults", [](GPUToXeVMPipelineOptions &) {}, {}},
+    // The workgroup stage's layouts (steps 7 and 12) stay 64-bit.
+    {"ThirtyTwoBitIndex",
+     [](GPUToXeVMPipelineOptions &o) { o.use64bitIndex = false; },
+     {{15, "indexTypeBitwidth", 32},
+      {18, "indexTypeBitwidth", 32},
+      {29, "is64BitIndex", false},
+      {30, "is64BitIndex", false}}},
+    {"NoUnsupportedSourceTypes",
+     [](GPUToXeVMPipelineOptions &o) { o.unsupportedSourceTypes.storage.clear(); },
+     {{32, "sourceTypes", Json::array()}}},
+    {"NoMathExtendExtraTypes",
+     [](GPUToXeVMPipelineOptions &o) { o.mathExtendExtraTypes.storage.clear(); },
+     {{31, "extraTypes", Json::array()}}},
+    {"ThreeUnsupportedSourceTypesInOrder",
+     [](GPUToXeVMPipelineOptions &o) {
+       o.unsupportedSourceTypes = {"f8E5M2", "bf16", "f4E2M1FN"};
+     },
+     {{32, "sourceTypes", strings({"f8E5M2", "bf16", "f4E2M1FN"})}}},
+    {"ThreeMathExtendExtraTypesInOrder",
+     [](GPUToXeVMPipelineOptions &o) {
+       o.mathExtendExtraTypes = {"tf32", "f16", "bf16"};
+     },
+     {{31, "extraTypes", strings({"tf32", "f16", "bf16"})}}},
+    {"SupportedTargetTypeInBothRecords",
+     [](GPUToXeVMPipelineOptions &o) { o.supportedTargetTypes = "f64"; },
+     {{31, "targetType", "f64"}, {32, "targetType", "f64"}}},
+    {"HostBarePointers",
+     [](GPUToXeVMPipelineOptions &o) { o.hostBarePtrCallingConvention = true; },
+     {{37, "hostBarePtrConvention", true}}},
+    {"KernelBarePointers",
+     [](GPUToXeVMPipelineOptions &o) { o.kernelBarePtrCallingConvention = true; },
+     {{37, "kernelBarePtrConvention", true}}},
+    {"IgcOptionsInAttachTargetAndModuleToBinary",
+     [](GPUToXeVMPipelineOptions &o) { o.igcCmdOptions = "-ze-opt-large-register-file"; },
+     {{3, "downstreamCompilerOptions", "-ze-opt-large-register-file"},
+      {45, "downstreamCompilerOptions", "-ze-opt-large-register-file"}}},
+    {"AttachTargetDescription",
+     [](GPUToXeVMPipelineOptions &o) {
+       o.xevmModuleMatcher = "kernels_.*";
+       o.zebinChip = "pvc";
+       o.optLevel = 3;
+     },
+     {{3, "moduleMatcher", "kernels_.*"}, {3, "targetChip", "pvc"}, {3, "optimizationLevel", 3}}},
+    {"EmptyChipStaysEmpty",
+     [](GPUToXeVMPipelineOptions &o) { o.zebinChip = ""; },
+     {{3, "targetChip", ""}}},
+    {"EmptyTripleStaysEmpty",
+     [](GPUToXeVMPipelineOptions &o) { o.zebinTriple = ""; },
+     {{3, "targetTriple", ""}}},
+    {"BinaryFormatIsa",
+     [](GPUToXeVMPipelineOptions &o) { o.binaryFormat = "isa"; },
+     {{45, "outputFormat", "isa"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, XeVMPipelineVariation, testing::ValuesIn(xevmVariations),
+                         [](const testing::TestParamInfo<XeVMVariation> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace pipeline_tests
