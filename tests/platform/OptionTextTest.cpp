@@ -1,0 +1,395 @@
+//===- OptionTextTest.cpp - Reading option text into a record -------------===//
+//
+// The syntax of option text, the errors it can hold (each reported once, with
+// the column marked), the splitting of list values and the rule by which a
+// string value is written so that it reads back.
+//
+//===----------------------------------------------------------------------===//
+#include "pass_options/ListOption.h"
+#include "pass_options/Option.h"
+#include "vorn/PassOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using quor::StringRef;
+using quor::cl::desc;
+using quor::cl::init;
+using vorn::detail::PassOptions;
+
+quor::cl::list_initializer<std::string> oneInitialType() {
+  static const std::string initial = "f16";
+  return quor::cl::list_initializer<std::string>(quor::ArrayRef<std::string>(&initial, 1));
+}
+
+/// One option of each kind the records use.
+struct SampleOptions : vorn::PassPipelineOptions<SampleOptions> {
+  PassOptions::Option<int> level{*this, "level", desc("An int."), init(2)};
+  PassOptions::Option<long> width{*this, "width", desc("A long."), init(64)};
+  PassOptions::Option<unsigned> count{*this, "count", desc("An unsigned."), init(7)};
+  PassOptions::Option<bool> fast{*this, "fast", desc("A bool."), init(false)};
+  PassOptions::Option<std::string> chip{*this, "chip", desc("A string."), init("sm_75")};
+  PassOptions::ListOption<std::string> types{*this, "types", desc("A list."), oneInitialType()};
+};
+
+/// Every value exactly as held, with a '*' after the name of each option that
+/// option text has given a value: strings in [], list elements each in ().
+std::string dump(const SampleOptions &record) {
+  std::string text;
+  quor::raw_string_ostream os(text);
+  auto name = [&](const PassOptions::OptionBase &option, const char *optionName) -> auto & {
+    return os << optionName << (option.hasValue() ? "*" : "") << '=';
+  };
+  name(record.level, "level") << record.level.value << ' ';
+  name(record.width, "width") << record.width.value << ' ';
+  name(record.count, "count") << record.count.value << ' ';
+  name(record.fast, "fast") << (record.fast.value ? "true" : "false") << ' ';
+  name(record.chip, "chip") << '[' << record.chip.value << "] ";
+  name(record.types, "types");
+  for (const std::string &element : record.types)
+    os << '(' << element << ')';
+  return text;
+}
+
+const char *const kFresh = "level=2 width=64 count=7 fast=false chip=[sm_75] types=(f16)";
+
+/// Case names show tabs and line ends escaped.
+std::string visible(const char *text) {
+  std::string shown;
+  for (const char *c = text; *c; ++c)
+    shown += *c == '\t' ? "\\t" : *c == '\n' ? "\\n" : std::string(1, *c);
+  return shown;
+}
+
+struct SyntaxCase {
+  const char *text;
+  const char *expected; // dump() afterwards
+};
+
+std::ostream &operator<<(std::ostream &os, const SyntaxCase &c) {
+  return os << "option text '" << visible(c.text) << "'";
+}
+
+class OptionTextSyntax : public testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(OptionTextSyntax, ReadsEachItemAndWritesNothing) {
+  SampleOptions record;
+  std::string messages;
+  quor::raw_string_ostream errors(messages);
+  EXPECT_TRUE(quor::succeeded(record.parseFromString(GetParam().text, errors)));
+  EXPECT_EQ(messages, "");
+  EXPECT_EQ(dump(record), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, OptionTextSyntax,
+    testing::Values(
+        SyntaxCase{"", kFresh}, SyntaxCase{" \t\n ", kFresh},
+        SyntaxCase{"level=3", "level*=3 width=64 count=7 fast=false chip=[sm_75] types=(f16)"},
+        SyntaxCase{"  level=3\tchip=x\nfast  ",
+                   "level*=3 width=64 count=7 fast*=true chip*=[x] types=(f16)"},
+        SyntaxCase{"level=-0x10 width=-9223372036854775808 count=4294967295",
+                   "level*=-16 width*=-9223372036854775808 count*=4294967295 fast=false "
+                   "chip=[sm_75] types=(f16)"},
+        // A bare bool name means true; a bool takes every listed spelling.
+        SyntaxCase{"fast", "level=2 width=64 count=7 fast*=true chip=[sm_75] types=(f16)"},
+        SyntaxCase{"fast=FALSE", "level=2 width=64 count=7 fast*=false chip=[sm_75] types=(f16)"},
+        SyntaxCase{"fast={1}", "level=2 width=64 count=7 fast*=true chip=[sm_75] types=(f16)"},
+        // A value that is exactly one group loses that one pair of braces.
+        SyntaxCase{"chip={a b}", "level=2 width=64 count=7 fast=false chip*=[a b] types=(f16)"},
+        SyntaxCase{"chip={{a b}}", "level=2 width=64 count=7 fast=false chip*=[{a b}] types=(f16)"},
+        SyntaxCase{"chip={a {b c}\td}",
+                   "level=2 width=64 count=7 fast=false chip*=[a {b c}\td] types=(f16)"},
+        SyntaxCase{"chip={}", "level=2 width=64 count=7 fast=false chip*=[] types=(f16)"},
+        // Any other value is handed over verbatim, quotes included.
+        SyntaxCase{"chip={a}{b}", "level=2 width=64 count=7 fast=false chip*=[{a}{b}] types=(f16)"},
+        SyntaxCase{"chip=x{y z}", "level=2 width=64 count=7 fast=false chip*=[x{y z}] types=(f16)"},
+        SyntaxCase{"chip='a b'", "level=2 width=64 count=7 fast=false chip*=['a b'] types=(f16)"},
+        SyntaxCase{"chip=\"a b\" level=1",
+                   "level*=1 width=64 count=7 fast=false chip*=[\"a b\"] types=(f16)"},
+        SyntaxCase{"chip=a'b c'd",
+                   "level=2 width=64 count=7 fast=false chip*=[a'b c'd] types=(f16)"},
+        SyntaxCase{"chip={'}'}", "level=2 width=64 count=7 fast=false chip*=['}'] types=(f16)"},
+        SyntaxCase{"chip='{'", "level=2 width=64 count=7 fast=false chip*=['{'] types=(f16)"},
+        SyntaxCase{"chip=a=b", "level=2 width=64 count=7 fast=false chip*=[a=b] types=(f16)"},
+        SyntaxCase{"chip=", "level=2 width=64 count=7 fast=false chip*=[] types=(f16)"},
+        // Lists split at commas outside groups and quotes, and may repeat.
+        SyntaxCase{"types=x,y", "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(x)(y)"},
+        SyntaxCase{"types={{x y}, z}",
+                   "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(x y)(z)"},
+        SyntaxCase{"types={{ a},b}",
+                   "level=2 width=64 count=7 fast=false chip=[sm_75] types*=( a)(b)"},
+        SyntaxCase{"types={a,'b,c'}",
+                   "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(a)('b,c')"},
+        SyntaxCase{"types=a types=b,c",
+                   "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(a)(b)(c)"},
+        SyntaxCase{"types={}", "level=2 width=64 count=7 fast=false chip=[sm_75] types*="},
+        SyntaxCase{"types=", "level=2 width=64 count=7 fast=false chip=[sm_75] types*="}));
+
+struct ErrorCase {
+  const char *text;
+  const char *message;
+  size_t column;
+  /// dump() afterwards; the fresh record unless a value was refused after
+  /// others had been taken.
+  const char *after = kFresh;
+};
+
+std::ostream &operator<<(std::ostream &os, const ErrorCase &c) {
+  return os << "option text '" << visible(c.text) << "'";
+}
+
+/// The echo line shows control bytes as spaces.
+std::string echoed(std::string text) {
+  for (char &c : text)
+    if (c == '\n' || c == '\t')
+      c = ' ';
+  return text;
+}
+
+class OptionTextErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(OptionTextErrors, ReportsOnceWithTheColumnMarked) {
+  const ErrorCase &c = GetParam();
+  SampleOptions record;
+  std::string messages;
+  quor::raw_string_ostream errors(messages);
+  EXPECT_TRUE(quor::failed(record.parseFromString(c.text, errors)));
+  EXPECT_EQ(messages, std::string("error: ") + c.message + "\n  " + echoed(c.text) + "\n  " +
+                          std::string(c.column, ' ') + "^\n");
+  EXPECT_EQ(dump(record), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OptionTextErrors,
+    testing::Values(
+        ErrorCase{"levl=3", "unknown option 'levl'; did you mean 'level'?", 0},
+        ErrorCase{"level=5 Fast", "unknown option 'Fast'; did you mean 'fast'?", 8},
+        ErrorCase{"fast=1 zzzzzz=3", "unknown option 'zzzzzz'", 7},
+        ErrorCase{"level=1\nlevl=2", "unknown option 'levl'; did you mean 'level'?", 8},
+        ErrorCase{"level=1 =3", "expected an option name before '='", 8},
+        ErrorCase{"=", "expected an option name before '='", 0},
+        ErrorCase{"level", "missing value for option 'level' (write level=<int>)", 0},
+        ErrorCase{"fast width", "missing value for option 'width' (write width=<long>)", 5},
+        ErrorCase{"chip", "missing value for option 'chip' (write chip=<string>)", 0},
+        ErrorCase{"types", "missing value for option 'types' (write types=<string>)", 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, OptionTextErrors,
+    testing::Values(
+        ErrorCase{"chip={a b", "unbalanced '{': no matching '}' in the value of option 'chip'", 5},
+        ErrorCase{"level=3 chip={{a} b",
+                  "unbalanced '{': no matching '}' in the value of option 'chip'", 13},
+        ErrorCase{"chip={a}{b", "unbalanced '{': no matching '}' in the value of option 'chip'", 8},
+        ErrorCase{"chip=a}", "unbalanced '}': no matching '{' in the value of option 'chip'", 6},
+        ErrorCase{"types={a},b}", "unbalanced '}': no matching '{' in the value of option 'types'",
+                  11},
+        ErrorCase{"chip='abc", "unterminated quote in the value of option 'chip'", 5},
+        ErrorCase{"chip={\"}", "unterminated quote in the value of option 'chip'", 6},
+        // Names and syntax are checked for the whole text before any value.
+        ErrorCase{"level=3 bogus=1", "unknown option 'bogus'", 8},
+        ErrorCase{"level=3 chip='x", "unterminated quote in the value of option 'chip'", 13}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OptionTextErrors,
+    testing::Values(
+        ErrorCase{"level=abc", "invalid value 'abc' for option 'level': expected an integer", 6},
+        ErrorCase{"level={abc}", "invalid value 'abc' for option 'level': expected an integer", 7},
+        ErrorCase{"level=2147483648",
+                  "invalid value '2147483648' for option 'level': out of range for int "
+                  "(-2147483648 to 2147483647)",
+                  6},
+        ErrorCase{"width=9223372036854775808",
+                  "invalid value '9223372036854775808' for option 'width': out of range for long "
+                  "(-9223372036854775808 to 9223372036854775807)",
+                  6},
+        ErrorCase{"count=-1",
+                  "invalid value '-1' for option 'count': expected an unsigned integer (no sign)",
+                  6},
+        ErrorCase{"fast=yes",
+                  "invalid value 'yes' for option 'fast': expected a boolean (true, false, 1 or 0)",
+                  5},
+        ErrorCase{"fast=",
+                  "invalid value '' for option 'fast': expected a boolean (true, false, 1 "
+                  "or 0)",
+                  5},
+        ErrorCase{"level=1 level=2", "option 'level' may be given only once", 8,
+                  "level*=1 width=64 count=7 fast=false chip=[sm_75] types=(f16)"},
+        ErrorCase{"chip=a level=9 count=x",
+                  "invalid value 'x' for option 'count': expected an unsigned integer (no sign)",
+                  21, "level*=9 width=64 count=7 fast=false chip*=[a] types=(f16)"}));
+
+TEST(OptionText, ARecordReadsSeveralTextsEachNamingAScalarOnce) {
+  SampleOptions record;
+  std::string messages;
+  quor::raw_string_ostream errors(messages);
+  EXPECT_TRUE(quor::succeeded(record.parseFromString("level=3 types=a", errors)));
+  EXPECT_TRUE(quor::succeeded(record.parseFromString("level=4 types=b", errors)));
+  EXPECT_EQ(messages, "");
+  EXPECT_EQ(dump(record), "level*=4 width=64 count=7 fast=false chip=[sm_75] types*=(a)(b)");
+}
+
+TEST(OptionText, ErrorsGoOnlyToTheStreamOfTheReadingThatFoundThem) {
+  SampleOptions record;
+  std::string first;
+  quor::raw_string_ostream firstStream(first);
+  EXPECT_TRUE(quor::failed(record.parseFromString("level=x", firstStream)));
+  // Outside a reading an option that refuses a value writes nowhere.
+  EXPECT_TRUE(record.level.handleOccurrence(1, "level", "y"));
+  std::string second;
+  quor::raw_string_ostream secondStream(second);
+  EXPECT_TRUE(quor::failed(record.parseFromString("level=z", secondStream)));
+  EXPECT_EQ(first, "error: invalid value 'x' for option 'level': expected an integer\n"
+                   "  level=x\n"
+                   "        ^\n");
+  EXPECT_EQ(second, "error: invalid value 'z' for option 'level': expected an integer\n"
+                    "  level=z\n"
+                    "        ^\n");
+}
+
+TEST(OptionText, RecordPrintsEveryOptionOneSpaceApartSkippingSilentLists) {
+  SampleOptions record;
+  std::string printed;
+  quor::raw_string_ostream os(printed);
+  record.print(os);
+  EXPECT_EQ(printed, "level=2 width=64 count=7 fast=false chip=sm_75");
+
+  ASSERT_TRUE(quor::succeeded(record.parseFromString("chip={a b} types={x y},z fast")));
+  printed.clear();
+  record.print(os);
+  EXPECT_EQ(printed, "level=2 width=64 count=7 fast=true chip={a b} types={{x y},z}");
+}
+
+//===----------------------------------------------------------------------===//
+// List values
+//===----------------------------------------------------------------------===//
+
+struct ListCase {
+  const char *text;
+  std::vector<std::string> elements;
+};
+
+std::ostream &operator<<(std::ostream &os, const ListCase &c) {
+  return os << "list text '" << visible(c.text) << "'";
+}
+
+/// Splits `text` as the value of the record's list option, collecting the
+/// elements and any message.
+quor::LogicalResult splitList(SampleOptions &record, StringRef text,
+                              std::vector<std::string> &elements, std::string &messages,
+                              size_t failAtElement = SIZE_MAX) {
+  quor::raw_string_ostream errors(messages);
+  record.beginDiagnostics(errors, text);
+  quor::LogicalResult result = vorn::detail::pass_options::parseCommaSeparatedList(
+      record.types, "types", text, [&](StringRef element) {
+        if (elements.size() == failAtElement)
+          return quor::failure();
+        elements.push_back(element.str());
+        return quor::success();
+      });
+  record.endDiagnostics();
+  return result;
+}
+
+class ListSplitting : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ListSplitting, GivesEachElementInOrder) {
+  SampleOptions record;
+  std::vector<std::string> elements;
+  std::string messages;
+  EXPECT_TRUE(quor::succeeded(splitList(record, GetParam().text, elements, messages)));
+  EXPECT_EQ(elements, GetParam().elements);
+  EXPECT_EQ(messages, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, ListSplitting,
+    testing::Values(ListCase{"", {}}, ListCase{" \t ", {}}, ListCase{"a", {"a"}},
+                    ListCase{"a,b", {"a", "b"}}, ListCase{" a ,\tb ", {"a", "b"}},
+                    ListCase{"{x y}, z", {"x y", "z"}}, ListCase{"{ a},b", {" a", "b"}},
+                    ListCase{"{a,b},c", {"a,b", "c"}}, ListCase{"{{a}}", {"{a}"}},
+                    ListCase{"{a}{b}", {"{a}{b}"}}, ListCase{"'a,b',c", {"'a,b'", "c"}},
+                    ListCase{"\"x, y\"", {"\"x, y\""}}, ListCase{"a,,b", {"a", "", "b"}},
+                    ListCase{"x{a,b}y", {"x{a,b}y"}}, ListCase{"a b", {"a b"}}));
+
+struct MalformedListCase {
+  const char *text;
+  const char *message;
+  size_t column;
+  std::vector<std::string> deliveredFirst;
+};
+
+std::ostream &operator<<(std::ostream &os, const MalformedListCase &c) {
+  return os << "list text '" << visible(c.text) << "'";
+}
+
+class MalformedList : public testing::TestWithParam<MalformedListCase> {};
+
+TEST_P(MalformedList, FailsWithOneMessageAfterTheElementsBeforeTheFault) {
+  const MalformedListCase &c = GetParam();
+  SampleOptions record;
+  std::vector<std::string> elements;
+  std::string messages;
+  EXPECT_TRUE(quor::failed(splitList(record, c.text, elements, messages)));
+  EXPECT_EQ(elements, c.deliveredFirst);
+  EXPECT_EQ(messages, std::string("error: ") + c.message + " in the value of option 'types'\n  " +
+                          c.text + "\n  " + std::string(c.column, ' ') + "^\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MalformedList,
+    testing::Values(MalformedListCase{"{a,b", "unbalanced '{': no matching '}'", 0, {}},
+                    MalformedListCase{"a,{b", "unbalanced '{': no matching '}'", 2, {"a"}},
+                    MalformedListCase{"a}", "unbalanced '}': no matching '{'", 1, {}},
+                    MalformedListCase{"a,b,'c", "unterminated quote", 4, {"a", "b"}}));
+
+TEST(ListSplitting, StopsAtTheFirstElementThatFails) {
+  SampleOptions record;
+  std::vector<std::string> elements;
+  std::string messages;
+  EXPECT_TRUE(quor::failed(splitList(record, "a,b,c", elements, messages, 1)));
+  EXPECT_EQ(elements, (std::vector<std::string>{"a"}));
+  // The element's own failure is the element parser's to report.
+  EXPECT_EQ(messages, "");
+}
+
+//===----------------------------------------------------------------------===//
+// String values as written
+//===----------------------------------------------------------------------===//
+
+TEST(StringValuePrinting, BracesAValueWhoseFirstSpaceComesBeforeAnyBraceOrQuote) {
+  struct Case {
+    const char *value;
+    const char *written;
+  };
+  const Case table[] = {
+      {"a b", "{a b}"},
+      {" a", "{ a}"},
+      {"a ", "{a }"},
+      {"'a b'", "'a b'"},
+      {"\"a b\"", "\"a b\""},
+      {"x{y z}", "x{y z}"},
+      {"a b{c", "{a b{c}"},
+      {"a'b c", "a'b c"},
+      {"a b'c", "{a b'c}"},
+      {"{a b}", "{a b}"},
+      {"abc", "abc"},
+      {"a{b'c\"", "a{b'c\""},
+      {"", ""},
+      {"a,b", "a,b"},
+  };
+  for (const Case &c : table) {
+    SCOPED_TRACE(std::string("value '") + c.value + "'");
+    std::string written;
+    quor::raw_string_ostream os(written);
+    vorn::detail::printStringValue(os, c.value);
+    EXPECT_EQ(written, c.written);
+  }
+}
+
+} // namespace
