@@ -1,0 +1,77 @@
+//===- main.cpp - Using the installed GPU lowering pipelines --------------===//
+//
+// Builds the NVVM pipeline from an options record filled by option text, then
+// registers all three pipelines and builds the ROCDL one by name, printing
+// each pass manager it built. Last it builds the pipeline text given as the
+// argument (an XeVM pipeline by default) and prints its number of passes.
+// Exits with 1 when option text is rejected; the error is on standard error.
+//
+//===----------------------------------------------------------------------===//
+#include "gpu_pipelines/Pipelines.h"
+#include "quor/raw_ostream.h"
+#include "vorn/PassManager.h"
+#include "vorn/PassManagerPrinter.h"
+#include "vorn/PassRegistry.h"
+
+#include <memory>
+
+namespace {
+
+// Direct build: fill an options record, then call its build function.
+bool buildNVVMDirectly() {
+  vorn::gpu::GPUToNVVMPipelineOptions options;
+  if (quor::failed(options.parseFromString("cubin-chip=sm_90 opt-level=3", quor::errs())))
+    return false;
+  options.hostBarePtrCallingConvention = true;
+
+  vorn::OpPassManager pm("builtin.module");
+  vorn::gpu::buildLowerToNVVMPassPipeline(pm, options);
+
+  quor::outs() << "direct: " << pm.getNumPasses() << " passes\n";
+  vorn::printPassManager(pm, quor::outs());
+  return true;
+}
+
+// By name: register the pipelines once, then build one from its name and
+// option text, as a tool reading a pipeline from its command line does.
+bool buildByName(const char *pipelineText) {
+  vorn::gpu::registerGPUToNVVMPipeline();
+  vorn::gpu::registerGPUToROCDLPipeline();
+  vorn::gpu::registerGPUToXeVMPipeline();
+  for (const auto &info : vorn::PassPipelineInfo::getAll())
+    quor::outs() << "registered: " << info->getPassArgument() << '\n';
+
+  // The name and the option text apart ...
+  std::shared_ptr<const vorn::PassPipelineInfo> rocdl =
+      vorn::PassPipelineInfo::lookup("gpu-lower-to-rocdl-pipeline");
+  if (!rocdl)
+    return false;
+  vorn::OpPassManager pm("builtin.module");
+  // For pipelines that leave reporting to their caller; these three write
+  // errors in option text to quor::errs() themselves.
+  auto reportError = [](const quor::Twine &message) {
+    quor::errs() << "error: " << message.str() << '\n';
+    return quor::failure();
+  };
+  if (quor::failed(rocdl->addToPipeline(pm, "chip=gfx90a wave64=false", reportError)))
+    return false;
+  quor::outs() << "by name: " << pm.getNumPasses() << " passes\n";
+  vorn::printPassManager(pm, quor::outs());
+
+  // ... or together, as NAME{option text}.
+  vorn::OpPassManager fromText("builtin.module");
+  if (quor::failed(vorn::parsePassPipeline(pipelineText, fromText, quor::errs())))
+    return false;
+  quor::outs() << "by pipeline text: " << fromText.getNumPasses() << " passes\n";
+  return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  const char *pipelineText =
+      argc > 1 ? argv[1] : "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}";
+  bool ok = buildNVVMDirectly() && buildByName(pipelineText);
+  quor::outs().flush();
+  return ok ? 0 : 1;
+}
