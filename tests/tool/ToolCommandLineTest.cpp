@@ -58,11 +58,15 @@ ToolRun runTool(const std::vector<std::string> &args) {
   return run;
 }
 
+enum class Err { Empty, Message };
+
 struct ExitCase {
   const char *name;
   std::vector<std::string> args;
   int status;
   bool expectOutput;
+  /// What standard error holds: nothing, or a message (an error or a note).
+  Err err;
 };
 
 class ToolExitStatusTest : public testing::TestWithParam<ExitCase> {};
@@ -72,39 +76,211 @@ TEST_P(ToolExitStatusTest, ReportsOutcomeThroughStatusAndStreams) {
   ToolRun run = runTool(c.args);
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_EQ(!run.out.empty(), c.expectOutput) << run.out;
-  if (c.status != 0)
-    EXPECT_FALSE(run.err.empty()) << "a failure must say why on standard error";
-  else
+  if (c.err == Err::Message) {
+    EXPECT_FALSE(run.err.empty()) << "a failure or a note must be on standard error";
+  } else {
     EXPECT_TRUE(run.err.empty()) << run.err;
+  }
 }
+
+constexpr const char *kNvvm = "gpu-lower-to-nvvm-pipeline";
+constexpr const char *kRocdl = "gpu-lower-to-rocdl-pipeline{chip=gfx90a}";
+constexpr const char *kXevm = "gpu-lower-to-xevm-pipeline";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolExitStatusTest,
     testing::Values(
-        ExitCase{"List", {"list"}, 0, true},
-        ExitCase{"Options", {"options", "gpu-lower-to-rocdl-pipeline"}, 0, true},
-        ExitCase{"Print", {"print", "gpu-lower-to-xevm-pipeline{zebin-chip=pvc}"}, 0, true},
-        ExitCase{"BuildJson", {"build", "gpu-lower-to-nvvm-pipeline", "--format=json"}, 0, true},
-        ExitCase{"Help", {"--help"}, 0, true},
-        ExitCase{"CommandHelp", {"build", "--help"}, 0, true},
-        ExitCase{"CommandVersion", {"print", "--version"}, 0, true},
-        ExitCase{"BadValue", {"build", "gpu-lower-to-nvvm-pipeline{opt-level=abc}"}, 1, false},
-        ExitCase{"UnknownOption", {"print", "gpu-lower-to-nvvm-pipeline{cubin-chp=x}"}, 1, false},
-        ExitCase{"UnbalancedBrace", {"build", "gpu-lower-to-rocdl-pipeline{chip=gfx90a"}, 1, false},
-        ExitCase{"TextAfterBrace", {"build", "gpu-lower-to-rocdl-pipeline{} x"}, 1, false},
+        ExitCase{"List", {"list"}, 0, true, Err::Empty},
+        ExitCase{"Options", {"options", "gpu-lower-to-rocdl-pipeline"}, 0, true, Err::Empty},
+        ExitCase{
+            "Print", {"print", "gpu-lower-to-xevm-pipeline{zebin-chip=pvc}"}, 0, true, Err::Empty},
+        ExitCase{"BuildJson", {"build", kNvvm, "--format=json"}, 0, true, Err::Empty},
+        ExitCase{"Help", {"--help"}, 0, true, Err::Empty},
+        ExitCase{"CommandHelp", {"build", "--help"}, 0, true, Err::Empty},
+        ExitCase{"CommandVersion", {"print", "--version"}, 0, true, Err::Empty},
+        ExitCase{"BadValue",
+                 {"build", "gpu-lower-to-nvvm-pipeline{opt-level=abc}"},
+                 1,
+                 false,
+                 Err::Message},
+        ExitCase{"UnknownOption",
+                 {"print", "gpu-lower-to-nvvm-pipeline{cubin-chp=x}"},
+                 1,
+                 false,
+                 Err::Message},
+        ExitCase{"UnbalancedBrace",
+                 {"build", "gpu-lower-to-rocdl-pipeline{chip=gfx90a"},
+                 1,
+                 false,
+                 Err::Message},
+        ExitCase{
+            "TextAfterBrace", {"build", "gpu-lower-to-rocdl-pipeline{} x"}, 1, false, Err::Message},
         ExitCase{"MalformedList",
-                 {"build", "gpu-lower-to-xevm-pipeline{unsupported-source-types='bf16}"}, 1,
-                 false},
-        ExitCase{"UnknownCommand", {"frobnicate"}, 2, false},
-        ExitCase{"NoCommand", {}, 2, false},
-        ExitCase{"UnknownFlag", {"build", "--frobnicate", "gpu-lower-to-nvvm-pipeline"}, 2,
-                 false},
-        ExitCase{"UnknownFormat", {"build", "gpu-lower-to-nvvm-pipeline", "--format=xml"}, 2,
-                 false},
-        ExitCase{"UnknownPipeline", {"build", "gpu-lower-to-nope-pipeline"}, 2, false},
-        ExitCase{"UnknownPipelineForOptions", {"options", "nope"}, 2, false},
-        ExitCase{"MissingArgument", {"print"}, 2, false}),
+                 {"build", "gpu-lower-to-xevm-pipeline{unsupported-source-types='bf16}"},
+                 1,
+                 false,
+                 Err::Message},
+        ExitCase{"UnknownCommand", {"frobnicate"}, 2, false, Err::Message},
+        ExitCase{"NoCommand", {}, 2, false, Err::Message},
+        ExitCase{"UnknownFlag", {"build", "--frobnicate", kNvvm}, 2, false, Err::Message},
+        ExitCase{"UnknownFormat", {"build", kNvvm, "--format=xml"}, 2, false, Err::Message},
+        ExitCase{
+            "UnknownPipeline", {"build", "gpu-lower-to-nope-pipeline"}, 2, false, Err::Message},
+        ExitCase{"UnknownPipelineForOptions", {"options", "nope"}, 2, false, Err::Message},
+        ExitCase{"MissingArgument", {"print"}, 2, false, Err::Message},
+        // explain
+        ExitCase{"Explain", {"explain", kRocdl, "chip"}, 0, true, Err::Empty},
+        ExitCase{"ExplainJson",
+                 {"explain", kXevm, "xegpu-op-level", "--format=json"},
+                 0,
+                 true,
+                 Err::Empty},
+        ExitCase{"ExplainUnknownOption", {"explain", kNvvm, "chip"}, 2, false, Err::Message},
+        ExitCase{"ExplainMissingOption", {"explain", kNvvm}, 2, false, Err::Message},
+        ExitCase{"ExplainBadText",
+                 {"explain", "gpu-lower-to-nvvm-pipeline{opt-level=}", "opt-level"},
+                 1,
+                 false,
+                 Err::Message},
+        // diff
+        ExitCase{"DiffEqual",
+                 {"diff", kNvvm, "gpu-lower-to-nvvm-pipeline{opt-level=2}"},
+                 0,
+                 false,
+                 Err::Empty},
+        ExitCase{"DiffEqualJson", {"diff", kNvvm, kNvvm, "--format=json"}, 0, true, Err::Empty},
+        ExitCase{"DiffDiffer",
+                 {"diff", kXevm, "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}"},
+                 1,
+                 true,
+                 Err::Empty},
+        ExitCase{"DiffBadText",
+                 {"diff", kNvvm, "gpu-lower-to-nvvm-pipeline{opt-level=abc}"},
+                 2,
+                 false,
+                 Err::Message},
+        ExitCase{"DiffUnknownPipeline", {"diff", "nope", kNvvm}, 2, false, Err::Message},
+        ExitCase{"DiffMissingArgument", {"diff", kNvvm}, 2, false, Err::Message},
+        // fingerprint
+        ExitCase{"Fingerprint", {"fingerprint", kRocdl}, 0, true, Err::Empty},
+        ExitCase{
+            "FingerprintCanonical", {"fingerprint", "--canonical", kXevm}, 0, true, Err::Empty},
+        ExitCase{"FingerprintBadText",
+                 {"fingerprint", "gpu-lower-to-xevm-pipeline{opt-level=-1}"},
+                 1,
+                 false,
+                 Err::Message},
+        ExitCase{"FingerprintCanonicalOrFormat",
+                 {"fingerprint", "--canonical", "--format=json", kNvvm},
+                 2,
+                 false,
+                 Err::Message},
+        // notes: on standard error, status unchanged; --quiet silences them
+        ExitCase{"NoteOnBuild", {"build", "gpu-lower-to-rocdl-pipeline"}, 0, true, Err::Message},
+        ExitCase{
+            "QuietBuild", {"build", "--quiet", "gpu-lower-to-rocdl-pipeline"}, 0, true, Err::Empty},
+        ExitCase{"NoteOnDiff",
+                 {"diff", kXevm, "gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane}"},
+                 1,
+                 true,
+                 Err::Message},
+        ExitCase{"QuietDiff",
+                 {"diff", "-q", kXevm, "gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane}"},
+                 1,
+                 true,
+                 Err::Empty},
+        ExitCase{"QuietPrint", {"print", "-q", "gpu-lower-to-rocdl-pipeline"}, 0, true, Err::Empty},
+        ExitCase{"QuietExplain",
+                 {"explain", "-q", "gpu-lower-to-rocdl-pipeline", "abi"},
+                 0,
+                 true,
+                 Err::Empty},
+        ExitCase{"QuietFingerprint",
+                 {"fingerprint", "-q", "gpu-lower-to-rocdl-pipeline"},
+                 0,
+                 true,
+                 Err::Empty}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
+
+std::string runShell(const std::string &command, int &status) {
+  char outPath[] = "/tmp/vgp-tool-sh-XXXXXX";
+  close(mkstemp(outPath));
+  int raw = std::system((command + " >" + outPath + " 2>/dev/null").c_str());
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::string out = readFile(outPath);
+  unlink(outPath);
+  return out;
+}
+
+// The canonical form is checked against sha256sum(1), which owes nothing to
+// the library the tool digests with.
+TEST(ToolCommandLineTest, FingerprintIsTheSha256OfTheCanonicalForm) {
+  for (const char *pipeline : {kNvvm, kRocdl, kXevm}) {
+    ToolRun digest = runTool({"fingerprint", pipeline});
+    ASSERT_EQ(digest.status, 0) << digest.err;
+    int status = -1;
+    std::string summed = runShell(shellQuote(VGP_TOOL_PATH) + " fingerprint --canonical " +
+                                      shellQuote(pipeline) + " | sha256sum",
+                                  status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(summed, digest.out.substr(0, 64) + "  -\n") << pipeline;
+  }
+}
+
+struct HelpCase {
+  const char *command;
+  bool takesPipelineText;
+  bool hasFormats;
+};
+
+class ToolHelpTest : public testing::TestWithParam<HelpCase> {};
+
+std::vector<std::string> exampleLines(const std::string &help) {
+  std::vector<std::string> examples;
+  std::istringstream lines(help);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("  vorn-gpu-pipelines ", 0) == 0)
+      examples.push_back(line.substr(2));
+  return examples;
+}
+
+TEST_P(ToolHelpTest, HelpIsCompleteAndItsExamplesRun) {
+  const HelpCase &c = GetParam();
+  ToolRun run = runTool({c.command, "--help"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string &help = run.out;
+  EXPECT_NE(help.find(std::string("Usage: vorn-gpu-pipelines ") + c.command), std::string::npos);
+  EXPECT_NE(help.find("Exit status"), std::string::npos) << help;
+  if (c.takesPipelineText) {
+    for (const char *name : {"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-rocdl-pipeline",
+                             "gpu-lower-to-xevm-pipeline"})
+      EXPECT_NE(help.find(std::string("    ") + name + "\n"), std::string::npos) << name;
+    EXPECT_NE(help.find("Option text:"), std::string::npos);
+    EXPECT_NE(help.find("--quiet"), std::string::npos);
+  }
+  if (c.hasFormats) {
+    EXPECT_NE(help.find("JSON: {"), std::string::npos);
+  }
+
+  std::vector<std::string> examples = exampleLines(help);
+  EXPECT_FALSE(examples.empty()) << help;
+  for (const std::string &example : examples) {
+    std::string command = shellQuote(VGP_TOOL_PATH) + example.substr(example.find(' '));
+    int status = -1;
+    runShell(command, status);
+    // diff examples compare pipelines that differ.
+    EXPECT_EQ(status, std::string(c.command) == "diff" ? 1 : 0) << example;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ToolHelpTest,
+    testing::Values(HelpCase{"list", false, true}, HelpCase{"options", false, true},
+                    HelpCase{"print", true, false}, HelpCase{"build", true, true},
+                    HelpCase{"explain", true, true}, HelpCase{"diff", true, true},
+                    HelpCase{"fingerprint", true, true}),
+    [](const testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.command); });
 
 TEST(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
   ToolRun run = runTool({"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});

@@ -1,45 +1,22 @@
 // The tool's commands in-process: what they print for each pipeline.
+#include "CapturedCommand.h"
 #include "ToolCommands.h"
 
 #include "gpu_pipelines/Pipelines.h"
-#include "quor/raw_ostream.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Captured {
-  int status;
-  std::string out;
-  std::string err;
-};
+using tool_tests::capture;
+using tool_tests::Captured;
 
-Captured capture(const std::function<int()> &command) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = command();
-  quor::outs().flush();
-  quor::errs().flush();
-  std::fflush(stdout);
-  Captured captured{status, "", ""};
-  captured.out = testing::internal::GetCapturedStdout();
-  captured.err = testing::internal::GetCapturedStderr();
-  return captured;
-}
-
-class ToolOutputTest : public testing::Test {
+class ToolOutputTest : public tool_tests::RegisteredPipelinesTest {
 protected:
-  static void SetUpTestSuite() {
-    vorn::gpu::registerGPUToNVVMPipeline();
-    vorn::gpu::registerGPUToROCDLPipeline();
-    vorn::gpu::registerGPUToXeVMPipeline();
-  }
-
   static nlohmann::json buildJson(const std::string &pipeline) {
     Captured run = capture([&] { return vgp::buildPipeline(pipeline, vgp::OutputFormat::Json); });
     EXPECT_EQ(run.status, 0) << run.err;
@@ -74,12 +51,12 @@ TEST_F(ToolOutputTest, BuildJsonIsValidWhateverBytesTheOptionTextHolds) {
   const std::string hostile[] = {
       std::string("gpu-lower-to-nvvm-pipeline{cubin-chip=\xff\xfe\x80 cubin-features=\x01\x02}"),
       "gpu-lower-to-nvvm-pipeline{cubin-chip=a\0b}"s,
-      std::string("gpu-lower-to-xevm-pipeline{zebin-chip='q\"' math-extend-extra-types={\xc3,\xe2\x82}}"),
+      std::string(
+          "gpu-lower-to-xevm-pipeline{zebin-chip='q\"' math-extend-extra-types={\xc3,\xe2\x82}}"),
       std::string("gpu-lower-to-rocdl-pipeline{chip=\xed\xa0\x80 features=\xf4\x90\x80\x80}"),
   };
   for (const std::string &text : hostile) {
-    Captured run =
-        capture([&] { return vgp::buildPipeline(text, vgp::OutputFormat::Json); });
+    Captured run = capture([&] { return vgp::buildPipeline(text, vgp::OutputFormat::Json); });
     ASSERT_EQ(run.status, 0) << run.err;
     nlohmann::json dump;
     EXPECT_NO_THROW(dump = nlohmann::json::parse(run.out)) << run.out;
@@ -130,8 +107,8 @@ TEST_F(ToolOutputTest, OptionsListEveryOptionInDeclarationOrderWithItsInitialVal
 }
 
 TEST_F(ToolOutputTest, RocdlChipIsListedWithoutInitialValue) {
-  Captured run =
-      capture([] { return vgp::listOptions("gpu-lower-to-rocdl-pipeline", vgp::OutputFormat::Text); });
+  Captured run = capture(
+      [] { return vgp::listOptions("gpu-lower-to-rocdl-pipeline", vgp::OutputFormat::Text); });
   ASSERT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("chip (string, initial: none)\n"), std::string::npos) << run.out;
 }

@@ -1,0 +1,230 @@
+// fingerprint: the SHA-256 digest of a built pipeline's canonical form.
+// The expected digests below were computed with sha256sum(1) over the
+// canonical forms, independently of the tool's own use of libcrypto.
+#include "Fingerprint.h"
+#include "CapturedCommand.h"
+#include "PipelineJson.h"
+#include "ToolCommands.h"
+
+#include "vorn/PassLibrary.h"
+#include "vorn/PassRegistry.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using tool_tests::capture;
+using tool_tests::Captured;
+
+TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
+  vorn::OpPassManager manager("builtin.module");
+  vorn::VectorTransferToSCFOptions vector;
+  vector.setting = 4294967295u;
+  vector.flag2 = true;
+  manager.addPass(vorn::createConvertVectorToSCFPass(vector));
+  manager.addPass(vorn::createCSEPass());
+  vorn::ConvertIndexToQUORPassOptions index;
+  index.indexTypeBitwidth = -7;
+  manager.nest("gpu.module").addPass(vorn::createConvertIndexToQUORPass(index));
+  vorn::GpuModuleToBinaryPassOptions binary;
+  binary.stringList.push_back("x");
+  binary.stringList.push_back("y z");
+  binary.downstreamCompilerOptions = "a\"b\\c";
+  binary.outputFormat = "\xff\n";
+  manager.addPass(vorn::createGpuModuleToBinaryPass(binary));
+
+  const std::string expected =
+      R"({"anchor":"builtin.module","passes":[)"
+      R"({"pass":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
+      R"("record":"VectorTransferToSCFOptions","fields":[{"name":"setting","value":4294967295},)"
+      R"({"name":"flag1","value":false},{"name":"flag2","value":true},)"
+      R"({"name":"flag3","value":false}]},)"
+      R"({"pass":"cse","constructor":"createCSEPass"},)"
+      R"({"anchor":"gpu.module","passes":[{"pass":"convert-index-to-quor",)"
+      R"("constructor":"createConvertIndexToQUORPass","record":"ConvertIndexToQUORPassOptions",)"
+      R"("fields":[{"name":"indexTypeBitwidth","value":-7}]}]},)"
+      R"({"pass":"gpu-module-to-binary","constructor":"createGpuModuleToBinaryPass",)"
+      R"("record":"GpuModuleToBinaryPassOptions","fields":[{"name":"leadingString","value":""},)"
+      R"({"name":"stringList","value":["x","y z"]},)"
+      R"({"name":"downstreamCompilerOptions","value":"a\"b\\c"},)"
+      R"({"name":"outputFormat","value":"\u00ff\u000a"},)"
+      R"({"name":"trailingString","value":""}]}]})";
+  EXPECT_EQ(vgp::canonicalForm(manager), expected);
+  EXPECT_EQ(vgp::fingerprint(manager),
+            "be1464f17d40308f171b7f5a0b72df73ee41fdbefd2a3bf35d8be3c22f7881bc");
+}
+
+TEST(FingerprintTest, DigestsKnownBytes) {
+  EXPECT_EQ(vgp::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(vgp::sha256Hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+class FingerprintCommandTest : public tool_tests::RegisteredPipelinesTest {
+protected:
+  static std::string digestOf(const std::string &pipeline) {
+    Captured run = capture([&] {
+      return vgp::fingerprintPipeline(pipeline, vgp::OutputFormat::Text,
+                                      vgp::FingerprintOutput::Digest, vgp::Notes::Quiet);
+    });
+    EXPECT_EQ(run.status, 0) << pipeline << ": " << run.err;
+    EXPECT_EQ(run.out.size(), 65u) << run.out;
+    return run.out.substr(0, 64);
+  }
+
+  static vorn::OpPassManager built(const std::string &pipeline) {
+    vorn::OpPassManager manager("builtin.module");
+    EXPECT_TRUE(quor::succeeded(vorn::parsePassPipeline(pipeline, manager))) << pipeline;
+    return manager;
+  }
+};
+
+// These values change when a builder or the pass library's records change;
+// that is the point of a fingerprint. Update them only for such a change.
+TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
+  struct Case {
+    const char *pipeline;
+    const char *digest;
+  } cases[] = {
+      {"gpu-lower-to-nvvm-pipeline",
+       "03cbed3154ee7426fe09e4301fde3bc9fa6d01a486519a68db655b00b5cab3d7"},
+      {"gpu-lower-to-rocdl-pipeline",
+       "ed0657e9c733ed45d265bb63c0eb9ac0b17d90462fc958ddce00b34745cc1c9e"},
+      {"gpu-lower-to-xevm-pipeline",
+       "c433dceb1344b8adc5c693fbb4fb86a4ed7cb273b166437e7664971049cdb311"},
+      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
+       "dd4c7de1be5c9e161bf16233b893b0f82b91e2948d2cd16d47e56b5c45ec8f53"},
+      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
+       "815f96b14a1ec9380eeba8a57b59b94c39b929aafe92ef1b1169f4083194c1e4"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;
+}
+
+TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheCompactJsonOfBuild) {
+  const char *pipelines[] = {
+      "gpu-lower-to-nvvm-pipeline{ptxas-cmd-options={-v -O3} cubin-features=\"+ptx80\"}",
+      "gpu-lower-to-rocdl-pipeline{chip=gfx942 rocdl-cmd-options='a\\b'}",
+      "gpu-lower-to-xevm-pipeline{math-extend-extra-types={f16,{x y}}}",
+  };
+  for (const char *pipeline : pipelines) {
+    vorn::OpPassManager manager = built(pipeline);
+    EXPECT_EQ(vgp::canonicalForm(manager), vgp::passManagerToJson(manager).dump()) << pipeline;
+  }
+}
+
+TEST_F(FingerprintCommandTest, DependsOnlyOnWhatIsBuilt) {
+  struct Case {
+    const char *a;
+    const char *b;
+    bool same;
+  } cases[] = {
+      {"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-nvvm-pipeline{opt-level=2}", true},
+      {"gpu-lower-to-nvvm-pipeline", " gpu-lower-to-nvvm-pipeline{ } ", true},
+      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
+       "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", true},
+      {"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-nvvm-pipeline{opt-level=3}", false},
+      {"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-nvvm-pipeline{allow-pattern-rollback=false}",
+       false},
+      {"gpu-lower-to-rocdl-pipeline", "gpu-lower-to-rocdl-pipeline{chip=gfx90a}", false},
+      {"gpu-lower-to-xevm-pipeline", "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}", false},
+      {"gpu-lower-to-xevm-pipeline{unsupported-source-types={a,b}}",
+       "gpu-lower-to-xevm-pipeline{unsupported-source-types={{a,b}}}", false},
+      {"gpu-lower-to-xevm-pipeline{unsupported-source-types={}}",
+       "gpu-lower-to-xevm-pipeline{unsupported-source-types={{}}}", false},
+      {"gpu-lower-to-nvvm-pipeline{cubin-chip=\xff}", "gpu-lower-to-nvvm-pipeline{cubin-chip=\xfe}",
+       false},
+      {"gpu-lower-to-nvvm-pipeline{cubin-chip=a\",\"b}",
+       "gpu-lower-to-nvvm-pipeline{cubin-chip=a\\\",\\\"b}", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(digestOf(c.a) == digestOf(c.b), c.same) << c.a << " / " << c.b;
+}
+
+std::string fingerprintOf(const std::function<void(vorn::OpPassManager &)> &fill,
+                          const char *anchor = "builtin.module") {
+  vorn::OpPassManager manager(anchor);
+  fill(manager);
+  return vgp::fingerprint(manager);
+}
+
+TEST(FingerprintTest, ChangesWithOrderNestingGroupingAndAnchor) {
+  std::string base = fingerprintOf([](vorn::OpPassManager &m) {
+    m.addPass(vorn::createCSEPass());
+    m.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+    m.nest("gpu.module").addPass(vorn::createCSEPass());
+  });
+  const std::function<void(vorn::OpPassManager &)> variants[] = {
+      [](vorn::OpPassManager &m) { // order
+        m.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+        m.nest("gpu.module").addPass(vorn::createCSEPass());
+        m.addPass(vorn::createCSEPass());
+      },
+      [](vorn::OpPassManager &m) { // nesting
+        m.addPass(vorn::createCSEPass());
+        m.addPass(vorn::createCanonicalizerPass());
+        m.nest("gpu.module").addPass(vorn::createCSEPass());
+      },
+      [](vorn::OpPassManager &m) { // grouping into nested managers
+        m.addPass(vorn::createCSEPass());
+        m.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+        m.nest("func.func");
+        m.nest("gpu.module").addPass(vorn::createCSEPass());
+      },
+      [](vorn::OpPassManager &m) { // nested anchor
+        m.addPass(vorn::createCSEPass());
+        m.nest("func.func").addPass(vorn::createCanonicalizerPass());
+        m.nest("func.func").addPass(vorn::createCSEPass());
+      },
+  };
+  for (const auto &variant : variants)
+    EXPECT_NE(fingerprintOf(variant), base);
+  EXPECT_NE(fingerprintOf(
+                [](vorn::OpPassManager &m) {
+                  m.addPass(vorn::createCSEPass());
+                  m.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+                  m.nest("gpu.module").addPass(vorn::createCSEPass());
+                },
+                "func.func"),
+            base);
+}
+
+TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
+  Captured run = capture([] {
+    return vgp::fingerprintPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942}",
+                                    vgp::OutputFormat::Json);
+  });
+  ASSERT_EQ(run.status, 0) << run.err;
+  nlohmann::json dump = nlohmann::json::parse(run.out);
+  EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
+  EXPECT_EQ(dump["options"], "chip=gfx942");
+  EXPECT_EQ(dump["algorithm"], "sha256");
+  EXPECT_EQ(dump["fingerprint"], digestOf("gpu-lower-to-rocdl-pipeline{chip=gfx942}"));
+}
+
+TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
+  const char *pipeline = "gpu-lower-to-xevm-pipeline{zebin-chip=pvc}";
+  Captured run = capture([&] {
+    return vgp::fingerprintPipeline(pipeline, vgp::OutputFormat::Text,
+                                    vgp::FingerprintOutput::CanonicalForm);
+  });
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, vgp::canonicalForm(built(pipeline)));
+  EXPECT_EQ(vgp::sha256Hex(run.out), digestOf(pipeline));
+}
+
+TEST_F(FingerprintCommandTest, TextThatDoesNotParseGivesNoDigest) {
+  Captured run = capture([] {
+    return vgp::fingerprintPipeline("gpu-lower-to-rocdl-pipeline{wave64=maybe}",
+                                    vgp::OutputFormat::Text);
+  });
+  EXPECT_EQ(run.status, vgp::kRejectedInput);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("error: invalid value 'maybe'"), std::string::npos) << run.err;
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+//===- CommandHelp.cpp - The --help text of each command ------------------===//
+#include "CommandHelp.h"
+
+#include "vorn/PassRegistry.h"
+
+namespace vgp {
+
+namespace {
+
+std::string registeredNames() {
+  std::string names;
+  for (const auto &info : vorn::PassPipelineInfo::getAll())
+    names += "    " + info->getPassArgument().str() + "\n";
+  return names;
+}
+
+std::string pipelineSyntax() {
+  return "Pipeline text: NAME or NAME{option text}, quoted for the shell. Registered names:\n" +
+         registeredNames() +
+         "Option text: items separated by white space, each name=value, or a bare name for a\n"
+         "  bool option (meaning true). bool: true/false/1/0; integers: decimal or 0x hex;\n"
+         "  strings as written. A value runs to the next white space outside {...} or quotes:\n"
+         "  a value that is one {...} group loses that pair of braces (so {a b} is the value\n"
+         "  'a b'); '...' and \"...\" quote, without escapes. List values are comma-separated,\n"
+         "  e.g. unsupported-source-types={bf16,f16}; {} gives no elements. A scalar option may\n"
+         "  be given once; a list option may repeat and its elements append.\n"
+         "  'vorn-gpu-pipelines options NAME' lists the options of a pipeline.\n\n";
+}
+
+constexpr const char *kNotes =
+    "\nNotes: likely typos are pointed out on standard error, without changing the exit status:\n"
+    "  an XeVM xegpu-op-level other than workgroup, subgroup or lane (the builder silently\n"
+    "  takes the lane path), and a ROCDL pipeline without a chip (its description calls the\n"
+    "  chip required). --quiet suppresses them.\n\n";
+
+constexpr const char *kExitStatus =
+    "Exit status: 0 success; 1 pipeline text that does not parse (the error is on standard\n"
+    "  error, nothing on standard output); 2 usage error (unknown command, flag, format or\n"
+    "  pipeline name).\n\n";
+
+} // namespace
+
+std::string listFooter() {
+  return "Output: each pipeline's name, then its description indented on the next line.\n"
+         "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
+         "Exit status: 0 success; 2 usage error (unknown flag or format).\n\n"
+         "Example:\n"
+         "  vorn-gpu-pipelines list --format=json\n";
+}
+
+std::string optionsFooter() {
+  return "Output: one entry per option in declaration order: name (type, initial: value or\n"
+         "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
+         "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
+         "\"description\"}]}.\n\n"
+         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name).\n\n"
+         "Examples:\n"
+         "  vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline\n"
+         "  vorn-gpu-pipelines options gpu-lower-to-rocdl-pipeline --format=json\n"
+         "  vorn-gpu-pipelines options gpu-lower-to-xevm-pipeline\n";
+}
+
+std::string printFooter() {
+  return pipelineSyntax() +
+         "Output: NAME{...} with every option as the record prints it after the option text\n"
+         "  is applied, one space between; list options still holding their initial elements\n"
+         "  print nothing. The output is valid pipeline text for every command.\n" +
+         kNotes + kExitStatus +
+         "Examples:\n"
+         "  vorn-gpu-pipelines print gpu-lower-to-nvvm-pipeline\n"
+         "  vorn-gpu-pipelines print 'gpu-lower-to-rocdl-pipeline{chip=gfx942 wave64=false}'\n"
+         "  vorn-gpu-pipelines print 'gpu-lower-to-xevm-pipeline{zebin-chip=pvc}'\n";
+}
+
+std::string buildFooter() {
+  return pipelineSyntax() +
+         "\nOutput (text): the passes as nested text, NAME(...) for each pass manager, each pass\n"
+         "  with its record fields as {field=value ...}, in execution order.\n"
+         "\nJSON: {\"pipeline\", \"options\", \"anchor\", \"passes\": [{\"pass\", "
+         "\"constructor\",\n"
+         "  \"record\", \"fields\": [{\"name\", \"value\"}]} or {\"anchor\", \"passes\"}]}; "
+         "\"record\"\n"
+         "  and \"fields\" only for passes built with a record.\n" +
+         kNotes + kExitStatus +
+         "Examples:\n"
+         "  vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 opt-level=3}'\n"
+         "  vorn-gpu-pipelines build 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' --format=json\n"
+         "  vorn-gpu-pipelines build 'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}'\n";
+}
+
+std::string explainFooter() {
+  return "OPTION is an option name as 'vorn-gpu-pipelines options NAME' lists it.\n\n" +
+         pipelineSyntax() +
+         "How: the pipeline is built as given, then again with OPTION at other values, all\n"
+         "  else equal (bool: flipped; integers: one and two further; lists: emptied, replaced,\n"
+         "  extended; strings: two suffixes and every word of the option's description), and\n"
+         "  the steps of each build are aligned with the first. Steps are numbered from 1 in\n"
+         "  execution order across nestings and named with their anchor path, e.g.\n"
+         "  builtin.module/gpu.module. The answer holds for the pipeline as given: at other\n"
+         "  values of other options the option may reach other steps.\n"
+         "\nOutput (text): the option, the values tried, whether the passes that run change\n"
+         "  (and which steps come and go for which values), and each step and record field\n"
+         "  the option reaches, with its value as given and under one of the values tried.\n"
+         "\nJSON: {\"pipeline\", \"options\", \"option\": {\"name\", \"type\", \"value\",\n"
+         "  \"description\"}, \"steps\", \"changesPasses\", \"trials\": [{\"value\", \"steps\",\n"
+         "  \"samePasses\", \"withoutSteps\": [N], \"addedSteps\": [{\"after\", \"step\", "
+         "\"anchor\",\n"
+         "  \"pass\"}]}], \"fields\": [{\"step\", \"anchor\", \"pass\", \"record\", \"field\", "
+         "\"value\",\n"
+         "  \"trials\": [{\"value\", \"fieldValue\"}]}]}. Option values are option text.\n" +
+         kNotes +
+         "Exit status: 0 success; 1 pipeline text that does not parse; 2 usage error (unknown\n"
+         "  command, flag, format, pipeline name or option name).\n\n"
+         "Examples:\n"
+         "  vorn-gpu-pipelines explain gpu-lower-to-nvvm-pipeline index-bitwidth\n"
+         "  vorn-gpu-pipelines explain 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' chip\n"
+         "  vorn-gpu-pipelines explain gpu-lower-to-xevm-pipeline xegpu-op-level --format=json\n";
+}
+
+std::string diffFooter() {
+  return pipelineSyntax() +
+         "How: the steps of both built pipelines are aligned on (anchor path, pass name) by a\n"
+         "  longest common subsequence, so a stage one has and the other lacks shows as steps\n"
+         "  removed or added; aligned steps are compared field by field.\n"
+         "\nOutput (text): nothing when the pipelines are equal. Otherwise a header line for\n"
+         "  each side, then one line per difference: '- A7' a step only A runs, '+ B7' a step\n"
+         "  only B runs, '~ A15 B7' a step both run with other record values, followed by\n"
+         "  'field: value in A -> value in B' lines; then a count of each.\n"
+         "\nJSON: {\"a\": {\"pipeline\", \"options\", \"steps\"}, \"b\": {...}, \"equal\",\n"
+         "  \"summary\": {\"removed\", \"added\", \"changed\"}, \"nestingDiffers\", "
+         "\"differences\":\n"
+         "  [{\"change\": \"removed\", \"a\": STEP} | {\"change\": \"added\", \"b\": STEP} |\n"
+         "  {\"change\": \"changed\", \"a\": {\"step\", \"anchor\", \"pass\"}, \"b\": {...}, "
+         "\"fields\":\n"
+         "  [{\"name\", \"a\", \"b\"}]}]}; STEP is {\"step\", \"anchor\", \"pass\", "
+         "\"constructor\",\n"
+         "  \"record\", \"fields\"}.\n" +
+         kNotes +
+         "Exit status (as diff(1)): 0 the pipelines are equal; 1 they differ; 2 trouble: a usage\n"
+         "  error (unknown command, flag, format or pipeline name) or pipeline text that does\n"
+         "  not parse (the error is on standard error, nothing on standard output).\n\n"
+         "Examples:\n"
+         "  vorn-gpu-pipelines diff gpu-lower-to-nvvm-pipeline "
+         "'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}'\n"
+         "  vorn-gpu-pipelines diff 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' "
+         "'gpu-lower-to-rocdl-pipeline{chip=gfx942}'\n"
+         "  vorn-gpu-pipelines diff gpu-lower-to-xevm-pipeline "
+         "'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}' --format=json\n";
+}
+
+std::string fingerprintFooter() {
+  return pipelineSyntax() +
+         "Fingerprint: the SHA-256 digest (OpenSSL libcrypto) of the built pipeline's canonical\n"
+         "  form, 64 lower-case hex digits. The canonical form is the compact JSON of the\n"
+         "  \"anchor\" and \"passes\" of 'build --format=json' (no white space, no final\n"
+         "  newline), with every string written byte by byte: printable ASCII as itself, \\\"\n"
+         "  and \\\\ for '\"' and '\\', \\u00XX for every other byte. It covers every pass, its\n"
+         "  order and nesting, and every record name, field name and field value; not the\n"
+         "  pipeline name or the option text, so texts that build the same passes share a\n"
+         "  fingerprint. It is the same on every machine and run, and a change of the pass\n"
+         "  library's records (a field added, renamed or given another default) changes it.\n"
+         "  --canonical writes the canonical form itself, so that\n"
+         "  'vorn-gpu-pipelines fingerprint --canonical P | sha256sum' gives the same digest.\n"
+         "\nOutput (text): the digest and a newline.\n"
+         "\nJSON: {\"pipeline\", \"options\", \"algorithm\": \"sha256\", \"fingerprint\"}.\n" +
+         kNotes + kExitStatus +
+         "Examples:\n"
+         "  vorn-gpu-pipelines fingerprint gpu-lower-to-nvvm-pipeline\n"
+         "  vorn-gpu-pipelines fingerprint 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' "
+         "--format=json\n"
+         "  vorn-gpu-pipelines fingerprint --canonical gpu-lower-to-xevm-pipeline | sha256sum\n";
+}
+
+std::string toolFooter() {
+  return "Exit status: 0 success; 1 pipeline text that does not parse (diff: the pipelines\n"
+         "  differ); 2 usage error (diff: any trouble). Notes on likely typos go to standard\n"
+         "  error and do not change it.\n"
+         "Run 'vorn-gpu-pipelines COMMAND --help' for the arguments, formats and examples of a\n"
+         "command.\n";
+}
+
+} // namespace vgp
