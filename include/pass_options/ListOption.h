@@ -48,10 +48,12 @@ public:
     this->hasValueFlag = true;
     return quor::failed(pass_options::parseCommaSeparatedList(
         *this, argName, text, [&](quor::StringRef elementText) {
-          DataType element = DataType();
-          if (elementParser.parse(*this, argName, elementText, element))
+          // Parsed in place at the end of the list, not moved there.
+          DataType &element = this->storage.emplace_back();
+          if (elementParser.parse(*this, argName, elementText, element)) {
+            this->storage.pop_back();
             return quor::failure();
-          this->storage.push_back(std::move(element));
+          }
           return quor::success();
         }));
   }

@@ -42,7 +42,7 @@ public:
   Option(PassOptions &owner, quor::StringRef name, Modifiers &&...modifiers)
       : Base(name, quor::cl::sub(owner), std::forward<Modifiers>(modifiers)...) {
     owner.addOption(*this);
-    this->setCallback([this](const DataType &) { this->hasValueFlag = true; });
+    this->callback = [this](const DataType &) { this->hasValueFlag = true; };
   }
 
   /// Sets the value as a program does: hasValueFlag is not touched.

@@ -40,6 +40,30 @@ GPUToNVVMPipelineOptions::GPUToNVVMPipelineOptions()
       allowPatternRollback(*this, "allow-pattern-rollback",
                            desc("Allow pattern rollback during dialect conversion"), init(true)) {}
 
+namespace {
+
+// The records that hold strings are filled here and returned straight into
+// their constructor's by-value parameter, which is then built in place: their
+// strings move once, into the pass, not twice.
+
+GpuNVVMAttachTargetOptions nvvmTarget(const GPUToNVVMPipelineOptions &options) {
+  GpuNVVMAttachTargetOptions attachTarget;
+  attachTarget.targetTriple = options.cubinTriple.value;
+  attachTarget.targetChip = options.cubinChip.value;
+  attachTarget.targetFeatures = options.cubinFeatures.value;
+  attachTarget.optimizationLevel = options.optLevel.value;
+  attachTarget.downstreamCompilerOptions = options.ptxasCmdOptions.value;
+  return attachTarget;
+}
+
+GpuModuleToBinaryPassOptions cubinSerialization(const GPUToNVVMPipelineOptions &options) {
+  GpuModuleToBinaryPassOptions moduleToBinary;
+  moduleToBinary.outputFormat = options.cubinFormat.value;
+  return moduleToBinary;
+}
+
+} // namespace
+
 void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOptions &options) {
   // Index widths reach 32-bit record fields as their low 32 bits.
   const auto indexBitwidth = static_cast<int32_t>(options.indexBitwidth.value);
@@ -52,13 +76,7 @@ void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOpti
   pm.addPass(createConvertNVVMToQUORPass());
   pm.addPass(createConvertFuncToQUORPass());
   pm.addPass(memref::createExpandStridedMetadataPass());
-  GpuNVVMAttachTargetOptions attachTarget;
-  attachTarget.targetTriple = options.cubinTriple.value;
-  attachTarget.targetChip = options.cubinChip.value;
-  attachTarget.targetFeatures = options.cubinFeatures.value;
-  attachTarget.optimizationLevel = options.optLevel.value;
-  attachTarget.downstreamCompilerOptions = options.ptxasCmdOptions.value;
-  pm.addPass(createGpuNVVMAttachTarget(std::move(attachTarget)));
+  pm.addPass(createGpuNVVMAttachTarget(nvvmTarget(options)));
   pm.addPass(createLowerAffinePass());
   pm.addPass(createArithToQUORConversionPass());
   ConvertIndexToQUORPassOptions indexToQuor;
@@ -86,9 +104,7 @@ void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOpti
   gpuToQuor.hostBarePtrConvention = options.hostBarePtrCallingConvention.value;
   gpuToQuor.kernelBarePtrConvention = options.kernelBarePtrCallingConvention.value;
   pm.addPass(createGpuToQUORConversionPass(std::move(gpuToQuor)));
-  GpuModuleToBinaryPassOptions moduleToBinary;
-  moduleToBinary.outputFormat = options.cubinFormat.value;
-  pm.addPass(createGpuModuleToBinaryPass(std::move(moduleToBinary)));
+  pm.addPass(createGpuModuleToBinaryPass(cubinSerialization(options)));
   pm.addPass(createConvertMathToQUORPass());
   pm.addPass(createCanonicalizerPass());
   pm.addPass(createCSEPass());

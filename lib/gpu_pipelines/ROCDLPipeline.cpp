@@ -44,6 +44,32 @@ GPUToROCDLPipelineOptions::GPUToROCDLPipelineOptions()
                                    desc("Use bareptr calling convention for the host."),
                                    init(false)) {}
 
+namespace {
+
+// The records that hold strings are filled here and returned straight into
+// their constructor's by-value parameter, which is then built in place: their
+// strings move once, into the pass, not twice.
+
+GpuROCDLAttachTargetOptions rocdlTarget(const GPUToROCDLPipelineOptions &options) {
+  GpuROCDLAttachTargetOptions attachTarget;
+  attachTarget.targetTriple = options.triple.value;
+  attachTarget.targetChip = options.chip.value;
+  attachTarget.targetFeatures = options.features.value;
+  attachTarget.abiVersion = options.abi.value;
+  attachTarget.optimizationLevel = options.optLevel.value;
+  attachTarget.wave64Mode = options.wave64.value;
+  return attachTarget;
+}
+
+GpuModuleToBinaryPassOptions rocdlSerialization(const GPUToROCDLPipelineOptions &options) {
+  GpuModuleToBinaryPassOptions moduleToBinary;
+  moduleToBinary.downstreamCompilerOptions = options.rocdlCmdOptions.value;
+  moduleToBinary.outputFormat = options.binaryFormat.value;
+  return moduleToBinary;
+}
+
+} // namespace
+
 void buildLowerToROCDLPassPipeline(OpPassManager &pm, const GPUToROCDLPipelineOptions &options) {
   // Index widths reach 32-bit record fields as their low 32 bits.
   const auto indexBitwidth = static_cast<int32_t>(options.indexBitwidth.value);
@@ -57,14 +83,7 @@ void buildLowerToROCDLPassPipeline(OpPassManager &pm, const GPUToROCDLPipelineOp
   pm.addPass(createSCFToControlFlowPass());
   pm.addPass(createConvertFuncToQUORPass());
   pm.addPass(memref::createExpandStridedMetadataPass());
-  GpuROCDLAttachTargetOptions attachTarget;
-  attachTarget.targetTriple = options.triple.value;
-  attachTarget.targetChip = options.chip.value;
-  attachTarget.targetFeatures = options.features.value;
-  attachTarget.abiVersion = options.abi.value;
-  attachTarget.optimizationLevel = options.optLevel.value;
-  attachTarget.wave64Mode = options.wave64.value;
-  pm.addPass(createGpuROCDLAttachTarget(std::move(attachTarget)));
+  pm.addPass(createGpuROCDLAttachTarget(rocdlTarget(options)));
   pm.addPass(createLowerAffinePass());
   pm.addPass(createArithToQUORConversionPass());
   ConvertIndexToQUORPassOptions indexToQuor;
@@ -93,10 +112,7 @@ void buildLowerToROCDLPassPipeline(OpPassManager &pm, const GPUToROCDLPipelineOp
   gpuToQuor.hostBarePtrConvention = options.hostBarePtrCallingConvention.value;
   gpuToQuor.kernelBarePtrConvention = options.kernelBarePtrCallingConvention.value;
   pm.addPass(createGpuToQUORConversionPass(std::move(gpuToQuor)));
-  GpuModuleToBinaryPassOptions moduleToBinary;
-  moduleToBinary.downstreamCompilerOptions = options.rocdlCmdOptions.value;
-  moduleToBinary.outputFormat = options.binaryFormat.value;
-  pm.addPass(createGpuModuleToBinaryPass(std::move(moduleToBinary)));
+  pm.addPass(createGpuModuleToBinaryPass(rocdlSerialization(options)));
   pm.addPass(createConvertMathToQUORPass());
   pm.addPass(createCanonicalizerPass());
   pm.addPass(createCSEPass());

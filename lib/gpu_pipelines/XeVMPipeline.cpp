@@ -39,6 +39,44 @@ xegpu::XeGPUPropagateLayoutOptions workgroupLayout(const char *layoutKind) {
   return layout;
 }
 
+// The other records that hold strings are filled here as well and returned
+// straight into their constructor's by-value parameter, which is then built
+// in place: their strings move once, into the pass, not twice.
+
+GpuXeVMAttachTargetOptions xevmTarget(const GPUToXeVMPipelineOptions &options) {
+  GpuXeVMAttachTargetOptions attachTarget;
+  attachTarget.moduleMatcher = options.xevmModuleMatcher.value;
+  attachTarget.targetTriple = options.zebinTriple.value;
+  attachTarget.targetChip = options.zebinChip.value;
+  attachTarget.optimizationLevel = static_cast<int32_t>(options.optLevel.value);
+  attachTarget.downstreamCompilerOptions = options.igcCmdOptions.value;
+  return attachTarget;
+}
+
+math::MathExtendToSupportedTypesOptions mathExtension(const GPUToXeVMPipelineOptions &options) {
+  math::MathExtendToSupportedTypesOptions mathExtend;
+  mathExtend.extraTypes.assign(options.mathExtendExtraTypes.begin(),
+                               options.mathExtendExtraTypes.end());
+  mathExtend.targetType = options.supportedTargetTypes.value;
+  return mathExtend;
+}
+
+arith::ArithEmulateUnsupportedFloatsOptions
+floatEmulation(const GPUToXeVMPipelineOptions &options) {
+  arith::ArithEmulateUnsupportedFloatsOptions emulateFloats;
+  emulateFloats.sourceTypes.assign(options.unsupportedSourceTypes.begin(),
+                                   options.unsupportedSourceTypes.end());
+  emulateFloats.targetType = options.supportedTargetTypes.value;
+  return emulateFloats;
+}
+
+GpuModuleToBinaryPassOptions xevmSerialization(const GPUToXeVMPipelineOptions &options) {
+  GpuModuleToBinaryPassOptions moduleToBinary;
+  moduleToBinary.outputFormat = options.binaryFormat.value;
+  moduleToBinary.downstreamCompilerOptions = options.igcCmdOptions.value;
+  return moduleToBinary;
+}
+
 void addOnGpuModule(OpPassManager &pm, std::unique_ptr<Pass> pass) {
   pm.nest("gpu.module").addPass(std::move(pass));
 }
@@ -92,13 +130,7 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   // Prefix: attach the XeVM target, lower common code.
   pm.addPass(createCSEPass());
   pm.addPass(createConvertVectorToSCFPass(VectorTransferToSCFOptions()));
-  GpuXeVMAttachTargetOptions attachTarget;
-  attachTarget.moduleMatcher = options.xevmModuleMatcher.value;
-  attachTarget.targetTriple = options.zebinTriple.value;
-  attachTarget.targetChip = options.zebinChip.value;
-  attachTarget.optimizationLevel = static_cast<int32_t>(options.optLevel.value);
-  attachTarget.downstreamCompilerOptions = options.igcCmdOptions.value;
-  pm.addPass(createGpuXeVMAttachTarget(std::move(attachTarget)));
+  pm.addPass(createGpuXeVMAttachTarget(xevmTarget(options)));
   pm.addPass(createLowerAffinePass());
   auto asyncRegion = createGpuAsyncRegionPass();
   pm.nest("func.func").addPass(std::move(asyncRegion));
@@ -145,16 +177,8 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   ConvertGpuOpsToQUORSPVOpsOptions gpuToSPV;
   gpuToSPV.is64BitIndex = options.use64bitIndex.value;
   addOnGpuModule(pm, createConvertGpuOpsToQUORSPVOps(std::move(gpuToSPV)));
-  math::MathExtendToSupportedTypesOptions mathExtend;
-  mathExtend.extraTypes.assign(options.mathExtendExtraTypes.begin(),
-                               options.mathExtendExtraTypes.end());
-  mathExtend.targetType = options.supportedTargetTypes.value;
-  addOnGpuModule(pm, math::createMathExtendToSupportedTypes(std::move(mathExtend)));
-  arith::ArithEmulateUnsupportedFloatsOptions emulateFloats;
-  emulateFloats.sourceTypes.assign(options.unsupportedSourceTypes.begin(),
-                                   options.unsupportedSourceTypes.end());
-  emulateFloats.targetType = options.supportedTargetTypes.value;
-  addOnGpuModule(pm, arith::createArithEmulateUnsupportedFloats(std::move(emulateFloats)));
+  addOnGpuModule(pm, math::createMathExtendToSupportedTypes(mathExtension(options)));
+  addOnGpuModule(pm, arith::createArithEmulateUnsupportedFloats(floatEmulation(options)));
   addOnGpuModule(pm, createCSEPass());
   addOnGpuModule(pm, createReconcileUnrealizedCastsPass());
 
@@ -176,10 +200,7 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   addOnGpuModule(pm, createConvertXeVMToQUORPass());
 
   // Serialisation of the device modules.
-  GpuModuleToBinaryPassOptions moduleToBinary;
-  moduleToBinary.outputFormat = options.binaryFormat.value;
-  moduleToBinary.downstreamCompilerOptions = options.igcCmdOptions.value;
-  pm.addPass(createGpuModuleToBinaryPass(std::move(moduleToBinary)));
+  pm.addPass(createGpuModuleToBinaryPass(xevmSerialization(options)));
 }
 
 void registerGPUToXeVMPipeline() {

@@ -80,16 +80,50 @@ void printQuoted(raw_ostream &os, StringRef text) {
   os << '\'';
 }
 
+namespace {
+
+/// Length and first and last byte: names with different fingerprints differ.
+uint32_t fingerprint(StringRef name) {
+  if (name.empty())
+    return 0;
+  return static_cast<uint32_t>(name.size()) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(name.front())) << 8 |
+         static_cast<unsigned char>(name.back());
+}
+
+/// The bit of the fingerprint summary that `fingerprint` sets: the top six
+/// bits of a multiplicative hash.
+uint64_t summaryBit(uint32_t fingerprint) {
+  return uint64_t(1) << ((fingerprint * 0x9E3779B1u) >> 26);
+}
+
+} // namespace
+
+size_t SubCommand::indexOf(StringRef name) const {
+  const uint32_t wanted = fingerprint(name);
+  const size_t count = fingerprints.size();
+  if (!(fingerprintSummary & summaryBit(wanted)))
+    return count;
+  for (size_t i = 0; i != count; ++i)
+    if (fingerprints[i] == wanted && registered[i]->ArgStr == name)
+      return i;
+  return count;
+}
+
 void SubCommand::registerOption(Option &option) {
-  if (!findOption(option.ArgStr))
-    registered.push_back(&option);
+  const uint32_t added = fingerprint(option.ArgStr);
+  const uint64_t bit = summaryBit(added);
+  // With its summary bit clear, the name is certainly not taken yet.
+  if ((fingerprintSummary & bit) && indexOf(option.ArgStr) != registered.size())
+    return;
+  registered.push_back(&option);
+  fingerprints.push_back(added);
+  fingerprintSummary |= bit;
 }
 
 Option *SubCommand::findOption(StringRef name) const {
-  for (Option *option : registered)
-    if (option->ArgStr == name)
-      return option;
-  return nullptr;
+  size_t index = indexOf(name);
+  return index == registered.size() ? nullptr : registered[index];
 }
 
 void SubCommand::beginDiagnostics(raw_ostream &stream, StringRef text) {
@@ -121,12 +155,6 @@ bool SubCommand::reportError(const Twine &message, StringRef at) const {
 //===----------------------------------------------------------------------===//
 
 void Option::anchor() {}
-Option::~Option() = default;
-
-void Option::addArgument() {
-  for (SubCommand *sub : Subs)
-    sub->registerOption(*this);
-}
 
 bool Option::addOccurrence(unsigned position, StringRef argName, StringRef value, bool multiArg) {
   (void)multiArg;
@@ -148,7 +176,6 @@ void GenericOptionValue::anchor() {}
 // Parsers
 //===----------------------------------------------------------------------===//
 
-basic_parser_impl::~basic_parser_impl() = default;
 void basic_parser_impl::anchor() {}
 
 size_t basic_parser_impl::getOptionWidth(const Option &option) const {

@@ -1,8 +1,43 @@
 //===- OptionTextScanner.cpp - Groups and quotes in option text -----------===//
 #include "OptionTextScanner.h"
 
+#include <array>
+#include <cstring>
+
 namespace vorn {
 namespace detail {
+
+namespace {
+
+/// What a byte means to the scanner. Most bytes mean nothing, and the scan
+/// steps over those with one table lookup each.
+enum CharClass : unsigned char { Plain, Quote, GroupOpen, GroupClose, Space, Comma };
+
+constexpr std::array<CharClass, 256> makeCharClasses() {
+  std::array<CharClass, 256> classes{};
+  classes['\''] = classes['"'] = Quote;
+  classes['{'] = GroupOpen;
+  classes['}'] = GroupClose;
+  classes[','] = Comma;
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
+    classes[c] = Space;
+  return classes;
+}
+
+constexpr std::array<CharClass, 256> kCharClasses = makeCharClasses();
+
+constexpr std::array<bool, 256> makeNameEnds() {
+  std::array<bool, 256> ends{};
+  ends['='] = true;
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
+    ends[c] = true;
+  return ends;
+}
+
+/// The bytes that end an option name: white space and '='.
+constexpr std::array<bool, 256> kNameEnds = makeNameEnds();
+
+} // namespace
 
 const char *ScanError::describe() const {
   switch (kind) {
@@ -18,39 +53,59 @@ const char *ScanError::describe() const {
   return "no error";
 }
 
-ScanError scanPiece(quor::StringRef text, size_t &pos, StopAt stop) {
+size_t scanOptionName(quor::StringRef text, size_t pos) {
+  const char *data = text.data();
+  const size_t size = text.size();
+  while (pos < size && !kNameEnds[static_cast<unsigned char>(data[pos])])
+    ++pos;
+  return pos;
+}
+
+ScanError scanPiece(quor::StringRef text, size_t &position, StopAt stop, size_t *openingGroupEnd) {
   // Depth counts open groups; for GroupEnd the caller's group is depth 1.
   size_t depth = stop == StopAt::GroupEnd ? 1 : 0;
+  size_t pos = position;
   size_t outermostOpen = pos == 0 ? 0 : pos - 1;
+  const char *data = text.data();
   const size_t size = text.size();
-  while (pos < size) {
-    char c = text[pos];
-    if (c == '\'' || c == '"') {
-      size_t close = text.find(c, pos + 1);
-      if (close == quor::StringRef::npos)
-        return ScanError{ScanError::Kind::UnterminatedQuote, pos};
-      pos = close + 1;
+  size_t unusedGroupEnd;
+  size_t &groupEnd = openingGroupEnd ? *openingGroupEnd : unusedGroupEnd;
+  groupEnd = quor::StringRef::npos;
+  const bool opensWithGroup = stop != StopAt::GroupEnd && pos < size && data[pos] == '{';
+  // The scan runs on a local position, stored back where it stops.
+  auto stopAt = [&](ScanError result) {
+    position = pos;
+    return result;
+  };
+  for (; pos < size; ++pos) {
+    const CharClass kind = kCharClasses[static_cast<unsigned char>(data[pos])];
+    if (kind == Plain)
       continue;
-    }
-    if (c == '{') {
+    if (kind == Quote) {
+      const void *close = std::memchr(data + pos + 1, data[pos], size - pos - 1);
+      if (!close)
+        return stopAt(ScanError{ScanError::Kind::UnterminatedQuote, pos});
+      pos = static_cast<size_t>(static_cast<const char *>(close) - data);
+    } else if (kind == GroupOpen) {
       if (depth == 0)
         outermostOpen = pos;
       ++depth;
-    } else if (c == '}') {
+    } else if (kind == GroupClose) {
       if (depth == 0)
-        return ScanError{ScanError::Kind::UnbalancedClose, pos};
+        return stopAt(ScanError{ScanError::Kind::UnbalancedClose, pos});
       --depth;
       if (depth == 0 && stop == StopAt::GroupEnd)
-        return ScanError{};
-    } else if (depth == 0 && ((stop == StopAt::Space && isOptionTextSpace(c)) ||
-                              (stop == StopAt::Comma && c == ','))) {
-      return ScanError{};
+        return stopAt(ScanError{});
+      if (depth == 0 && opensWithGroup && groupEnd == quor::StringRef::npos)
+        groupEnd = pos;
+    } else if (depth == 0 && ((kind == Space && stop == StopAt::Space) ||
+                              (kind == Comma && stop == StopAt::Comma))) {
+      return stopAt(ScanError{});
     }
-    ++pos;
   }
   if (depth > 0)
-    return ScanError{ScanError::Kind::UnbalancedOpen, outermostOpen};
-  return ScanError{};
+    return stopAt(ScanError{ScanError::Kind::UnbalancedOpen, outermostOpen});
+  return stopAt(ScanError{});
 }
 
 quor::StringRef stripOneGroup(quor::StringRef value) {

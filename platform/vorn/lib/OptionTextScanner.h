@@ -16,9 +16,27 @@
 namespace vorn {
 namespace detail {
 
+/// Space, tab, newline, vertical tab, form feed or carriage return.
 inline bool isOptionTextSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  // '\t', '\n', '\v', '\f' and '\r' are the five codes from 9 to 13.
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
+
+/// `text` without white space at either end (the same bytes as
+/// isOptionTextSpace); all-blank text gives an empty slice at its end.
+inline quor::StringRef trimOptionTextSpace(quor::StringRef text) {
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && isOptionTextSpace(text[first]))
+    ++first;
+  while (last > first && isOptionTextSpace(text[last - 1]))
+    --last;
+  return text.substr(first, last - first);
+}
+
+/// The end of the option name at `pos`: the first white space or '=' from
+/// there, or the end of the text.
+size_t scanOptionName(quor::StringRef text, size_t pos);
 
 struct ScanError {
   enum class Kind { None, UnbalancedOpen, UnbalancedClose, UnterminatedQuote };
@@ -38,7 +56,13 @@ enum class StopAt { Space, Comma, GroupEnd };
 /// a comma at depth 0 (StopAt::Comma), or the brace that closes a group
 /// opened just before `pos` (StopAt::GroupEnd, which fails if it never
 /// comes). Stops at the end of the text otherwise.
-ScanError scanPiece(quor::StringRef text, size_t &pos, StopAt stop);
+///
+/// For StopAt::Space and StopAt::Comma, `openingGroupEnd`, when given,
+/// receives the offset of the brace that closes a group opening right at
+/// `pos`, or npos: the piece is exactly one group when that brace is its
+/// last byte, which spares a second scan (see stripOneGroup).
+ScanError scanPiece(quor::StringRef text, size_t &pos, StopAt stop,
+                    size_t *openingGroupEnd = nullptr);
 
 /// `value` without its outer braces when it is exactly one group, else
 /// `value` itself.

@@ -4,7 +4,6 @@
 namespace vorn {
 
 PassFieldVisitor::~PassFieldVisitor() = default;
-Pass::~Pass() = default;
 void Pass::walkFields(PassFieldVisitor &) const {}
 
 } // namespace vorn

@@ -9,6 +9,8 @@
 
 #include "quor/ArrayRef.h"
 
+#include <type_traits>
+
 using quor::StringRef;
 
 namespace vorn {
@@ -136,9 +138,11 @@ public:
   PlainPass(StringRef argument, StringRef constructorName) : Pass(argument, constructorName) {}
 };
 
+// Records travel by rvalue reference from the constructor's by-value
+// parameter into the pass: one move, not one per call level.
 template <typename Record> class RecordPass final : public Pass {
 public:
-  RecordPass(StringRef argument, StringRef constructorName, StringRef recordName, Record record)
+  RecordPass(StringRef argument, StringRef constructorName, StringRef recordName, Record &&record)
       : Pass(argument, constructorName, recordName), record(std::move(record)) {}
 
   void walkFields(PassFieldVisitor &visitor) const override { visitFields(record, visitor); }
@@ -152,8 +156,9 @@ std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName) {
 }
 
 template <typename Record>
-std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName,
-                               StringRef recordName, Record record) {
+std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName, StringRef recordName,
+                               Record &&record) {
+  static_assert(!std::is_reference_v<Record>, "the record is handed over as an rvalue");
   return std::make_unique<RecordPass<Record>>(argument, constructorName, recordName,
                                               std::move(record));
 }
@@ -236,7 +241,7 @@ std::unique_ptr<Pass> xegpu::createXeGPUWgToSgDistribute() {
 
 std::unique_ptr<Pass> createConvertVectorToSCFPass(const VectorTransferToSCFOptions &options) {
   return makePass("convert-vector-to-scf", "createConvertVectorToSCFPass",
-                  "VectorTransferToSCFOptions", options);
+                  "VectorTransferToSCFOptions", VectorTransferToSCFOptions(options));
 }
 std::unique_ptr<Pass> createConvertIndexToQUORPass(ConvertIndexToQUORPassOptions options) {
   return makePass("convert-index-to-quor", "createConvertIndexToQUORPass",

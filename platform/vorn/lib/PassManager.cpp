@@ -3,19 +3,37 @@
 
 namespace vorn {
 
+namespace {
+
+/// Pipelines hold tens of entries per manager. Making room for this many on
+/// the first append gives a manager one allocation of entry storage, where
+/// growing from empty would reallocate, and move every entry, log2(n) times.
+constexpr size_t kFirstEntryCapacity = 32;
+
+void reserveOnFirstAppend(std::vector<OpPassManager::Entry> &entries) {
+  if (entries.capacity() == 0)
+    entries.reserve(kFirstEntryCapacity);
+}
+
+} // namespace
+
 OpPassManager::OpPassManager(quor::StringRef operationName)
     : operationName(operationName.str()) {}
 OpPassManager::OpPassManager(OpPassManager &&) noexcept = default;
 OpPassManager &OpPassManager::operator=(OpPassManager &&) noexcept = default;
 OpPassManager::~OpPassManager() = default;
 
-void OpPassManager::addPass(std::unique_ptr<Pass> pass) { entries.emplace_back(std::move(pass)); }
+void OpPassManager::addPass(std::unique_ptr<Pass> pass) {
+  reserveOnFirstAppend(entries);
+  entries.emplace_back(std::move(pass));
+}
 
 OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {
   ++nestRequests;
   if (!entries.empty() && entries.back().nested &&
       quor::StringRef(entries.back().nested->operationName) == nestedName)
     return *entries.back().nested;
+  reserveOnFirstAppend(entries);
   entries.emplace_back(std::make_unique<OpPassManager>(nestedName));
   return *entries.back().nested;
 }

@@ -51,8 +51,7 @@ LogicalResult splitItems(quor::cl::SubCommand &sub, StringRef text,
     if (pos == size)
       return quor::success();
     size_t nameStart = pos;
-    while (pos < size && !isOptionTextSpace(text[pos]) && text[pos] != '=')
-      ++pos;
+    pos = scanOptionName(text, pos);
     OptionItem item;
     item.name = text.substr(nameStart, pos - nameStart);
     if (item.name.empty()) {
@@ -62,12 +61,21 @@ LogicalResult splitItems(quor::cl::SubCommand &sub, StringRef text,
     }
     if (pos < size && text[pos] == '=') {
       size_t valueStart = ++pos;
-      if (ScanError error = scanPiece(text, pos, StopAt::Space)) {
+      size_t openingGroupEnd;
+      if (ScanError error = scanPiece(text, pos, StopAt::Space, &openingGroupEnd)) {
+        // The name is not known to be an option yet: quote it as any text.
+        std::string message;
+        quor::raw_string_ostream os(message);
+        os << error.describe() << " in the value of option ";
+        quor::cl::printQuoted(os, item.name);
         sub.setDiagnosticOffset(error.offset);
-        sub.reportError(Twine(error.describe()) + " in the value of option '" + item.name + "'");
+        sub.reportError(message);
         return quor::failure();
       }
-      item.value = stripOneGroup(text.substr(valueStart, pos - valueStart));
+      item.value = text.substr(valueStart, pos - valueStart);
+      // Exactly one group, found by the same scan: drop that pair of braces.
+      if (openingGroupEnd != StringRef::npos && openingGroupEnd + 1 == pos)
+        item.value = item.value.substr(1, item.value.size() - 2);
     }
     items.push_back(item);
   }
@@ -156,7 +164,7 @@ LogicalResult
 parseCommaSeparatedList(const quor::cl::Option &option, StringRef argName, StringRef optionStr,
                         quor::function_ref<LogicalResult(StringRef)> elementParseFn) {
   (void)argName;
-  if (optionStr.trim().empty())
+  if (trimOptionTextSpace(optionStr).empty())
     return quor::success();
   size_t pos = 0;
   while (true) {
@@ -166,7 +174,7 @@ parseCommaSeparatedList(const quor::cl::Option &option, StringRef argName, Strin
                    optionStr.substr(error.offset, 0));
       return quor::failure();
     }
-    StringRef element = optionStr.substr(elementStart, pos - elementStart).trim();
+    StringRef element = trimOptionTextSpace(optionStr.substr(elementStart, pos - elementStart));
     if (failed(elementParseFn(stripOneGroup(element))))
       return quor::failure();
     if (pos == optionStr.size())
@@ -177,7 +185,6 @@ parseCommaSeparatedList(const quor::cl::Option &option, StringRef argName, Strin
 
 } // namespace pass_options
 
-PassOptions::OptionBase::~OptionBase() = default;
 void PassOptions::OptionBase::anchor() {}
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {

@@ -112,8 +112,12 @@ LogicalResult parsePassPipeline(StringRef text, OpPassManager &manager,
     return quor::failure();
   std::shared_ptr<const PassPipelineInfo> info = PassPipelineInfo::lookup(name);
   if (!info) {
+    std::string message;
+    quor::raw_string_ostream os(message);
+    os << "unknown pipeline ";
+    quor::cl::printQuoted(os, name);
     quor::cl::printErrorAt(errorStream, text, static_cast<size_t>(name.data() - text.data()),
-                           quor::Twine("unknown pipeline '") + name + "'");
+                           message);
     return quor::failure();
   }
   return info->addToPipeline(manager, options, [&](const quor::Twine &message) {

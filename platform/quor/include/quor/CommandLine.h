@@ -78,7 +78,17 @@ public:
   bool reportError(const Twine &message, StringRef at = StringRef()) const;
 
 private:
+  /// Index of the option registered under `name`, or the number of options.
+  size_t indexOf(StringRef name) const;
+
   SmallVector<Option *, 16> registered;
+  /// A fingerprint of each registered option's name, in the same order:
+  /// lookups compare the text of a name only where the fingerprint matches.
+  SmallVector<uint32_t, 16> fingerprints;
+  /// One bit per fingerprint. A name whose bit is clear is not registered,
+  /// so registering a record's options, each checked against the names
+  /// before it, mostly skips the search.
+  uint64_t fingerprintSummary = 0;
   raw_ostream *diagnosticStream = nullptr;
   StringRef diagnosticText;
   size_t diagnosticOffset = 0;
@@ -100,7 +110,9 @@ public:
   virtual bool handleOccurrence(unsigned position, StringRef argName, StringRef value) = 0;
   virtual ValueExpected getValueExpectedFlagDefault() const { return ValueOptional; }
   virtual void anchor();
-  virtual ~Option();
+  // Inline: records build and destroy their options on every run of a
+  // pipeline. The vtable stays with anchor().
+  virtual ~Option() = default;
   virtual size_t getOptionWidth() const = 0;
   /// Writes the help line to standard output.
   virtual void printOptionInfo(size_t globalWidth) const = 0;
@@ -129,7 +141,10 @@ public:
   void setPosition(unsigned position) { Position = static_cast<uint16_t>(position); }
 
   /// Registers the option by name under each of its sub-commands.
-  void addArgument();
+  void addArgument() {
+    for (SubCommand *sub : Subs)
+      sub->registerOption(*this);
+  }
 
   NumOccurrencesFlag getNumOccurrencesFlag() const { return Occurrences; }
   OptionHidden getOptionHiddenFlag() const { return HiddenFlag; }
@@ -206,7 +221,7 @@ template <typename DataType> struct OptionValue final : OptionValueCopy<DataType
 /// What the parsers of every value type share: the help line.
 class QUOR_API basic_parser_impl {
 public:
-  virtual ~basic_parser_impl();
+  virtual ~basic_parser_impl() = default;
 
   ValueExpected getValueExpectedFlagDefault() const { return ValueRequired; }
   void getExtraOptionNames(SmallVectorImpl<StringRef> &names) { (void)names; }
@@ -393,7 +408,17 @@ public:
   /// Sets the current value and records it as the default.
   void setInitialValue(const DataType &initial) {
     value = initial;
-    defaultValue = OptionValue<DataType>(initial);
+    defaultValue.setValue(initial);
+  }
+  /// A character array (a string literal) as the initial text: the
+  /// characters before its first zero byte, copied into the value and the
+  /// default without building a temporary string first.
+  template <size_t N> void setInitialValue(const char (&initial)[N]) {
+    size_t length = 0;
+    while (length < N && initial[length] != '\0')
+      ++length;
+    value.assign(initial, length);
+    defaultValue.setValue(value);
   }
   void setCallback(std::function<void(const DataType &)> onChange) { callback = std::move(onChange); }
 
@@ -426,7 +451,7 @@ public:
   void addValue(const DataType &element, bool initial = false) {
     storage.push_back(element);
     if (initial)
-      defaults.push_back(OptionValue<DataType>(element));
+      defaults.emplace_back(element);
   }
 
   const_iterator begin() const { return storage.begin(); }

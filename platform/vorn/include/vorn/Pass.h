@@ -29,7 +29,9 @@ class VORN_API Pass {
 public:
   Pass(const Pass &) = delete;
   Pass &operator=(const Pass &) = delete;
-  virtual ~Pass();
+  // Inline: every built pipeline destroys each of its passes. The vtable
+  // stays with walkFields().
+  virtual ~Pass() = default;
 
   /// The textual name, e.g. "gpu-kernel-outlining".
   quor::StringRef getArgument() const { return argument; }

@@ -55,7 +55,9 @@ public:
     OptionBase() = default;
     OptionBase(const OptionBase &) = delete;
     OptionBase &operator=(const OptionBase &) = delete;
-    virtual ~OptionBase();
+    // Inline: records build and destroy their options on every run of a
+    // pipeline. The vtable stays with anchor().
+    virtual ~OptionBase() = default;
     virtual void anchor();
     /// Writes the option as option text (`name=value`), or nothing when it
     /// has nothing to say (a list still holding its initial elements).

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table from the JSON output of vgp_bench.
+
+Usage: report.py RESULTS.json
+
+Every figure is the median over the run's repetitions (or the single run
+when there were none); every ratio is taken within this one run.
+"""
+import json
+import sys
+
+TIME_TARGET = 2.0        # invocation time / floor-twin time
+ALLOC_SLACK = 1.25       # invocation allocations / F
+SCALING_TARGET = 12.0    # parse time of 10x the text / parse time of the text
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+# Rows in this order; configurations the list does not know come after.
+CONFIG_ORDER = ["nvvm", "rocdl", "xevm-workgroup", "xevm-subgroup", "xevm-lane"]
+SHAPE_ORDER = ["long-value", "long-list"]
+
+
+def ordered(names, order):
+    known = [n for n in order if n in names]
+    return known + sorted(n for n in names if n not in order)
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for bench in data["benchmarks"]:
+        if bench.get("error_occurred"):
+            sys.exit("error: benchmark %s failed: %s" % (bench["name"], bench.get("error_message")))
+        aggregate = bench.get("aggregate_name")
+        if bench.get("run_type") == "aggregate" and aggregate != "median":
+            continue
+        name = bench["run_name"].replace("/manual_time", "")
+        if name in runs and aggregate != "median":
+            continue  # keep the median when both kinds are present
+        # Batched benchmarks time a batch of fresh records per iteration.
+        bench["ns"] = bench["real_time"] * UNIT_NS[bench["time_unit"]] / bench.get("records", 1)
+        runs[name] = bench
+    return data.get("context", {}), runs
+
+
+def mark(ok):
+    return "ok" if ok else "MISSED"
+
+
+def table(header, rows):
+    widths = [max(len(str(cell)) for cell in column) for column in zip(header, *rows)]
+    def line(cells):
+        return "  ".join(str(c).ljust(w) if i == 0 else str(c).rjust(w)
+                         for i, (c, w) in enumerate(zip(cells, widths)))
+    out = [line(header), line(["-" * w for w in widths])]
+    out += [line(row) for row in rows]
+    return "\n".join(out)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    context, runs = load(sys.argv[1])
+    configs = ordered({name.split("/", 1)[1] for name in runs if name.startswith("Invoke/")},
+                      CONFIG_ORDER)
+    repetitions = max((b.get("repetitions", 1) for b in runs.values()), default=1)
+
+    print("Registry invocation (construct record + parse + build + destroy the manager;")
+    print("lookup excluded) against its allocation-floor twin. Median of %d runs." % repetitions)
+    if context:
+        print("Host: %s x %.0f MHz, load average %s; Google Benchmark library: %s build." % (
+            context.get("num_cpus", "?"), context.get("mhz_per_cpu", 0),
+            " ".join("%.2f" % x for x in context.get("load_avg", [])),
+            context.get("library_build_type", "?")))
+    print()
+    rows = []
+    missed = []
+    for config in configs:
+        invoke, floor = runs["Invoke/" + config], runs["Floor/" + config]
+        by_name = runs.get("InvokeByName/" + config)
+        f = floor["F"]
+        time_ratio = invoke["ns"] / floor["ns"]
+        alloc_ratio = invoke["allocs"] / f
+        time_ok, alloc_ok = time_ratio <= TIME_TARGET, alloc_ratio <= ALLOC_SLACK
+        if not time_ok:
+            missed.append("%s time" % config)
+        if not alloc_ok:
+            missed.append("%s allocations" % config)
+        rows.append([
+            config, "%d" % floor["F_passes"],
+            "%.0f" % invoke["ns"], "%.0f" % floor["ns"],
+            "%.2f %s" % (time_ratio, mark(time_ok)),
+            "%.1f" % invoke["allocs"], "%d" % f,
+            "%.2f %s" % (alloc_ratio, mark(alloc_ok)),
+            "%.0f" % by_name["ns"] if by_name else "-",
+        ])
+    print(table(["configuration", "passes", "invoke ns", "floor ns", "time ratio (<=2.00)",
+                 "invoke allocs", "F", "alloc ratio (<=1.25)", "by name ns"], rows))
+    print()
+    print("F = passes + nested managers + entry storage + strings + lists:")
+    rows = []
+    for config in configs:
+        floor = runs["Floor/" + config]
+        rows.append([config, "%d" % floor["F"], "%d" % floor["F_passes"], "%d" % floor["F_nested"],
+                     "%d" % floor["F_storage"], "%d" % floor["F_strings"],
+                     "%d" % floor["F_lists"]])
+    print(table(["configuration", "F", "passes", "nested", "storage", "strings", "lists"], rows))
+    print()
+
+    print("Steps, ns (allocations):")
+    rows = []
+    for config in configs:
+        pipeline = config.split("-", 1)[0]
+        def cell(name):
+            bench = runs.get(name)
+            return "%.0f (%.0f)" % (bench["ns"], bench["allocs"]) if bench else "-"
+        rows.append([config, cell("ConstructRecord/" + pipeline), cell("Parse/" + config),
+                     cell("Build/" + config), cell("WalkPassManager/" + config),
+                     cell("PrintPassManager/" + config), cell("PrintRecord/" + pipeline)])
+    print(table(["configuration", "construct record", "parse", "build", "walk manager",
+                 "print manager", "print record"], rows))
+    print()
+
+    print("Where the invocation's time beyond its floor goes, ns (the steps measured alone;")
+    print("'rest' is what the steps do not show when run together: the registry's calls,")
+    print("caches shared between the steps):")
+    rows = []
+    for config in configs:
+        pipeline = config.split("-", 1)[0]
+        names = ["Invoke/" + config, "Floor/" + config, "ConstructRecord/" + pipeline,
+                 "Parse/" + config, "Build/" + config]
+        if not all(name in runs for name in names):
+            continue
+        invoke, floor, record, parse, build = (runs[name]["ns"] for name in names)
+        rows.append([config, "%.0f" % (invoke - floor), "%.0f" % record, "%.0f" % parse,
+                     "%.0f" % (build - floor), "%.0f" % (invoke - record - parse - build)])
+    print(table(["configuration", "invoke - floor", "record (construct + destroy)", "parse",
+                 "build - floor", "rest"], rows))
+    print()
+
+    print("Parse scaling (XeVM record, fresh record per parse), ns:")
+    shapes = ordered({name.split("/")[1] for name in runs if name.startswith("ParseScaling/")},
+                     SHAPE_ORDER)
+    rows = []
+    for shape in shapes:
+        sizes = sorted(int(n.split("/")[2]) for n in runs if n.startswith("ParseScaling/%s/" % shape))
+        times = [runs["ParseScaling/%s/%d" % (shape, s)]["ns"] for s in sizes]
+        ratios = []
+        for (small, t_small), (large, t_large) in zip(zip(sizes, times), zip(sizes[1:], times[1:])):
+            ratio = (t_large / t_small) * (10.0 * small / large)  # normalised to exactly 10x text
+            ok = ratio <= SCALING_TARGET
+            if not ok:
+                missed.append("%s scaling %d->%d" % (shape, small, large))
+            ratios.append("%.2f %s" % (ratio, mark(ok)))
+        rows.append([shape] + ["%.0f" % t for t in times] + ratios)
+    if rows:
+        sizes = sorted(int(n.split("/")[2]) for n in runs if n.startswith("ParseScaling/%s/" % shapes[0]))
+        kib = ["%d KiB" % (s // 1024) for s in sizes]
+        header = ["shape"] + kib + ["%s->%s (<=12)" % (a, b) for a, b in zip(kib, kib[1:])]
+        print(table(header, rows))
+    print()
+    if missed:
+        print("Targets missed in this run: " + ", ".join(missed))
+    else:
+        print("Every target met in this run.")
+
+
+if __name__ == "__main__":
+    main()
