@@ -1,6 +1,7 @@
 //===- NVVMPipeline.cpp - The NVIDIA lowering pipeline --------------------===//
 #include "gpu_pipelines/Pipelines.h"
 
+#include "PassPlacement.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "vorn/PassLibrary.h"
 
@@ -65,8 +66,7 @@ GpuModuleToBinaryPassOptions cubinSerialization(const GPUToNVVMPipelineOptions &
 } // namespace
 
 void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOptions &options) {
-  // Index widths reach 32-bit record fields as their low 32 bits.
-  const auto indexBitwidth = static_cast<int32_t>(options.indexBitwidth.value);
+  const int32_t indexBitwidth = narrowIndexBitwidth(options.indexBitwidth.value);
 
   // Preparation: outline kernels, attach the NVVM target, lower common code.
   pm.addPass(createConvertNVGPUToNVVMPass());
@@ -90,14 +90,10 @@ void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOpti
   gpuToNVVM.indexTypeBitwidth = indexBitwidth;
   gpuToNVVM.kernelBarePtrConvention = options.kernelBarePtrCallingConvention.value;
   gpuToNVVM.enablePatternRollback = options.allowPatternRollback.value;
-  auto convertGpuOps = createConvertGpuOpsToNVVMOps(std::move(gpuToNVVM));
-  pm.nest("gpu.module").addPass(std::move(convertGpuOps));
-  auto deviceCanonicalizer = createCanonicalizerPass();
-  pm.nest("gpu.module").addPass(std::move(deviceCanonicalizer));
-  auto deviceCSE = createCSEPass();
-  pm.nest("gpu.module").addPass(std::move(deviceCSE));
-  auto deviceReconcile = createReconcileUnrealizedCastsPass();
-  pm.nest("gpu.module").addPass(std::move(deviceReconcile));
+  addOnGpuModule(pm, createConvertGpuOpsToNVVMOps(std::move(gpuToNVVM)));
+  addOnGpuModule(pm, createCanonicalizerPass());
+  addOnGpuModule(pm, createCSEPass());
+  addOnGpuModule(pm, createReconcileUnrealizedCastsPass());
 
   // Host code and its launches, then serialisation of the device modules.
   GpuToQUORConversionPassOptions gpuToQuor;

@@ -1,6 +1,7 @@
 //===- ROCDLPipeline.cpp - The AMD lowering pipeline ----------------------===//
 #include "gpu_pipelines/Pipelines.h"
 
+#include "PassPlacement.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "vorn/PassLibrary.h"
 
@@ -71,8 +72,7 @@ GpuModuleToBinaryPassOptions rocdlSerialization(const GPUToROCDLPipelineOptions 
 } // namespace
 
 void buildLowerToROCDLPassPipeline(OpPassManager &pm, const GPUToROCDLPipelineOptions &options) {
-  // Index widths reach 32-bit record fields as their low 32 bits.
-  const auto indexBitwidth = static_cast<int32_t>(options.indexBitwidth.value);
+  const int32_t indexBitwidth = narrowIndexBitwidth(options.indexBitwidth.value);
 
   // Preparation: outline kernels, attach the AMDGPU target, lower common code.
   ConvertAMDGPUToROCDLPassOptions amdgpuToROCDL;
@@ -98,14 +98,10 @@ void buildLowerToROCDLPassPipeline(OpPassManager &pm, const GPUToROCDLPipelineOp
   gpuToROCDL.indexTypeBitwidth = indexBitwidth;
   gpuToROCDL.kernelBarePtrConvention = options.kernelBarePtrCallingConvention.value;
   gpuToROCDL.setting = 1;
-  auto convertGpuOps = createConvertGpuOpsToROCDLOps(std::move(gpuToROCDL));
-  pm.nest("gpu.module").addPass(std::move(convertGpuOps));
-  auto deviceCanonicalizer = createCanonicalizerPass();
-  pm.nest("gpu.module").addPass(std::move(deviceCanonicalizer));
-  auto deviceCSE = createCSEPass();
-  pm.nest("gpu.module").addPass(std::move(deviceCSE));
-  auto deviceReconcile = createReconcileUnrealizedCastsPass();
-  pm.nest("gpu.module").addPass(std::move(deviceReconcile));
+  addOnGpuModule(pm, createConvertGpuOpsToROCDLOps(std::move(gpuToROCDL)));
+  addOnGpuModule(pm, createCanonicalizerPass());
+  addOnGpuModule(pm, createCSEPass());
+  addOnGpuModule(pm, createReconcileUnrealizedCastsPass());
 
   // Host code and its launches, then serialisation of the device modules.
   GpuToQUORConversionPassOptions gpuToQuor;

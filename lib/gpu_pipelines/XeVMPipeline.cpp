@@ -1,6 +1,7 @@
 //===- XeVMPipeline.cpp - The Intel lowering pipeline ---------------------===//
 #include "gpu_pipelines/Pipelines.h"
 
+#include "PassPlacement.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "quor/ArrayRef.h"
 #include "vorn/PassLibrary.h"
@@ -77,10 +78,6 @@ GpuModuleToBinaryPassOptions xevmSerialization(const GPUToXeVMPipelineOptions &o
   return moduleToBinary;
 }
 
-void addOnGpuModule(OpPassManager &pm, std::unique_ptr<Pass> pass) {
-  pm.nest("gpu.module").addPass(std::move(pass));
-}
-
 } // namespace
 
 GPUToXeVMPipelineOptions::GPUToXeVMPipelineOptions()
@@ -132,10 +129,8 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   pm.addPass(createConvertVectorToSCFPass(VectorTransferToSCFOptions()));
   pm.addPass(createGpuXeVMAttachTarget(xevmTarget(options)));
   pm.addPass(createLowerAffinePass());
-  auto asyncRegion = createGpuAsyncRegionPass();
-  pm.nest("func.func").addPass(std::move(asyncRegion));
-  auto moduleCSE = createCSEPass();
-  pm.nest("builtin.module").addPass(std::move(moduleCSE));
+  addNested(pm, "func.func", createGpuAsyncRegionPass());
+  addNested(pm, "builtin.module", createCSEPass());
 
   // Workgroup stage: distribute workgroup-level code to subgroups.
   if (runWorkgroupStage) {

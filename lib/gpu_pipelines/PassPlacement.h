@@ -1,0 +1,41 @@
+//===- PassPlacement.h - Where a builder puts each pass -------------------===//
+//
+// Shared by the three builders, internal to the library.
+//
+//===----------------------------------------------------------------------===//
+#ifndef GPU_PIPELINES_LIB_PASSPLACEMENT_H
+#define GPU_PIPELINES_LIB_PASSPLACEMENT_H
+
+#include "quor/StringRef.h"
+#include "vorn/Pass.h"
+#include "vorn/PassManager.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace vorn {
+namespace gpu {
+
+/// Adds an already created pass to the manager of the nested operations
+/// named `operationName`, through a nest call of its own: the builders keep
+/// none of the managers that nest returns.
+inline void addNested(OpPassManager &pm, quor::StringRef operationName,
+                      std::unique_ptr<Pass> pass) {
+  pm.nest(operationName).addPass(std::move(pass));
+}
+
+/// Adds a device pass: one run on each gpu.module operation.
+inline void addOnGpuModule(OpPassManager &pm, std::unique_ptr<Pass> pass) {
+  addNested(pm, "gpu.module", std::move(pass));
+}
+
+/// The 64-bit index-width option as the 32-bit record fields take it: its
+/// low 32 bits, with no range check.
+inline int32_t narrowIndexBitwidth(long indexBitwidth) {
+  return static_cast<int32_t>(indexBitwidth);
+}
+
+} // namespace gpu
+} // namespace vorn
+
+#endif
