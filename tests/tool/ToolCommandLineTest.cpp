@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,8 @@ struct ExitCase {
   bool expectOutput;
   /// What standard error holds: nothing, or a message (an error or a note).
   Err err;
+
+  friend void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ToolExitStatusTest : public testing::TestWithParam<ExitCase> {};
