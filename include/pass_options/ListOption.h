@@ -64,9 +64,8 @@ public:
     if (holdsInitialElements())
       return;
     os << this->ArgStr << "={";
-    printElements(os, this->storage, [](const DataType &element) -> const DataType & {
-      return element;
-    });
+    printElements(os, this->storage,
+                  [](const DataType &element) -> const DataType & { return element; });
     os << '}';
   }
 

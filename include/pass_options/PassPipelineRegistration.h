@@ -27,9 +27,9 @@ template <typename Options> struct PassPipelineRegistration {
 
   PassPipelineRegistration(quor::StringRef name, quor::StringRef description, Builder builder) {
     PassRegistryFunction pipeline =
-        [builder](OpPassManager &manager, quor::StringRef optionText,
-                  quor::function_ref<quor::LogicalResult(const quor::Twine &)>)
-        -> quor::LogicalResult {
+        [builder](
+            OpPassManager &manager, quor::StringRef optionText,
+            quor::function_ref<quor::LogicalResult(const quor::Twine &)>) -> quor::LogicalResult {
       Options options;
       if (quor::failed(options.parseFromString(optionText, quor::errs())))
         return quor::failure();

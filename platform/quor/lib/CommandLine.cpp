@@ -282,10 +282,10 @@ bool parseIntegerOption(const Option &option, StringRef argName, StringRef text,
   long long signedValue = 0;
   unsigned long long unsignedValue = 0;
   constexpr bool isSigned = std::numeric_limits<IntType>::is_signed;
-  IntegerError result = parseInteger(
-      text, isSigned, static_cast<long long>(std::numeric_limits<IntType>::min()),
-      static_cast<unsigned long long>(std::numeric_limits<IntType>::max()), signedValue,
-      unsignedValue);
+  IntegerError result =
+      parseInteger(text, isSigned, static_cast<long long>(std::numeric_limits<IntType>::min()),
+                   static_cast<unsigned long long>(std::numeric_limits<IntType>::max()),
+                   signedValue, unsignedValue);
   if (result == IntegerError::Malformed)
     return reportBadValue(option, argName, text, expected);
   if (result == IntegerError::OutOfRange)
@@ -311,8 +311,7 @@ std::string unsignedText(unsigned long long value) {
 
 } // namespace
 
-bool parser<bool>::parse(const Option &option, StringRef argName, StringRef text,
-                         bool &out) const {
+bool parser<bool>::parse(const Option &option, StringRef argName, StringRef text, bool &out) const {
   if (text.data() == nullptr) {
     out = true;
     return false;
@@ -363,8 +362,7 @@ void parser<unsigned>::printOptionDiff(const Option &option, unsigned value,
 
 void parser<unsigned>::anchor() {}
 
-bool parser<long>::parse(const Option &option, StringRef argName, StringRef text,
-                         long &out) const {
+bool parser<long>::parse(const Option &option, StringRef argName, StringRef text, long &out) const {
   return parseIntegerOption(option, argName, text, out, "expected an integer",
                             "out of range for long (-9223372036854775808 to 9223372036854775807)");
 }
@@ -377,8 +375,7 @@ void parser<long>::printOptionDiff(const Option &option, long value, const OptVa
 
 void parser<long>::anchor() {}
 
-bool parser<std::string>::parse(const Option &, StringRef, StringRef text,
-                                std::string &out) const {
+bool parser<std::string>::parse(const Option &, StringRef, StringRef text, std::string &out) const {
   out.assign(text.data() ? text.data() : "", text.size());
   return false;
 }

@@ -17,8 +17,7 @@ void reserveOnFirstAppend(std::vector<OpPassManager::Entry> &entries) {
 
 } // namespace
 
-OpPassManager::OpPassManager(quor::StringRef operationName)
-    : operationName(operationName.str()) {}
+OpPassManager::OpPassManager(quor::StringRef operationName) : operationName(operationName.str()) {}
 OpPassManager::OpPassManager(OpPassManager &&) noexcept = default;
 OpPassManager &OpPassManager::operator=(OpPassManager &&) noexcept = default;
 OpPassManager::~OpPassManager() = default;

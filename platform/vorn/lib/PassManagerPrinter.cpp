@@ -3,7 +3,6 @@
 
 #include "vorn/PassOptions.h"
 
-
 using quor::StringRef;
 
 namespace vorn {
@@ -18,7 +17,9 @@ class FieldTextPrinter final : public PassFieldVisitor {
 public:
   explicit FieldTextPrinter(quor::raw_ostream &os) : os(os) {}
 
-  void visitField(StringRef name, bool value) override { start(name) << (value ? "true" : "false"); }
+  void visitField(StringRef name, bool value) override {
+    start(name) << (value ? "true" : "false");
+  }
   void visitField(StringRef name, int32_t value) override { start(name) << value; }
   void visitField(StringRef name, uint32_t value) override { start(name) << value; }
   void visitField(StringRef name, StringRef value) override {

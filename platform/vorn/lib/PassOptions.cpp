@@ -27,8 +27,7 @@ struct OptionItem {
 /// Errors are written to the stream only between these two points.
 class DiagnosticScope {
 public:
-  DiagnosticScope(quor::cl::SubCommand &sub, quor::raw_ostream &stream, StringRef text)
-      : sub(sub) {
+  DiagnosticScope(quor::cl::SubCommand &sub, quor::raw_ostream &stream, StringRef text) : sub(sub) {
     sub.beginDiagnostics(stream, text);
   }
   ~DiagnosticScope() { sub.endDiagnostics(); }
@@ -160,9 +159,9 @@ void printStringValue(quor::raw_ostream &os, StringRef value) {
 
 namespace pass_options {
 
-LogicalResult
-parseCommaSeparatedList(const quor::cl::Option &option, StringRef argName, StringRef optionStr,
-                        quor::function_ref<LogicalResult(StringRef)> elementParseFn) {
+LogicalResult parseCommaSeparatedList(const quor::cl::Option &option, StringRef argName,
+                                      StringRef optionStr,
+                                      quor::function_ref<LogicalResult(StringRef)> elementParseFn) {
   (void)argName;
   if (trimOptionTextSpace(optionStr).empty())
     return quor::success();

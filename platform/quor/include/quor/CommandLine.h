@@ -365,8 +365,7 @@ template <typename Opt, typename Mod> void applyModifier(Opt &option, const Mod 
 // opt: one value
 //===----------------------------------------------------------------------===//
 
-template <typename DataType, bool ExternalStorage = false,
-          typename ParserClass = parser<DataType>>
+template <typename DataType, bool ExternalStorage = false, typename ParserClass = parser<DataType>>
 class opt;
 
 /// An option that stores one value of DataType itself.
@@ -420,7 +419,9 @@ public:
     value.assign(initial, length);
     defaultValue.setValue(value);
   }
-  void setCallback(std::function<void(const DataType &)> onChange) { callback = std::move(onChange); }
+  void setCallback(std::function<void(const DataType &)> onChange) {
+    callback = std::move(onChange);
+  }
 
   const DataType &getValue() const { return value; }
   const OptionValue<DataType> &getDefault() const { return defaultValue; }
@@ -468,8 +469,7 @@ public:
   bool holdsDefaults = false;
 };
 
-template <typename DataType, typename StorageClass = bool,
-          typename ParserClass = parser<DataType>>
+template <typename DataType, typename StorageClass = bool, typename ParserClass = parser<DataType>>
 class list : public Option, public list_storage<DataType, StorageClass> {
 public:
   template <typename... Mods>

@@ -164,11 +164,15 @@ public:
   template <typename Iterator> SmallVector(Iterator from, Iterator to) : SmallVector() {
     this->append(from, to);
   }
-  SmallVector(const SmallVector &other) : SmallVector() { this->assign(other.begin(), other.end()); }
+  SmallVector(const SmallVector &other) : SmallVector() {
+    this->assign(other.begin(), other.end());
+  }
   SmallVector(const SmallVectorImpl<T> &other) : SmallVector() {
     this->assign(other.begin(), other.end());
   }
-  SmallVector(SmallVector &&other) : SmallVector() { SmallVectorImpl<T>::operator=(std::move(other)); }
+  SmallVector(SmallVector &&other) : SmallVector() {
+    SmallVectorImpl<T>::operator=(std::move(other));
+  }
 
   SmallVector &operator=(const SmallVector &other) {
     SmallVectorImpl<T>::operator=(other);

@@ -16,11 +16,11 @@ template <typename Ret, typename... Params> class function_ref<Ret(Params...)> {
 public:
   function_ref() = default;
 
-  template <typename Callable,
-            typename = std::enable_if_t<
-                !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Callable>>,
-                                function_ref> &&
-                std::is_invocable_r_v<Ret, Callable &, Params...>>>
+  template <
+      typename Callable,
+      typename = std::enable_if_t<
+          !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Callable>>, function_ref> &&
+          std::is_invocable_r_v<Ret, Callable &, Params...>>>
   function_ref(Callable &&callable)
       : callback(callFn<std::remove_reference_t<Callable>>),
         callable(reinterpret_cast<intptr_t>(&callable)) {}

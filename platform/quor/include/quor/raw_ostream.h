@@ -37,7 +37,9 @@ public:
     return *this << static_cast<unsigned long long>(value);
   }
   raw_ostream &operator<<(int value) { return *this << static_cast<long long>(value); }
-  raw_ostream &operator<<(unsigned value) { return *this << static_cast<unsigned long long>(value); }
+  raw_ostream &operator<<(unsigned value) {
+    return *this << static_cast<unsigned long long>(value);
+  }
 
   /// Writes `count` copies of `c`.
   raw_ostream &indent(size_t count, char c = ' ');

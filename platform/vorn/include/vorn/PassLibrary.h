@@ -198,9 +198,11 @@ VORN_API std::unique_ptr<Pass> createXeGPUWgToSgDistribute();
 // Constructors with a record
 //===----------------------------------------------------------------------===//
 
-VORN_API std::unique_ptr<Pass> createConvertVectorToSCFPass(const VectorTransferToSCFOptions &options);
+VORN_API std::unique_ptr<Pass>
+createConvertVectorToSCFPass(const VectorTransferToSCFOptions &options);
 VORN_API std::unique_ptr<Pass> createConvertIndexToQUORPass(ConvertIndexToQUORPassOptions options);
-VORN_API std::unique_ptr<Pass> createGpuToQUORConversionPass(GpuToQUORConversionPassOptions options);
+VORN_API std::unique_ptr<Pass>
+createGpuToQUORConversionPass(GpuToQUORConversionPassOptions options);
 VORN_API std::unique_ptr<Pass> createGpuModuleToBinaryPass(GpuModuleToBinaryPassOptions options);
 
 VORN_API std::unique_ptr<Pass> createGpuNVVMAttachTarget(GpuNVVMAttachTargetOptions options);

@@ -76,8 +76,7 @@ public:
   };
 
   template <typename DataType, typename OptionParser = quor::cl::parser<DataType>> class Option;
-  template <typename DataType, typename OptionParser = quor::cl::parser<DataType>>
-  class ListOption;
+  template <typename DataType, typename OptionParser = quor::cl::parser<DataType>> class ListOption;
 
   PassOptions() = default;
 
