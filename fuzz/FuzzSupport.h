@@ -1,0 +1,121 @@
+//===- FuzzSupport.h - What the fuzz targets share -------------------------===//
+//
+// The three pipelines as the targets drive them (options record, builder,
+// expected pass count), the shape check of an error report, and a stop that
+// libFuzzer records as a finding.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VGP_FUZZ_FUZZSUPPORT_H
+#define VGP_FUZZ_FUZZSUPPORT_H
+
+#include "gpu_pipelines/Pipelines.h"
+#include "quor/StringRef.h"
+#include "vorn/PassManager.h"
+
+#include <sanitizer/common_interface_defs.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace vgp_fuzz {
+
+/// `text` with line ends kept and other control bytes and bytes from 0x7F
+/// up written as \xNN, so that a report shows every byte of an input.
+inline std::string shown(const std::string &text) {
+  static constexpr char hexDigits[] = "0123456789abcdef";
+  std::string escaped;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 && byte < 0x7F) || c == '\n') {
+      escaped += c;
+    } else {
+      escaped += "\\x";
+      escaped += hexDigits[byte >> 4];
+      escaped += hexDigits[byte & 0xF];
+    }
+  }
+  return escaped;
+}
+
+/// Reports a broken expectation and aborts, which libFuzzer saves as a crash
+/// input. The report goes where the sanitizers write theirs, which stays
+/// open when the runs close standard error (-close_fd_mask=2).
+[[noreturn]] inline void fail(const char *what, const std::string &detail = std::string()) {
+  std::string report = std::string("fuzz check failed: ") + what + "\n" + shown(detail);
+  __sanitizer_report_error_summary(report.c_str());
+  std::abort();
+}
+
+inline void check(bool condition, const char *what, const std::string &detail = std::string()) {
+  if (!condition)
+    fail(what, detail);
+}
+
+/// The number of passes each builder appends for a given record.
+inline size_t expectedPasses(const vorn::gpu::GPUToNVVMPipelineOptions &) { return 23; }
+inline size_t expectedPasses(const vorn::gpu::GPUToROCDLPipelineOptions &) { return 22; }
+inline size_t expectedPasses(const vorn::gpu::GPUToXeVMPipelineOptions &options) {
+  const std::string &level = options.xegpuOpLevel.value;
+  return level == "workgroup" ? 45 : level == "subgroup" ? 37 : 25;
+}
+
+inline void build(vorn::OpPassManager &pm, const vorn::gpu::GPUToNVVMPipelineOptions &options) {
+  vorn::gpu::buildLowerToNVVMPassPipeline(pm, options);
+}
+inline void build(vorn::OpPassManager &pm, const vorn::gpu::GPUToROCDLPipelineOptions &options) {
+  vorn::gpu::buildLowerToROCDLPassPipeline(pm, options);
+}
+inline void build(vorn::OpPassManager &pm, const vorn::gpu::GPUToXeVMPipelineOptions &options) {
+  vorn::gpu::buildLowerToXeVMPassPipeline(pm, options);
+}
+
+/// An error report is written once and stays readable whatever the text
+/// held: "error: <message>", the text (or a window of it) and a caret line,
+/// three short lines free of control bytes. Messages quote at most 64 bytes
+/// of text, a control byte as four characters, and the echo shows a window
+/// of 80 bytes with control bytes as spaces.
+inline void checkOneErrorReport(const std::string &report, const std::string &input) {
+  constexpr size_t kLongestLine = 512;
+  size_t lines = 0;
+  size_t lineLength = 0;
+  bool readable = true;
+  for (char c : report) {
+    if (c == '\n') {
+      ++lines;
+      lineLength = 0;
+      continue;
+    }
+    readable &= ++lineLength <= kLongestLine && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+  }
+  check(readable && lines == 3 && report.compare(0, 7, "error: ") == 0 && report.size() >= 2 &&
+            report.compare(report.size() - 2, 2, "^\n") == 0,
+        "a refused text gives exactly one readable three-line error report",
+        "report:\n" + report + "\ninput:\n" + input);
+}
+
+template <typename Record> struct RecordKind { using type = Record; };
+
+/// Picks one of the three records by the first byte of the input and calls
+/// `run(RecordKind<Record>(), text)` with the rest of the input as text.
+template <typename Run> void withRecordChosenBy(const uint8_t *data, size_t size, Run run) {
+  if (size == 0)
+    return;
+  quor::StringRef text(reinterpret_cast<const char *>(data + 1), size - 1);
+  switch (data[0] % 3) {
+  case 0:
+    run(RecordKind<vorn::gpu::GPUToNVVMPipelineOptions>(), text);
+    break;
+  case 1:
+    run(RecordKind<vorn::gpu::GPUToROCDLPipelineOptions>(), text);
+    break;
+  default:
+    run(RecordKind<vorn::gpu::GPUToXeVMPipelineOptions>(), text);
+    break;
+  }
+}
+
+} // namespace vgp_fuzz
+
+#endif

@@ -1,0 +1,120 @@
+//===- PipelineTextFuzzer.cpp - NAME{option text} through the registry ----===//
+//
+// Input: pipeline text, as the tool takes it from its command line, with the
+// three pipelines registered. The registry's answer is checked against the
+// parts done by hand: text that does not split, or names no pipeline, is
+// refused with one error report on the given stream; otherwise the registry
+// accepts exactly the option text that the pipeline's record accepts when
+// read directly, and builds the same passes. A refused text leaves the pass
+// manager empty. With the tool's JSON library, the JSON of every built
+// pipeline is valid whatever bytes the option text holds.
+//
+// The registry's pipelines report errors in option text to standard error
+// themselves; the runs close it (-close_fd_mask=2).
+//
+//===----------------------------------------------------------------------===//
+#include "FuzzSupport.h"
+
+#include "quor/raw_ostream.h"
+#include "vorn/PassManagerPrinter.h"
+#include "vorn/PassRegistry.h"
+
+#ifdef VGP_FUZZ_WITH_JSON
+#include "PipelineJson.h"
+#endif
+
+#include <string>
+
+namespace {
+
+using vgp_fuzz::check;
+
+std::string printed(const vorn::OpPassManager &pm) {
+  std::string text;
+  quor::raw_string_ostream os(text);
+  vorn::printPassManager(pm, os);
+  return text;
+}
+
+struct DirectBuild {
+  bool accepted = false;
+  std::string pipeline;
+};
+
+template <typename Record> DirectBuild buildDirectly(quor::StringRef options) {
+  DirectBuild result;
+  Record record;
+  std::string errors;
+  quor::raw_string_ostream errorStream(errors);
+  if (quor::failed(record.parseFromString(options, errorStream)))
+    return result;
+  vorn::OpPassManager pm("builtin.module");
+  vgp_fuzz::build(pm, record);
+  result.accepted = true;
+  result.pipeline = printed(pm);
+  return result;
+}
+
+DirectBuild buildDirectly(quor::StringRef name, quor::StringRef options) {
+  if (name == "gpu-lower-to-nvvm-pipeline")
+    return buildDirectly<vorn::gpu::GPUToNVVMPipelineOptions>(options);
+  if (name == "gpu-lower-to-rocdl-pipeline")
+    return buildDirectly<vorn::gpu::GPUToROCDLPipelineOptions>(options);
+  check(name == "gpu-lower-to-xevm-pipeline", "only the three pipelines are registered",
+        name.str());
+  return buildDirectly<vorn::gpu::GPUToXeVMPipelineOptions>(options);
+}
+
+void checkJson(const vorn::OpPassManager &pm) {
+#ifdef VGP_FUZZ_WITH_JSON
+  std::string json =
+      vgp::passManagerToJson(pm).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  check(nlohmann::json::accept(json), "the JSON of a built pipeline is valid", json);
+#else
+  (void)pm;
+#endif
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  vorn::gpu::registerGPUToNVVMPipeline();
+  vorn::gpu::registerGPUToROCDLPipeline();
+  vorn::gpu::registerGPUToXeVMPipeline();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const quor::StringRef text(reinterpret_cast<const char *>(data), size);
+  vorn::OpPassManager pm("builtin.module");
+  std::string errors;
+  quor::raw_string_ostream errorStream(errors);
+  const bool accepted = quor::succeeded(vorn::parsePassPipeline(text, pm, errorStream));
+  check(accepted || pm.empty(), "a refused pipeline text leaves the pass manager empty");
+
+  quor::StringRef name, options;
+  std::string splitErrors;
+  quor::raw_string_ostream splitStream(splitErrors);
+  if (quor::failed(vorn::splitPipelineText(text, name, options, splitStream))) {
+    check(!accepted && errors == splitErrors,
+          "text that does not split is refused with the splitter's report", errors);
+    vgp_fuzz::checkOneErrorReport(errors, text.str());
+    return 0;
+  }
+  if (!vorn::PassPipelineInfo::lookup(name)) {
+    check(!accepted, "an unknown pipeline name is refused");
+    vgp_fuzz::checkOneErrorReport(errors, text.str());
+    return 0;
+  }
+  check(errors.empty(), "errors in option text are not reported on the pipeline-text stream",
+        errors);
+
+  DirectBuild direct = buildDirectly(name, options);
+  check(accepted == direct.accepted,
+        "the registry accepts exactly what the pipeline's record accepts", options.str());
+  if (!accepted)
+    return 0;
+  check(printed(pm) == direct.pipeline, "the registry builds what the record builds");
+  checkJson(pm);
+  return 0;
+}

@@ -1,0 +1,110 @@
+//===- HostilePipelineTextTest.cpp - NAME{option text} no one should write ===//
+//
+// Pipeline text as a tool takes it from its command line, through
+// parsePassPipeline. Accepted text builds the named pipeline; refused text
+// gives one readable report, on the given stream for faults in the pipeline
+// text and on standard error for faults in the option text, and adds no
+// pass.
+//
+//===----------------------------------------------------------------------===//
+#include "HostileText.h"
+
+#include "quor/raw_ostream.h"
+#include "vorn/PassLibrary.h"
+#include "vorn/PassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace hostile_tests {
+namespace {
+
+constexpr size_t kMebibyte = 1 << 20;
+constexpr size_t kHundredThousand = 100000;
+
+struct PipelineTextCase {
+  const char *name;
+  std::string (*make)();
+  /// Passes appended when accepted, 0 when refused.
+  size_t passes;
+  /// Part of the report's first line when refused.
+  const char *message;
+};
+
+std::ostream &operator<<(std::ostream &os, const PipelineTextCase &c) { return os << c.name; }
+
+const PipelineTextCase kPipelineTexts[] = {
+    {"HundredThousandNestedBracesInAValue",
+     [] {
+       return "gpu-lower-to-nvvm-pipeline{cubin-chip=" + nested(kHundredThousand, "sm_90") + "}";
+     },
+     23, nullptr},
+    {"OneMebibyteOfWhiteSpaceAround",
+     [] {
+       std::string blank = repeated(" \t\n", kMebibyte / 6);
+       return blank + "gpu-lower-to-rocdl-pipeline" + blank + "{chip=gfx90a}" + blank;
+     },
+     22, nullptr},
+    {"OptionTextHoldingNulAndInvalidUtf8",
+     [] { return bytes("gpu-lower-to-xevm-pipeline{zebin-chip=\0\xff\xc3 xegpu-op-level=lane}"); },
+     25, nullptr},
+    {"HundredThousandOpeningBraces",
+     [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '{'); }, 0,
+     "unbalanced '{': no matching '}'"},
+    {"HundredThousandClosingBraces",
+     [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '}'); }, 0,
+     "unexpected text after the pipeline"},
+    {"OnlyNestedBraces", [] { return nested(kHundredThousand, ""); }, 0,
+     "expected a pipeline name"},
+    {"EmptyText", [] { return std::string(); }, 0, "expected a pipeline name"},
+    {"TextAfterTheOptions", [] { return std::string("gpu-lower-to-nvvm-pipeline{} {}"); }, 0,
+     "unexpected text after the pipeline"},
+    {"UnknownNameEndingInNul", [] { return bytes("gpu-lower-to-nvvm-pipeline\0"); }, 0,
+     "unknown pipeline 'gpu-lower-to-nvvm-pipeline\\x00'"},
+    {"UnknownNameWithATerminalEscape", [] { return std::string("\x1b[2Jgpu{}"); }, 0,
+     "unknown pipeline '\\x1b[2Jgpu'"},
+    {"UnknownOneMebibyteName", [] { return std::string(kMebibyte, 'p') + "{}"; }, 0,
+     "unknown pipeline 'pppppppp"},
+    {"UnterminatedQuoteInTheOptions",
+     [] { return std::string("gpu-lower-to-rocdl-pipeline{chip='gfx90a}"); }, 0,
+     "unterminated quote"},
+    {"OptionValueOutOfRange",
+     [] { return std::string("gpu-lower-to-xevm-pipeline{opt-level=4294967296}"); }, 0,
+     "out of range for unsigned"},
+};
+
+class HostilePipelineText : public RegisteredPipelines,
+                            public testing::WithParamInterface<PipelineTextCase> {};
+
+TEST_P(HostilePipelineText, BuildsTheNamedPipelineOrGivesOneReadableReport) {
+  const PipelineTextCase &c = GetParam();
+  const ExactText text(c.make());
+
+  vorn::OpPassManager pm("builtin.module");
+  pm.addPass(vorn::createCSEPass());
+  std::string report;
+  quor::raw_string_ostream reportStream(report);
+  bool accepted = false;
+  std::string stderrText = capturedStderr(
+      [&] { accepted = quor::succeeded(vorn::parsePassPipeline(text.ref(), pm, reportStream)); });
+
+  if (c.passes != 0) {
+    EXPECT_TRUE(accepted) << (report + stderrText).substr(0, 400);
+    EXPECT_EQ(pm.getNumPasses(), 1 + c.passes);
+    EXPECT_EQ(report + stderrText, "");
+    return;
+  }
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(pm.getNumPasses(), 1u);
+  EXPECT_TRUE(isOneReadableReport(report + stderrText, c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostilePipelineText, testing::ValuesIn(kPipelineTexts),
+                         [](const testing::TestParamInfo<PipelineTextCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace hostile_tests

@@ -1,0 +1,82 @@
+//===- HostileText.h - Records, texts and checks for hostile input --------===//
+#ifndef VORN_GPU_PIPELINES_TESTS_HOSTILE_HOSTILETEXT_H
+#define VORN_GPU_PIPELINES_TESTS_HOSTILE_HOSTILETEXT_H
+
+#include "gpu_pipelines/Pipelines.h"
+#include "quor/StringRef.h"
+#include "vorn/PassManager.h"
+#include "vorn/PassOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hostile_tests {
+
+enum class Target { NVVM, ROCDL, XeVM };
+
+const char *pipelineName(Target target);
+
+/// One options record of any of the three pipelines.
+class AnyRecord {
+public:
+  virtual ~AnyRecord() = default;
+  virtual vorn::detail::PassOptions &options() = 0;
+  virtual void build(vorn::OpPassManager &pm) const = 0;
+};
+
+std::unique_ptr<AnyRecord> makeRecord(Target target);
+
+/// Text in a heap block of exactly its size with no terminating NUL, so that
+/// a read past its end is caught by AddressSanitizer.
+class ExactText {
+public:
+  explicit ExactText(const std::string &text) : bytes(new char[text.size()]), size(text.size()) {
+    std::memcpy(bytes.get(), text.data(), size);
+  }
+  quor::StringRef ref() const { return quor::StringRef(bytes.get(), size); }
+
+private:
+  std::unique_ptr<char[]> bytes;
+  size_t size;
+};
+
+/// All of a string literal, NUL bytes included, but not its terminator.
+template <size_t N> std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+std::string repeated(const std::string &piece, size_t count);
+/// `count` opening braces, `inner`, `count` closing braces.
+std::string nested(size_t count, const std::string &inner);
+
+std::string printed(const vorn::detail::PassOptions &record);
+std::string printed(const vorn::OpPassManager &pm);
+/// What the option named `name` prints (`name=value`); empty when the
+/// record has no such option.
+std::string printedOption(const vorn::detail::PassOptions &record, quor::StringRef name);
+
+/// Equal texts; on a difference, says where and how long each is instead of
+/// printing texts that may be megabytes long.
+testing::AssertionResult sameText(const std::string &actual, const std::string &expected);
+
+/// One error report, readable whatever the text held: "error: ..." and two
+/// more lines (the text or a window of it, then the caret), each short and
+/// free of control bytes. `message` is part of the first line.
+testing::AssertionResult isOneReadableReport(const std::string &report, const char *message);
+
+/// Standard error while `run` runs.
+std::string capturedStderr(const std::function<void()> &run);
+
+/// Registers the three pipelines once for the suites that need them.
+class RegisteredPipelines : public testing::Test {
+protected:
+  static void SetUpTestSuite();
+};
+
+} // namespace hostile_tests
+
+#endif
