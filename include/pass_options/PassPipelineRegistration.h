@@ -11,6 +11,9 @@
 #include "vorn/PassRegistry.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vorn {
 
@@ -25,7 +28,13 @@ namespace vorn {
 template <typename Options> struct PassPipelineRegistration {
   using Builder = std::function<void(OpPassManager &, const Options &)>;
 
-  PassPipelineRegistration(quor::StringRef name, quor::StringRef description, Builder builder) {
+  PassPipelineRegistration(quor::StringRef name, quor::StringRef description, Builder builder)
+      : PassPipelineRegistration(name, description, std::move(builder), {}) {}
+
+  /// The same, with data on option values that the builder accepts but likely
+  /// did not mean (see OptionHint).
+  PassPipelineRegistration(quor::StringRef name, quor::StringRef description, Builder builder,
+                           std::vector<OptionHint> hints) {
     PassRegistryFunction pipeline =
         [builder](
             OpPassManager &manager, quor::StringRef optionText,
@@ -41,7 +50,14 @@ template <typename Options> struct PassPipelineRegistration {
           Options options;
           handler(options);
         };
-    registerPassPipeline(name, description, pipeline, std::move(listing));
+    TypedPipeline typed;
+    typed.createOptions = []() -> OwnedPassOptions { return std::make_unique<Options>(); };
+    typed.build = [builder](OpPassManager &manager, const detail::PassOptions &record) {
+      // PassOptions is a virtual base: only a dynamic cast reaches the record.
+      builder(manager, dynamic_cast<const Options &>(record));
+    };
+    typed.hints = std::move(hints);
+    registerPassPipeline(name, description, pipeline, std::move(listing), std::move(typed));
   }
 };
 

@@ -113,7 +113,8 @@ void registerGPUToNVVMPipeline() {
       "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and nvgpu) to "
       "NVVM. It starts by lowering GPU code to the specified compilation target (default is "
       "fatbin) then lowers the host code.",
-      buildLowerToNVVMPassPipeline);
+      buildLowerToNVVMPassPipeline,
+      {{OptionHint::Kind::NarrowedToInt32, "index-bitwidth", {}, "the index bit-width fields"}});
 }
 
 } // namespace gpu

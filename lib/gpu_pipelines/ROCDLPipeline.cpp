@@ -121,7 +121,11 @@ void registerGPUToROCDLPipeline() {
       "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu) to ROCDL. It "
       "starts by lowering GPU code to the specified compilation target (default is fatbin) then "
       "lowers the host code.",
-      buildLowerToROCDLPassPipeline);
+      buildLowerToROCDLPassPipeline,
+      {{OptionHint::Kind::Required, "chip", {},
+        "every chip field stays empty; the option's description calls the chip required (e.g. "
+        "chip=gfx942)"},
+       {OptionHint::Kind::NarrowedToInt32, "index-bitwidth", {}, "the index bit-width fields"}});
 }
 
 } // namespace gpu

@@ -202,7 +202,10 @@ void registerGPUToXeVMPipeline() {
       "gpu-lower-to-xevm-pipeline",
       "The default GPU to XeVM lowering pipeline. It starts by lowering GPU code to the specified "
       "compilation target (default is fatbin) then lowers the host code.",
-      buildLowerToXeVMPassPipeline);
+      buildLowerToXeVMPassPipeline,
+      {{OptionHint::Kind::OneOf, "xegpu-op-level", {"workgroup", "subgroup", "lane"},
+        "the XeVM builder takes the lane path"},
+       {OptionHint::Kind::NarrowedToInt32, "opt-level", {}, "the attach-target record"}});
 }
 
 } // namespace gpu

@@ -186,6 +186,8 @@ LogicalResult parseCommaSeparatedList(const quor::cl::Option &option, StringRef 
 
 void PassOptions::OptionBase::anchor() {}
 
+PassOptions::~PassOptions() = default;
+
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {
   DiagnosticScope diagnostics(*this, errorStream, options);
   quor::SmallVector<OptionItem, 16> items;

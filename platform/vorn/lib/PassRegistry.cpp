@@ -29,9 +29,9 @@ PipelineRegistry &getRegistry() {
 
 PassPipelineInfo::PassPipelineInfo(StringRef argument, StringRef description,
                                    const PassRegistryFunction &builder,
-                                   PassOptionsFunction optionsHandler)
+                                   PassOptionsFunction optionsHandler, TypedPipeline typed)
     : argument(argument.str()), description(description.str()), builder(builder),
-      optionsHandler(std::move(optionsHandler)) {}
+      optionsHandler(std::move(optionsHandler)), typed(std::move(typed)) {}
 
 LogicalResult PassPipelineInfo::addToPipeline(
     OpPassManager &manager, StringRef options,
@@ -42,6 +42,45 @@ LogicalResult PassPipelineInfo::addToPipeline(
 void PassPipelineInfo::withOptions(
     quor::function_ref<void(const detail::PassOptions &)> handler) const {
   optionsHandler(handler);
+}
+
+OwnedPassOptions PassPipelineInfo::createDefaultOptions() const {
+  if (!hasTypedPath())
+    return nullptr;
+  return typed.createOptions();
+}
+
+OwnedPassOptions PassPipelineInfo::parseOptions(StringRef options,
+                                                quor::raw_ostream &errorStream) const {
+  OwnedPassOptions record = createDefaultOptions();
+  if (!record) {
+    errorStream << "error: pipeline '" << argument << "' has no options record to read into\n";
+    return record;
+  }
+  if (failed(record->parseFromString(options, errorStream)))
+    record.reset();
+  return record;
+}
+
+void PassPipelineInfo::buildFromOptions(OpPassManager &manager,
+                                        const detail::PassOptions &record) const {
+  typed.build(manager, record);
+}
+
+LogicalResult PassPipelineInfo::addToPipeline(OpPassManager &manager, StringRef options,
+                                              quor::raw_ostream &errorStream) const {
+  if (!hasTypedPath())
+    return addToPipeline(manager, options, [&](const quor::Twine &message) {
+      errorStream << "error: ";
+      message.print(errorStream);
+      errorStream << '\n';
+      return quor::failure();
+    });
+  OwnedPassOptions record = parseOptions(options, errorStream);
+  if (!record)
+    return quor::failure();
+  buildFromOptions(manager, *record);
+  return quor::success();
 }
 
 std::shared_ptr<const PassPipelineInfo> PassPipelineInfo::lookup(StringRef name) {
@@ -64,8 +103,15 @@ std::vector<std::shared_ptr<const PassPipelineInfo>> PassPipelineInfo::getAll() 
 void registerPassPipeline(StringRef argument, StringRef description,
                           const PassRegistryFunction &function,
                           PassOptionsFunction optionsHandler) {
+  registerPassPipeline(argument, description, function, std::move(optionsHandler),
+                       TypedPipeline());
+}
+
+void registerPassPipeline(StringRef argument, StringRef description,
+                          const PassRegistryFunction &function, PassOptionsFunction optionsHandler,
+                          TypedPipeline typed) {
   auto info = std::make_shared<const PassPipelineInfo>(argument, description, function,
-                                                       std::move(optionsHandler));
+                                                       std::move(optionsHandler), std::move(typed));
   PipelineRegistry &registry = getRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.entries[argument.str()] = std::move(info);
@@ -120,6 +166,8 @@ LogicalResult parsePassPipeline(StringRef text, OpPassManager &manager,
                            message);
     return quor::failure();
   }
+  if (info->hasTypedPath())
+    return info->addToPipeline(manager, options, errorStream);
   return info->addToPipeline(manager, options, [&](const quor::Twine &message) {
     quor::cl::printErrorAt(errorStream, text, static_cast<size_t>(name.data() - text.data()),
                            message);

@@ -79,6 +79,9 @@ public:
   template <typename DataType, typename OptionParser = quor::cl::parser<DataType>> class ListOption;
 
   PassOptions() = default;
+  /// Virtual, so that a record can be owned and destroyed through its base
+  /// (the registry's typed path hands records out that way).
+  virtual ~PassOptions();
 
   /// Reads option text into the options. Errors go to `errorStream`, once,
   /// quoting the text with the column marked. Syntax (groups, quotes) and
