@@ -2,6 +2,7 @@
 #include "vorn/PassOptions.h"
 
 #include "OptionTextScanner.h"
+#include "quor/EditDistance.h"
 
 #include <algorithm>
 #include <string>
@@ -80,49 +81,16 @@ LogicalResult splitItems(quor::cl::SubCommand &sub, StringRef text,
   }
 }
 
-/// Edit distance, giving up (returning limit + 1) once it must exceed `limit`.
-size_t boundedEditDistance(StringRef from, StringRef to, size_t limit) {
-  size_t lengthGap = from.size() > to.size() ? from.size() - to.size() : to.size() - from.size();
-  if (lengthGap > limit)
-    return limit + 1;
-  quor::SmallVector<size_t, 64> row;
-  for (size_t j = 0; j <= to.size(); ++j)
-    row.push_back(j);
-  for (size_t i = 1; i <= from.size(); ++i) {
-    size_t diagonal = row[0];
-    row[0] = i;
-    size_t rowMinimum = row[0];
-    for (size_t j = 1; j <= to.size(); ++j) {
-      size_t above = row[j];
-      size_t substitution = diagonal + (from[i - 1] == to[j - 1] ? 0 : 1);
-      row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
-      diagonal = above;
-      rowMinimum = std::min(rowMinimum, row[j]);
-    }
-    if (rowMinimum > limit)
-      return limit + 1;
-  }
-  return row[to.size()];
-}
-
 /// The one option whose name is closest to `name`, if it is close enough
 /// and no other is as close.
 const quor::cl::Option *findNearMiss(const quor::cl::SubCommand &sub, StringRef name) {
-  const size_t limit = std::max<size_t>(2, name.size() / 4);
-  const quor::cl::Option *best = nullptr;
-  size_t bestDistance = limit + 1;
-  bool tie = false;
-  for (const quor::cl::Option *option : sub.getRegisteredOptions()) {
-    size_t distance = boundedEditDistance(name, option->ArgStr, limit);
-    if (distance < bestDistance) {
-      best = option;
-      bestDistance = distance;
-      tie = false;
-    } else if (distance == bestDistance && distance <= limit) {
-      tie = true;
-    }
-  }
-  return tie ? nullptr : best;
+  quor::ArrayRef<quor::cl::Option *> options = sub.getRegisteredOptions();
+  quor::SmallVector<StringRef, 16> names;
+  for (const quor::cl::Option *option : options)
+    names.push_back(option->ArgStr);
+  size_t found = quor::findNearMiss(name, quor::ArrayRef<StringRef>(names.data(), names.size()),
+                                    quor::nearMissLimit(name));
+  return found == StringRef::npos ? nullptr : options[found];
 }
 
 LogicalResult resolveItem(quor::cl::SubCommand &sub, StringRef text, OptionItem &item) {
