@@ -132,20 +132,35 @@ void SubCommand::beginDiagnostics(raw_ostream &stream, StringRef text) {
   diagnosticOffset = 0;
 }
 
+void SubCommand::beginDiagnostics(TextError &firstError, StringRef text) {
+  diagnosticSink = &firstError;
+  sinkHoldsError = false;
+  diagnosticText = text;
+  diagnosticOffset = 0;
+}
+
 void SubCommand::endDiagnostics() {
   diagnosticStream = nullptr;
+  diagnosticSink = nullptr;
+  sinkHoldsError = false;
   diagnosticText = StringRef();
   diagnosticOffset = 0;
 }
 
 bool SubCommand::reportError(const Twine &message, StringRef at) const {
-  if (!diagnosticStream)
+  if (!diagnosticStream && (!diagnosticSink || sinkHoldsError))
     return true;
   size_t offset = diagnosticOffset;
   const char *textBegin = diagnosticText.data();
   if (at.data() && textBegin && at.data() >= textBegin &&
       at.data() <= textBegin + diagnosticText.size())
     offset = static_cast<size_t>(at.data() - textBegin);
+  if (diagnosticSink) {
+    diagnosticSink->offset = offset;
+    diagnosticSink->message = message.str();
+    sinkHoldsError = true;
+    return true;
+  }
   printErrorAt(*diagnosticStream, diagnosticText, offset, message);
   return true;
 }

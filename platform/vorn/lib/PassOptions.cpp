@@ -25,11 +25,12 @@ struct OptionItem {
   quor::cl::Option *option = nullptr;
 };
 
-/// Errors are written to the stream only between these two points.
+/// Errors are kept only between these two points.
 class DiagnosticScope {
 public:
-  DiagnosticScope(quor::cl::SubCommand &sub, quor::raw_ostream &stream, StringRef text) : sub(sub) {
-    sub.beginDiagnostics(stream, text);
+  DiagnosticScope(quor::cl::SubCommand &sub, quor::cl::TextError &firstError, StringRef text)
+      : sub(sub) {
+    sub.beginDiagnostics(firstError, text);
   }
   ~DiagnosticScope() { sub.endDiagnostics(); }
 
@@ -157,7 +158,20 @@ void PassOptions::OptionBase::anchor() {}
 PassOptions::~PassOptions() = default;
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {
-  DiagnosticScope diagnostics(*this, errorStream, options);
+  quor::cl::TextError error;
+  if (succeeded(parseFromString(options, error)))
+    return quor::success();
+  // One write, so that reports from several threads do not interleave.
+  std::string report;
+  quor::raw_string_ostream os(report);
+  quor::cl::printErrorAt(os, options, error.offset, error.message);
+  errorStream << report;
+  errorStream.flush();
+  return quor::failure();
+}
+
+LogicalResult PassOptions::parseFromString(StringRef options, quor::cl::TextError &error) {
+  DiagnosticScope diagnostics(*this, error, options);
   quor::SmallVector<OptionItem, 16> items;
   if (failed(splitItems(*this, options, items)))
     return quor::failure();

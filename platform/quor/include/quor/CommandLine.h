@@ -47,6 +47,13 @@ enum ValueExpected : unsigned { ValueOptional = 1, ValueRequired = 2 };
 
 class Option;
 
+/// An error found in a text, as data: the byte offset it points at and the
+/// message (one line, without "error: "). printErrorAt formats it.
+struct TextError {
+  size_t offset = 0;
+  std::string message;
+};
+
 /// An owner of options. Options register under it by name; while option text
 /// is being read it also holds where errors go and the text they refer to,
 /// so that any part that finds an error can report it with its column.
@@ -67,6 +74,9 @@ public:
 
   /// Errors are reported to `stream`, quoting `text`, until endDiagnostics.
   void beginDiagnostics(raw_ostream &stream, StringRef text);
+  /// Errors in `text` are kept as data until endDiagnostics: the first one
+  /// goes to `firstError` (offset into `text`), later ones are dropped.
+  void beginDiagnostics(TextError &firstError, StringRef text);
   void endDiagnostics();
   /// The byte offset in the text that errors point at unless they name a
   /// place of their own.
@@ -90,6 +100,8 @@ private:
   /// before it, mostly skips the search.
   uint64_t fingerprintSummary = 0;
   raw_ostream *diagnosticStream = nullptr;
+  TextError *diagnosticSink = nullptr;
+  mutable bool sinkHoldsError = false;
   StringRef diagnosticText;
   size_t diagnosticOffset = 0;
 };

@@ -91,6 +91,9 @@ public:
   /// see a half-read record discard it on failure, as the registry does.
   quor::LogicalResult parseFromString(quor::StringRef options,
                                       quor::raw_ostream &errorStream = quor::errs());
+  /// The same, keeping the error as data: `error.offset` is a byte offset
+  /// into `options`. For callers that report it in a larger text.
+  quor::LogicalResult parseFromString(quor::StringRef options, quor::cl::TextError &error);
 
   /// Writes every option as it prints itself, one space between, skipping
   /// the ones that print nothing. No braces.
