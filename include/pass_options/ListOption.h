@@ -68,8 +68,8 @@ public:
       return;
     os << this->ArgStr << '=';
     if constexpr (std::is_same_v<DataType, std::string>) {
-      printStringListValue(os, quor::ArrayRef<std::string>(this->storage.data(),
-                                                           this->storage.size()));
+      printStringListValue(os,
+                           quor::ArrayRef<std::string>(this->storage.data(), this->storage.size()));
     } else {
       os << '{';
       printElements(os, this->storage,

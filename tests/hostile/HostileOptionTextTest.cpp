@@ -120,10 +120,9 @@ const AcceptedCase kAccepted[] = {
      [] {
        // The value loses one pair, the element another; the print puts both
        // back, so that it reads back.
-       return HostileInput{
-           "unsupported-source-types=" + nested(kHundredThousand, "bf16"),
-           {{"unsupported-source-types",
-             "unsupported-source-types=" + nested(kHundredThousand, "bf16")}}};
+       return HostileInput{"unsupported-source-types=" + nested(kHundredThousand, "bf16"),
+                           {{"unsupported-source-types",
+                             "unsupported-source-types=" + nested(kHundredThousand, "bf16")}}};
      },
      false},
     {"NulBytesInValues", Target::NVVM,

@@ -50,13 +50,15 @@ TEST_P(DuplicateOptionName, RefusesEveryTextNamingTheOption) {
   EXPECT_EQ(report.rfind(std::string("error: ") + kMessage + "\n", 0), 0u) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DuplicateOptionName,
-    testing::Values(DuplicateCase{"Empty", ""}, DuplicateCase{"TheDuplicatedName", "level=7"},
-                    DuplicateCase{"AnotherName", "chip=sm_90 flag"},
-                    DuplicateCase{"UnknownName", "nothing=1"},
-                    DuplicateCase{"MalformedText", "chip={"}),
-    [](const testing::TestParamInfo<DuplicateCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, DuplicateOptionName,
+                         testing::Values(DuplicateCase{"Empty", ""},
+                                         DuplicateCase{"TheDuplicatedName", "level=7"},
+                                         DuplicateCase{"AnotherName", "chip=sm_90 flag"},
+                                         DuplicateCase{"UnknownName", "nothing=1"},
+                                         DuplicateCase{"MalformedText", "chip={"}),
+                         [](const testing::TestParamInfo<DuplicateCase> &info) {
+                           return info.param.name;
+                         });
 
 TEST(DuplicateOptionName, ARecordWithDistinctNamesStillReads) {
   TestRecord record;

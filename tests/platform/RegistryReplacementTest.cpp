@@ -39,10 +39,9 @@ vorn::PassRegistryFunction owning(std::shared_ptr<LooksUpWhenDestroyed> state) {
 }
 
 vorn::PassRegistryFunction owningNothing() {
-  return [](vorn::OpPassManager &, StringRef,
-            quor::function_ref<quor::LogicalResult(const quor::Twine &)>) {
-    return quor::success();
-  };
+  return
+      [](vorn::OpPassManager &, StringRef,
+         quor::function_ref<quor::LogicalResult(const quor::Twine &)>) { return quor::success(); };
 }
 
 vorn::PassOptionsFunction noOptions() {

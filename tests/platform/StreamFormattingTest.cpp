@@ -106,12 +106,18 @@ TEST_P(QuotedUnsafeBytes, EscapeEveryByteOfC1ControlsAndMalformedUtf8) {
 INSTANTIATE_TEST_SUITE_P(
     Units, QuotedUnsafeBytes,
     testing::Values(
-        UnsafeBytesCase{"CsiAsC1Control", "\xc2\x9b" "2J", "'\\xc2\\x9b2J'"},
+        UnsafeBytesCase{"CsiAsC1Control",
+                        "\xc2\x9b"
+                        "2J",
+                        "'\\xc2\\x9b2J'"},
         UnsafeBytesCase{"FirstC1Control", "a\xc2\x80", "'a\\xc2\\x80'"},
         UnsafeBytesCase{"LastC1Control", "\xc2\x9f", "'\\xc2\\x9f'"},
         UnsafeBytesCase{"NoBreakSpaceAfterC1StaysAsItIs", "\xc2\xa0", "'\xc2\xa0'"},
         UnsafeBytesCase{"FourByteCharacterStaysAsItIs", "\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},
-        UnsafeBytesCase{"StrayContinuationByte", "\x80" "a", "'\\x80a'"},
+        UnsafeBytesCase{"StrayContinuationByte",
+                        "\x80"
+                        "a",
+                        "'\\x80a'"},
         UnsafeBytesCase{"ByteThatNeverStartsACharacter", "\xff", "'\\xff'"},
         UnsafeBytesCase{"LeadByteAtTheEnd", "a\xc3", "'a\\xc3'"},
         UnsafeBytesCase{"LeadByteBeforeAPlainByte", "\xc3(", "'\\xc3('"},
@@ -119,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnsafeBytesCase{"OverlongSlash", "\xc0\xaf", "'\\xc0\\xaf'"},
         UnsafeBytesCase{"OverlongThreeByteForm", "\xe0\x80\xaf", "'\\xe0\\x80\\xaf'"},
         UnsafeBytesCase{"Surrogate", "\xed\xa0\x80", "'\\xed\\xa0\\x80'"},
-        UnsafeBytesCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80",
-                        "'\\xf4\\x90\\x80\\x80'"}),
+        UnsafeBytesCase{"PastTheLastCodePoint", "\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"}),
     [](const testing::TestParamInfo<UnsafeBytesCase> &info) { return info.param.name; });
 
 std::string errorAt(StringRef text, size_t offset) {
@@ -146,9 +151,9 @@ TEST(ErrorReport, MarksTheColumnUnderTheQuotedText) {
       {"a\tb\nc", 4, "a b c", 4},         // control bytes show as spaces
       {"\xc3\xa9=x", 3, "\xc3\xa9=x", 2}, // one column per character
       {"\xe2\x82\xac\xe2\x82\xac!", 6, "\xe2\x82\xac\xe2\x82\xac!", 2},
-      {"\xc2\x9b=x", 2, " =x", 1},        // a C1 control is one unsafe character
-      {"\xff\xfe=x", 2, "  =x", 2},       // each malformed byte is one column
-      {"\xe2\x82=x", 2, "  =x", 2},       // so is each byte of a cut-off character
+      {"\xc2\x9b=x", 2, " =x", 1},  // a C1 control is one unsafe character
+      {"\xff\xfe=x", 2, "  =x", 2}, // each malformed byte is one column
+      {"\xe2\x82=x", 2, "  =x", 2}, // so is each byte of a cut-off character
   };
   for (const Case &c : table) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " in '" << c.text << "'");
@@ -189,8 +194,8 @@ TEST(ErrorReport, CutsItsWindowBetweenCharactersAndCountsColumnsInCharacters) {
   EXPECT_EQ(errorAt(text, 225), "error: bad thing\n  ..." + characters(110, 80) + "...\n  " +
                                     std::string(3 + 40, ' ') + "^\n");
   // Near the start: the first 80 characters.
-  EXPECT_EQ(errorAt(text, 15), "error: bad thing\n  " + characters(0, 80) + "...\n  " +
-                                   std::string(10, ' ') + "^\n");
+  EXPECT_EQ(errorAt(text, 15),
+            "error: bad thing\n  " + characters(0, 80) + "...\n  " + std::string(10, ' ') + "^\n");
 }
 
 TEST(ErrorReport, ReachesItsStreamInOneWrite) {

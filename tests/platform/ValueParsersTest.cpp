@@ -63,14 +63,27 @@ void checkIntegerTable(const std::vector<IntegerCase> &table, const std::string 
 
 /// Refused by every integer parser: the forms are the same for all widths.
 const std::vector<IntegerCase> kMalformedForEveryInteger = {
-    {"", Outcome::Malformed, 0},    {" 1", Outcome::Malformed, 0},  {"1 ", Outcome::Malformed, 0},
-    {"12a", Outcome::Malformed, 0}, {"1.0", Outcome::Malformed, 0}, {"0x", Outcome::Malformed, 0},
-    {"0xg", Outcome::Malformed, 0}, {"0b1", Outcome::Malformed, 0}, {"x1", Outcome::Malformed, 0},
-    {"--1", Outcome::Malformed, 0}, {"1e3", Outcome::Malformed, 0}, {"0x1.", Outcome::Malformed, 0},
+    {"", Outcome::Malformed, 0},
+    {" 1", Outcome::Malformed, 0},
+    {"1 ", Outcome::Malformed, 0},
+    {"12a", Outcome::Malformed, 0},
+    {"1.0", Outcome::Malformed, 0},
+    {"0x", Outcome::Malformed, 0},
+    {"0xg", Outcome::Malformed, 0},
+    {"0b1", Outcome::Malformed, 0},
+    {"x1", Outcome::Malformed, 0},
+    {"--1", Outcome::Malformed, 0},
+    {"1e3", Outcome::Malformed, 0},
+    {"0x1.", Outcome::Malformed, 0},
     // A sign only before the digits or the 0x, and only one.
-    {"0x-1", Outcome::Malformed, 0}, {"0x+1", Outcome::Malformed, 0}, {"+-1", Outcome::Malformed, 0},
-    {"-+1", Outcome::Malformed, 0},  {"0x 1", Outcome::Malformed, 0}, {"1_0", Outcome::Malformed, 0},
-    {"00x1", Outcome::Malformed, 0}, {"0x0x1", Outcome::Malformed, 0},
+    {"0x-1", Outcome::Malformed, 0},
+    {"0x+1", Outcome::Malformed, 0},
+    {"+-1", Outcome::Malformed, 0},
+    {"-+1", Outcome::Malformed, 0},
+    {"0x 1", Outcome::Malformed, 0},
+    {"1_0", Outcome::Malformed, 0},
+    {"00x1", Outcome::Malformed, 0},
+    {"0x0x1", Outcome::Malformed, 0},
     // Too many digits and a stray character: the character is the fault.
     {"99999999999999999999999x", Outcome::Malformed, 0},
 };

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <system_error>
 #include <limits>
+#include <system_error>
 
 namespace quor {
 namespace cl {
@@ -287,7 +287,8 @@ template <typename IntType> IntegerError parseInteger(StringRef text, IntType &o
       // The magnitude of the smallest value is one more than the largest.
       if (magnitude > largest + 1)
         return IntegerError::OutOfRange;
-      out = magnitude == 0 ? IntType(0) : static_cast<IntType>(-static_cast<IntType>(magnitude - 1) - 1);
+      out = magnitude == 0 ? IntType(0)
+                           : static_cast<IntType>(-static_cast<IntType>(magnitude - 1) - 1);
       return IntegerError::None;
     }
   }

@@ -240,8 +240,9 @@ const quor::cl::Option *PassOptions::findDuplicateOption() const {
 LogicalResult PassOptions::readOptionText(StringRef options, quor::cl::TextError &error) {
   DiagnosticScope diagnostics(*this, error, options);
   if (const quor::cl::Option *duplicate = findDuplicateOption()) {
-    reportError(Twine("option '") + duplicate->ArgStr +
-                "' is declared more than once in this options record; no option text is read into it");
+    reportError(
+        Twine("option '") + duplicate->ArgStr +
+        "' is declared more than once in this options record; no option text is read into it");
     return quor::failure();
   }
   quor::SmallVector<OptionItem, 16> items;
