@@ -53,6 +53,17 @@ VGP_INSPECTION_API bool explainOption(std::string_view pipelineText, std::string
                                       nlohmann::ordered_json &result,
                                       PipelineTextFailure &failure);
 
+/// The same for a pipeline read already (readPipeline), for callers that
+/// also want its notes without reading the text twice.
+VGP_INSPECTION_API bool explainOption(const ReadPipeline &pipeline, std::string_view option,
+                                      nlohmann::ordered_json &result,
+                                      PipelineTextFailure &failure);
+
+/// A value as explain reports it: option text (formatOptionValue), but ""
+/// for the empty string and the bytes as they are when no option text can
+/// hold them.
+VGP_INSPECTION_API std::string reportedValue(OptionKind kind, const OptionValue &value);
+
 } // namespace vgp
 
 #endif

@@ -9,7 +9,7 @@
 // The result is JSON, the `diff --format=json` object:
 //
 //   {"equal": false, "removed": 1, "added": 0, "changed": 1,
-//    "nestingDiffers": false,
+//    "steps": {"a": 23, "b": 22}, "nestingDiffers": false,
 //    "differences": [
 //      {"change": "removed", "a": STEP},
 //      {"change": "added", "b": STEP},
@@ -17,7 +17,8 @@
 //       "constructor": {"a": ..., "b": ...}, "record": {"a": ..., "b": ...},
 //       "fields": [{"name": ..., "a": VALUE, "b": VALUE}]}]}
 //
-// "removed", "added" and "changed" count the differences of each kind. STEP
+// "removed", "added" and "changed" count the differences of each kind;
+// "steps" counts the steps of each pipeline. STEP
 // is stepJson, REF its "step", "anchor" and "pass"; "constructor" and
 // "record" appear only when they differ; a field one side lacks is null on
 // that side. "nestingDiffers": the steps agree but their grouping into

@@ -24,13 +24,12 @@ namespace vgp {
 /// `text` quoted for a message (quor::cl::printQuoted).
 VGP_INSPECTION_API std::string quotedText(std::string_view text);
 
-/// A value as option text would give it: true/false, decimal, a string by
-/// formatOptionValue (or as it is when no option text can hold it), a list
-/// as {a,b}.
-VGP_INSPECTION_API std::string valueText(const OptionValue &value);
+/// An initial value for a listing: reportedValue (Explain.h), "none" for an
+/// empty string or an option without an initial value.
+VGP_INSPECTION_API std::string initialValueText(const OptionInfo &option);
 
-/// A JSON field value (boolean, number, string, array of strings) as
-/// option text: like valueText; '' for the empty string, (none) for null.
+/// A JSON field value (boolean, number, string, array of strings) as a
+/// record prints it; '' for the empty string, (none) for null.
 VGP_INSPECTION_API std::string fieldValueText(const nlohmann::ordered_json &value);
 
 /// "7", "7-14" or "7-14, 20": ascending numbers with runs shortened.
@@ -43,9 +42,12 @@ VGP_INSPECTION_API std::string noteText(const OptionNote &note);
 /// its description indented on the next line.
 VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &options);
 
-/// The text forms of the diff and explain objects (PipelineDiff.h,
-/// Explain.h).
-VGP_INSPECTION_API std::string diffText(const nlohmann::ordered_json &diff);
+/// The text form of a diff object (PipelineDiff.h) of the pipeline texts
+/// `textA` and `textB`: a header per side, a line per difference, counts.
+VGP_INSPECTION_API std::string diffText(const nlohmann::ordered_json &diff, std::string_view textA,
+                                        std::string_view textB);
+
+/// The text form of an explain object (Explain.h).
 VGP_INSPECTION_API std::string explainText(const nlohmann::ordered_json &explain);
 
 } // namespace vgp
