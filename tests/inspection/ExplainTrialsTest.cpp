@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,8 @@ struct TrialCase {
   OptionKind kind;
   OptionValue current;
   Values expected;
+
+  friend void PrintTo(const TrialCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TrialValues : public testing::TestWithParam<TrialCase> {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,8 @@ struct NoteCase {
   const char *pipeline;
   /// Every note's text, in order.
   const char *expected;
+
+  friend void PrintTo(const NoteCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class OptionNotes : public testing::TestWithParam<NoteCase> {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct SetCase {
   const char *option;
   OptionValue value;
   bool accepted;
+
+  friend void PrintTo(const SetCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class SetOptionValue : public testing::TestWithParam<SetCase> {};
@@ -147,6 +150,8 @@ struct FormatCase {
   OptionValue value;
   /// Whether some option text holds the value.
   bool representable;
+
+  friend void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class FormatOptionValue : public testing::TestWithParam<FormatCase> {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -36,6 +37,8 @@ struct FailureCase {
   size_t column;
   bool unknownName;
   const char *messageStart;
+
+  friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class PipelineTextFailures : public PipelineReading,
