@@ -111,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;
   }
-  check(errors.empty(), "errors in option text are not reported on the pipeline-text stream",
-        errors);
+  if (accepted)
+    check(errors.empty(), "an accepted text reports nothing", errors);
+  else
+    vgp_fuzz::checkOneErrorReport(errors, text.str());
 
   DirectBuild direct = buildDirectly(name, options);
   check(accepted == direct.accepted,
