@@ -190,6 +190,36 @@ std::string diffText(const ordered_json &diff, std::string_view textA, std::stri
 
 namespace {
 
+std::string passHeading(const ordered_json &pass) {
+  const std::string &record = stringOf(pass["record"]);
+  return stringOf(pass["pass"]) + "\n    " + stringOf(pass["summary"]) + "\n    constructor: " +
+         stringOf(pass["constructor"]) + ", record: " + (record.empty() ? "none" : record) + '\n';
+}
+
+} // namespace
+
+std::string passLibraryText(const ordered_json &library) {
+  std::string text;
+  for (const ordered_json &pass : library["passes"])
+    text += passHeading(pass);
+  return text;
+}
+
+std::string passInfoText(const ordered_json &pass) {
+  std::string text = passHeading(pass);
+  if (pass["fields"].empty())
+    return text + "    fields: none\n";
+  text += "    fields:\n";
+  for (const ordered_json &field : pass["fields"]) {
+    const std::string &initial = stringOf(field["default"]);
+    text += "      " + stringOf(field["name"]) + " (" + stringOf(field["type"]) +
+            ", default: " + (initial.empty() ? "''" : initial) + ")\n";
+  }
+  return text;
+}
+
+namespace {
+
 std::string describeAddedSteps(const ordered_json &added) {
   std::string text;
   for (size_t i = 0; i < added.size();) {

@@ -2,6 +2,7 @@
 #include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
 
+#include "inspection/Fingerprint.h"
 #include "inspection/OptionValues.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,43 @@ TEST_F(PipelineReading, PrintWritesEveryOptionAndReadsBackToTheSameRecord) {
     EXPECT_EQ(vgp::optionValue(*vgp::findOption(*again.record, option.name)),
               vgp::optionValue(*vgp::findOption(*first.record, option.name)))
         << option.name;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PipelineReading, ANamedPipelineAndItsBuiltTextShareTheManager) {
+  vgp::ReadPipeline named, listed;
+  vgp::PipelineTextFailure failure;
+  ASSERT_TRUE(vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942}", named, failure));
+  std::string printed;
+  ASSERT_TRUE(vgp::printPipeline("cse,gpu.module(canonicalizer)", printed, failure));
+  EXPECT_EQ(printed, "builtin.module(cse,gpu.module(canonicalizer))");
+  ASSERT_TRUE(vgp::readPipeline(" builtin.module(gpu-lower-to-rocdl-pipeline{chip=gfx942}) ",
+                                listed, failure))
+      << failure.report();
+  EXPECT_EQ(vgp::fingerprint(*listed.manager), vgp::fingerprint(*named.manager));
+  // Only the bare NAME{...} form is one named pipeline.
+  EXPECT_EQ(named.pipeline, "gpu-lower-to-rocdl-pipeline");
+  EXPECT_NE(named.info, nullptr);
+  EXPECT_EQ(listed.pipeline, " builtin.module(gpu-lower-to-rocdl-pipeline{chip=gfx942}) ");
+  EXPECT_EQ(listed.options, "");
+  EXPECT_EQ(listed.info, nullptr);
+  EXPECT_EQ(listed.record, nullptr);
+}
+
+TEST_F(PipelineReading, WhatPrintWritesForAnyTextReadsBackToTheSameManager) {
+  for (const char *text :
+       {"cse,gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90},gpu.module(canonicalizer)",
+        "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", "convert-index-to-quor"}) {
+    vgp::ReadPipeline first, again;
+    vgp::PipelineTextFailure failure;
+    ASSERT_TRUE(vgp::readPipeline(text, first, failure)) << failure.report();
+    std::string printed = vgp::printedPipeline(first);
+    ASSERT_TRUE(vgp::readPipeline(printed, again, failure)) << printed << "\n" << failure.report();
+    EXPECT_EQ(vgp::fingerprint(*again.manager), vgp::fingerprint(*first.manager)) << text;
+  }
 }
 
 } // namespace

@@ -12,16 +12,18 @@ namespace {
 
 using Target = PositionalArgument::Target;
 
-constexpr const char *kPipelineHelp = "NAME or NAME{option text}; see the syntax below";
+constexpr const char *kPipelineHelp = "Pipeline text: NAME, NAME{option text}, a, b, OP(...); see below";
 
 const PositionalArgument kNameArgument[] = {
-    {"NAME", "Pipeline name, as 'list' shows it", Target::Pipeline}};
-const PositionalArgument kPipelineArgument[] = {{"PIPELINE", kPipelineHelp, Target::Pipeline}};
+    {"NAME", "Pipeline name, as 'list' shows it", Target::Pipeline, true}};
+const PositionalArgument kPipelineArgument[] = {{"PIPELINE", kPipelineHelp, Target::Pipeline, true}};
 const PositionalArgument kExplainArguments[] = {
-    {"PIPELINE", kPipelineHelp, Target::Pipeline},
-    {"OPTION", "Option name, as 'options NAME' shows it", Target::Option}};
-const PositionalArgument kDiffArguments[] = {{"PIPELINE_A", kPipelineHelp, Target::Pipeline},
-                                             {"PIPELINE_B", kPipelineHelp, Target::Pipeline}};
+    {"PIPELINE", kPipelineHelp, Target::Pipeline, true},
+    {"OPTION", "Option name, as 'options NAME' shows it", Target::Option, true}};
+const PositionalArgument kDiffArguments[] = {{"PIPELINE_A", kPipelineHelp, Target::Pipeline, true},
+                                             {"PIPELINE_B", kPipelineHelp, Target::Pipeline, true}};
+const PositionalArgument kPassArgument[] = {
+    {"NAME", "Pass name, as 'passes' lists it; without it, every pass", Target::Pass, false}};
 
 const CommandSpec kCommands[] = {
     {"list", "List the registered pipelines: name and description.", listFooter, runList, nullptr, 0,
@@ -48,6 +50,10 @@ const CommandSpec kCommands[] = {
     {"fingerprint",
      "Print the SHA-256 fingerprint of the built pipeline: a stable key for caches.",
      fingerprintFooter, runFingerprint, kPipelineArgument, std::size(kPipelineArgument), true, true, true},
+    {"passes",
+     "List the pass library: each pass with its summary, constructor and record; with NAME, its "
+     "fields with type and default.",
+     passesFooter, runPasses, kPassArgument, std::size(kPassArgument), true, false, false},
 };
 
 } // namespace
