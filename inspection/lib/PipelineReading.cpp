@@ -40,8 +40,8 @@ const vorn::PipelineTextElement *namedPipeline(std::string_view text,
 
 bool readTree(std::string_view text, vorn::PipelineText &tree, PipelineTextFailure &failure) {
   vorn::PipelineTextError error;
-  if (quor::failed(vorn::readPipelineText(quor::StringRef(text.data(), text.size()),
-                                          kRootOperation, tree, error)))
+  if (quor::failed(vorn::readPipelineText(quor::StringRef(text.data(), text.size()), kRootOperation,
+                                          tree, error)))
     return fail(failure, text, std::move(error));
   const vorn::PipelineTextElement *named = namedPipeline(text, tree);
   if (!named || !named->options)

@@ -1,6 +1,6 @@
 //===- PipelineReadingTest.cpp - Pipeline text into a built pass manager --===//
-#include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
+#include "inspection/Catalogue.h"
 
 #include "inspection/Fingerprint.h"
 #include "inspection/OptionValues.h"
@@ -20,7 +20,8 @@ protected:
 TEST_F(PipelineReading, ANamedPipelineReadsIntoNameOptionsRecordAndPasses) {
   vgp::ReadPipeline read;
   vgp::PipelineTextFailure failure;
-  ASSERT_TRUE(vgp::readPipeline("  gpu-lower-to-nvvm-pipeline { cubin-chip=sm_90 } ", read, failure))
+  ASSERT_TRUE(
+      vgp::readPipeline("  gpu-lower-to-nvvm-pipeline { cubin-chip=sm_90 } ", read, failure))
       << failure.report();
   EXPECT_EQ(read.pipeline, "gpu-lower-to-nvvm-pipeline");
   EXPECT_EQ(read.options, " cubin-chip=sm_90 ");
@@ -73,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true, "unknown pipeline 'gpu-lower"},
         FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27, false,
                     "unknown option 'cubin-chp'"},
-        FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50,
-                    false, "invalid value 'abc'"},
+        FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50, false,
+                    "invalid value 'abc'"},
         FailureCase{"UnbalancedGroup", "gpu-lower-to-nvvm-pipeline{cubin-chip={a}", 26, false,
                     "unbalanced '{'"},
         FailureCase{"UnterminatedQuote", "gpu-lower-to-nvvm-pipeline{cubin-chip='a}", 38, false,
@@ -86,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PipelineReading, PrintWritesEveryOptionAndReadsBackToTheSameRecord) {
   std::string printed;
   vgp::PipelineTextFailure failure;
-  ASSERT_TRUE(vgp::printPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}",
-                                 printed, failure));
+  ASSERT_TRUE(vgp::printPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", printed,
+                                 failure));
   EXPECT_EQ(printed.rfind("gpu-lower-to-rocdl-pipeline{index-bitwidth=64 ", 0), 0u) << printed;
   vgp::ReadPipeline first, again;
-  ASSERT_TRUE(vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", first,
-                                failure));
+  ASSERT_TRUE(
+      vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", first, failure));
   ASSERT_TRUE(vgp::readPipeline(printed, again, failure)) << failure.report();
   for (const vgp::OptionInfo &option : vgp::describeOptions(*first.record))
     EXPECT_EQ(vgp::optionValue(*vgp::findOption(*again.record, option.name)),

@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
 class ToolCommandLineTest : public tool_tests::RegisteredPipelinesTest {};
 
 TEST_F(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
-  tool_tests::Captured run = tool_tests::runCommandLine({"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});
+  tool_tests::Captured run = tool_tests::runCommandLine(
+      {"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::ordered_json dump = nlohmann::ordered_json::parse(run.out);
   std::vector<std::string> keys;

@@ -112,7 +112,7 @@ TEST_F(ToolOutputTest, RocdlChipIsListedWithoutInitialValue) {
 
 TEST_F(ToolOutputTest, RejectedTextWritesOneMessageAndNothingToStandardOutput) {
   Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
-                              tool_tests::OutputFormat::Text);
+                                   tool_tests::OutputFormat::Text);
   EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "error: invalid value 'abc' for option 'opt-level': expected an integer\n"
@@ -149,15 +149,17 @@ const std::string kReplacement = "\xef\xbf\xbd";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonOptionsKey,
-    testing::Values(
-        OptionsKeyCase{"AsGivenWithSpaces", " cubin-chip=sm_90  ", " cubin-chip=sm_90  "},
-        OptionsKeyCase{"ValidUtf8Kept", "cubin-chip=\xc3\xa9", "cubin-chip=\xc3\xa9"},
-        OptionsKeyCase{"ControlBytesKept", "cubin-chip=\x1b[2J", "cubin-chip=\x1b[2J"},
-        OptionsKeyCase{"LoneByte", "cubin-chip=\xff", "cubin-chip=" + kReplacement},
-        OptionsKeyCase{"SequenceEndingEarly", "cubin-chip=\xe2\x82x",
-                       "cubin-chip=" + kReplacement + "x"},
-        OptionsKeyCase{"Surrogate", "cubin-chip=\xed\xa0\x80",
-                       "cubin-chip=" + kReplacement + kReplacement + kReplacement}),
-    [](const testing::TestParamInfo<OptionsKeyCase> &info) { return std::string(info.param.name); });
+    testing::Values(OptionsKeyCase{"AsGivenWithSpaces", " cubin-chip=sm_90  ",
+                                   " cubin-chip=sm_90  "},
+                    OptionsKeyCase{"ValidUtf8Kept", "cubin-chip=\xc3\xa9", "cubin-chip=\xc3\xa9"},
+                    OptionsKeyCase{"ControlBytesKept", "cubin-chip=\x1b[2J", "cubin-chip=\x1b[2J"},
+                    OptionsKeyCase{"LoneByte", "cubin-chip=\xff", "cubin-chip=" + kReplacement},
+                    OptionsKeyCase{"SequenceEndingEarly", "cubin-chip=\xe2\x82x",
+                                   "cubin-chip=" + kReplacement + "x"},
+                    OptionsKeyCase{"Surrogate", "cubin-chip=\xed\xa0\x80",
+                                   "cubin-chip=" + kReplacement + kReplacement + kReplacement}),
+    [](const testing::TestParamInfo<OptionsKeyCase> &info) {
+      return std::string(info.param.name);
+    });
 
 } // namespace

@@ -53,29 +53,32 @@ constexpr const char *kWriteError =
     "  line on standard error.\n\n";
 
 std::string exitStatus() {
-  return std::string("Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
-                "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
-                "  flag, format or pipeline name);\n") +
+  return std::string(
+             "Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
+             "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
+             "  flag, format or pipeline name);\n") +
          kWriteError;
 }
 
 } // namespace
 
 std::string listFooter() {
-  return std::string("Output: each pipeline's name, then its description indented on the next line.\n"
-         "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag or format);\n") +
+  return std::string(
+             "Output: each pipeline's name, then its description indented on the next line.\n"
+             "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
+             "Exit status: 0 success; 2 usage error (unknown flag or format);\n") +
          kWriteError +
          "Example:\n"
          "  vorn-gpu-pipelines list --format=json\n";
 }
 
 std::string optionsFooter() {
-  return std::string("Output: one entry per option in declaration order: name (type, initial: value or\n"
-         "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
-         "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
-         "\"description\"}]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n") +
+  return std::string(
+             "Output: one entry per option in declaration order: name (type, initial: value or\n"
+             "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
+             "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
+             "\"description\"}]}.\n\n"
+             "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n") +
          kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline\n"
@@ -202,7 +205,8 @@ std::string passesFooter() {
          "  none) indented; with NAME also its fields: name (type, default: value). A field is\n"
          "  set in pipeline text as NAME{field=value ...}, with the option-text syntax.\n"
          "\nJSON: {\"passes\": [{\"pass\", \"summary\", \"constructor\", \"record\"}]}; with NAME\n"
-         "  {\"pass\", \"summary\", \"constructor\", \"record\", \"fields\": [{\"name\", \"field\",\n"
+         "  {\"pass\", \"summary\", \"constructor\", \"record\", \"fields\": [{\"name\", "
+         "\"field\",\n"
          "  \"type\", \"default\"}]}. \"record\" is \"\" for a pass without one.\n\n"
          "Exit status: 0 success; 2 usage error (unknown flag, format or pass name);\n" +
          std::string(kWriteError) +
