@@ -11,6 +11,7 @@
 #include <string>
 
 namespace vgp {
+namespace tool {
 
 // The help footers of the tool and of each command. Those that show the
 // pipeline-text syntax list the registered pipelines, so register first.
@@ -22,7 +23,9 @@ std::string buildFooter();
 std::string explainFooter();
 std::string diffFooter();
 std::string fingerprintFooter();
+std::string passesFooter();
 
+} // namespace tool
 } // namespace vgp
 
 #endif

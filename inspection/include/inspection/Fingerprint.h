@@ -1,0 +1,48 @@
+//===- Fingerprint.h - A stable digest of a built pipeline ----------------===//
+//
+// The fingerprint of a built pass manager is the SHA-256 digest, written as
+// 64 lower-case hex digits, of its canonical form: passManagerJson of the
+// manager (PipelineJson.h) written with no white space and no final newline,
+// object keys in their order, integers in decimal, and every string written
+// byte by byte between double quotes: bytes 0x20-0x7E other than '"' and
+// '\' as themselves, '"' as \" and '\' as \\, every other byte as \u00XX
+// (two lower-case hex digits), so that every byte string has one spelling.
+// For text of printable ASCII it is the compact JSON of "anchor" and
+// "passes" of `build --format=json`.
+//
+// The pipeline's name and option text are not part of it: two pipeline texts
+// that build the same passes with the same records share a fingerprint. It
+// does cover every name the pass library gives (pass, constructor, record,
+// field) and every field value.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VGP_INSPECTION_FINGERPRINT_H
+#define VGP_INSPECTION_FINGERPRINT_H
+
+#include "inspection/Export.h"
+
+#include "vorn/PassManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace vgp {
+
+/// The canonical serialisation of any JSON tree, as defined above.
+VGP_INSPECTION_API std::string canonicalJson(const nlohmann::ordered_json &json);
+
+/// canonicalJson(passManagerJson(manager)).
+VGP_INSPECTION_API std::string canonicalForm(const vorn::OpPassManager &manager);
+
+/// The SHA-256 digest of `bytes` as 64 lower-case hex digits; empty if the
+/// digest could not be computed.
+VGP_INSPECTION_API std::string sha256Hex(std::string_view bytes);
+
+/// sha256Hex(canonicalForm(manager)): 64 lower-case hex digits.
+VGP_INSPECTION_API std::string fingerprint(const vorn::OpPassManager &manager);
+
+} // namespace vgp
+
+#endif

@@ -1,0 +1,52 @@
+//===- Notes.h - Option values a pipeline accepts but likely did not mean -===//
+//
+// The pipelines hand over hints as data (vorn::OptionHint); here each hint
+// is checked against a record that was read, giving notes as data. Nothing
+// here knows a pipeline or an option by name.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VGP_INSPECTION_NOTES_H
+#define VGP_INSPECTION_NOTES_H
+
+#include "inspection/Export.h"
+
+#include "vorn/PassOptions.h"
+#include "vorn/PassRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace vgp {
+
+struct OptionNote {
+  enum class Kind {
+    /// A value none of the values the builder tells apart.
+    NotOneOf,
+    /// An empty value for an option the builder needs.
+    MissingRequired,
+    /// A value the builder narrows to 32 bits.
+    Narrowed,
+  };
+  Kind kind;
+  std::string pipeline;
+  std::string option;
+  /// The option's value as option text.
+  std::string value;
+  /// NotOneOf: the values the builder tells apart.
+  std::vector<std::string> expected;
+  /// NotOneOf: the one expected value close to `value`, or empty.
+  std::string suggestion;
+  /// Narrowed: the value the fields receive, in decimal.
+  std::string received;
+  /// The hint's consequence.
+  std::string consequence;
+};
+
+/// The notes on `record`, a record of the pipeline `info` after its option
+/// text was read, in the order of the pipeline's hints.
+VGP_INSPECTION_API std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
+                                                       const vorn::detail::PassOptions &record);
+
+} // namespace vgp
+
+#endif

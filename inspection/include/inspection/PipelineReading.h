@@ -1,0 +1,83 @@
+//===- PipelineReading.h - Pipeline text into a built pass manager --------===//
+//
+// The single entry for reading the pipeline text a user gives, in the whole
+// pipeline grammar (vorn/PipelineText.h): passes, registered pipelines,
+// nested managers, anchored on "builtin.module". The text is read once and
+// nothing is written anywhere: a failure comes back as data, with the column
+// it points at.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VGP_INSPECTION_PIPELINEREADING_H
+#define VGP_INSPECTION_PIPELINEREADING_H
+
+#include "inspection/Export.h"
+
+#include "vorn/PassManager.h"
+#include "vorn/PassOptions.h"
+#include "vorn/PassRegistry.h"
+#include "vorn/PipelineText.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vgp {
+
+/// Why a pipeline text was refused.
+struct PipelineTextFailure {
+  /// The whole pipeline text as given.
+  std::string text;
+  /// 0-based byte index into `text` that the message points at.
+  size_t column = 0;
+  /// One line, without "error: ", e.g. "unknown pipeline 'x'". Bytes taken
+  /// from the text are quoted (escaped) already.
+  std::string message;
+  /// The failure is an unknown pipeline or pass name (a usage error for a
+  /// tool) rather than text that does not read.
+  bool unknownName = false;
+
+  /// The message as a tool prints it: "error: <message>\n", then the text
+  /// (escaped, a window around the column when long) and a caret line.
+  VGP_INSPECTION_API std::string report() const;
+};
+
+struct ReadPipeline {
+  /// The built passes, anchored on "builtin.module".
+  std::unique_ptr<vorn::OpPassManager> manager;
+  /// NAME when the text is one named pipeline, else the text.
+  std::string pipeline;
+  /// Its option text as given ("" when none, or not one named pipeline).
+  std::string options;
+  /// The registry entry of the named pipeline; null when the text is not one
+  /// named pipeline.
+  std::shared_ptr<const vorn::PassPipelineInfo> info;
+  /// The options record the pipeline was built from (null likewise, and for
+  /// a pipeline registered without a typed path).
+  std::shared_ptr<const vorn::detail::PassOptions> record;
+  /// The text as read: its elements, unexpanded.
+  vorn::PipelineText text;
+};
+
+/// Reads pipeline text and builds it. One parse; nothing written anywhere.
+/// On failure `result` is left as it was.
+VGP_INSPECTION_API bool readPipeline(std::string_view text, ReadPipeline &result,
+                                     PipelineTextFailure &failure);
+
+/// What a tool's `print` writes for a pipeline text (no trailing newline):
+/// for one named pipeline `NAME{...}` with every option as its record prints
+/// it, else the canonical form of the whole text (every element explicit,
+/// unexpanded).
+VGP_INSPECTION_API bool printPipeline(std::string_view text, std::string &printed,
+                                      PipelineTextFailure &failure);
+
+/// printPipeline of a pipeline read already (readPipeline).
+VGP_INSPECTION_API std::string printedPipeline(const ReadPipeline &pipeline);
+
+/// `NAME{...}` with every option of `record` as it prints itself.
+VGP_INSPECTION_API std::string printPipelineRecord(std::string_view name,
+                                                   const vorn::detail::PassOptions &record);
+
+} // namespace vgp
+
+#endif

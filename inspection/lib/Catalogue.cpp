@@ -1,0 +1,20 @@
+//===- Catalogue.cpp - The pipelines this package provides ----------------===//
+#include "inspection/Catalogue.h"
+
+#include "gpu_pipelines/Pipelines.h"
+
+#include <mutex>
+
+namespace vgp {
+
+void registerGpuPipelines() {
+  // A function-local flag: nothing is registered before the first call.
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    vorn::gpu::registerGPUToNVVMPipeline();
+    vorn::gpu::registerGPUToROCDLPipeline();
+    vorn::gpu::registerGPUToXeVMPipeline();
+  });
+}
+
+} // namespace vgp

@@ -1,0 +1,304 @@
+//===- Explain.cpp - What one option of a pipeline reaches ----------------===//
+//
+// Nothing here knows the pipelines. Trial values are chosen by the option's
+// kind: a bool flipped; an integer one and two further (or back, at the top
+// of its kind's range); a list emptied, replaced and extended; a string with
+// two suffixes, and every word of its description, since descriptions name
+// the values that matter ("workgroup | subgroup | lane").
+//
+//===----------------------------------------------------------------------===//
+#include "inspection/Explain.h"
+
+#include "inspection/PipelineDiff.h"
+#include "inspection/PipelineSteps.h"
+
+#include "quor/CommandLine.h"
+#include "quor/raw_ostream.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <utility>
+
+using nlohmann::ordered_json;
+
+namespace vgp {
+
+namespace {
+
+std::vector<std::string> descriptionWords(std::string_view text) {
+  auto isWordChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+           c == '+';
+  };
+  std::vector<std::string> words;
+  for (size_t i = 0; i < text.size();) {
+    if (!isWordChar(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && isWordChar(text[end]))
+      ++end;
+    std::string word(text.substr(i, end - i));
+    // Punctuation that ends a sentence or a parenthesis is not part of a word.
+    while (!word.empty() && (word.back() == '.' || word.back() == '-' || word.back() == '+'))
+      word.pop_back();
+    if (word.size() >= 2)
+      words.push_back(word);
+    i = end;
+  }
+  return words;
+}
+
+/// Two neighbours of `value` inside [min, max]: above it, or below it when
+/// there is no room above.
+template <typename T> std::vector<OptionValue> neighbours(T value, T min, T max) {
+  std::vector<OptionValue> values;
+  auto add = [&](T neighbour) {
+    // Built in place: g++ warns falsely about a moved-from temporary here.
+    if constexpr (std::is_signed_v<T>)
+      values.emplace_back(std::in_place_type<std::int64_t>, neighbour);
+    else
+      values.emplace_back(std::in_place_type<std::uint64_t>, neighbour);
+  };
+  if (value <= max - 2) {
+    add(value + 1);
+    add(value + 2);
+  } else if (value >= min + 2) {
+    add(value - 1);
+    add(value - 2);
+  }
+  return values;
+}
+
+// The values are added one by one: lists of variants built from braces
+// draw false "maybe uninitialized" warnings from g++ at -O3.
+std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &current,
+                                         std::string_view description) {
+  std::vector<OptionValue> values;
+  switch (kind) {
+  case OptionKind::Bool:
+    if (const bool *held = std::get_if<bool>(&current))
+      values.emplace_back(!*held);
+    return values;
+  case OptionKind::Int:
+  case OptionKind::Long: {
+    const std::int64_t *held = std::get_if<std::int64_t>(&current);
+    if (!held)
+      return values;
+    std::int64_t min = kind == OptionKind::Int ? std::numeric_limits<std::int32_t>::min()
+                                               : std::numeric_limits<std::int64_t>::min();
+    std::int64_t max = kind == OptionKind::Int ? std::numeric_limits<std::int32_t>::max()
+                                               : std::numeric_limits<std::int64_t>::max();
+    return neighbours<std::int64_t>(*held, min, max);
+  }
+  case OptionKind::Uint: {
+    const std::uint64_t *held = std::get_if<std::uint64_t>(&current);
+    if (!held)
+      return values;
+    return neighbours<std::uint64_t>(*held, 0, std::numeric_limits<std::uint32_t>::max());
+  }
+  case OptionKind::String: {
+    const std::string *held = std::get_if<std::string>(&current);
+    if (!held)
+      return values;
+    std::string stem = held->empty() ? "probe" : *held + "-probe";
+    values.emplace_back(stem + "1");
+    values.emplace_back(stem + "2");
+    for (std::string &word : descriptionWords(description))
+      values.emplace_back(std::move(word));
+    return values;
+  }
+  case OptionKind::List:
+    break;
+  }
+  const auto *held = std::get_if<std::vector<std::string>>(&current);
+  if (!held)
+    return values;
+  values.emplace_back(std::vector<std::string>());
+  std::vector<std::string> replaced;
+  replaced.push_back("probe1");
+  replaced.push_back("probe2");
+  values.emplace_back(std::move(replaced));
+  if (!held->empty()) {
+    std::vector<std::string> extended = *held;
+    extended.push_back("probe");
+    values.emplace_back(std::move(extended));
+  }
+  return values;
+}
+
+/// One more build, with the option at another value.
+struct Trial {
+  std::string value;
+  vorn::OpPassManager manager{"builtin.module"};
+  std::vector<PipelineStep> steps;
+  std::vector<size_t> withoutSteps;
+  /// Steps of this build that the first lacks, with the number of the step
+  /// of the first build they follow (0: before every step).
+  std::vector<std::pair<size_t, const PipelineStep *>> addedSteps;
+  bool samePasses() const { return withoutSteps.empty() && addedSteps.empty(); }
+};
+
+const ordered_json *findField(const ordered_json &fields, const std::string &name) {
+  for (const ordered_json &field : fields)
+    if (field["name"] == name)
+      return &field["value"];
+  return nullptr;
+}
+
+} // namespace
+
+std::string reportedValue(OptionKind kind, const OptionValue &value) {
+  if (const std::string *text = std::get_if<std::string>(&value)) {
+    if (text->empty())
+      return std::string();
+    return formatOptionValue(kind, value).value_or(*text);
+  }
+  if (std::optional<std::string> text = formatOptionValue(kind, value))
+    return *text;
+  // A list no option text can hold: its elements as they are.
+  std::string joined = "{";
+  if (const auto *elements = std::get_if<std::vector<std::string>>(&value))
+    for (size_t i = 0; i < elements->size(); ++i)
+      joined += (i == 0 ? "" : ",") + (*elements)[i];
+  return joined + "}";
+}
+
+std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
+                                     std::string_view description) {
+  std::vector<OptionValue> values;
+  for (OptionValue &candidate : candidateValues(kind, current, description))
+    if (candidate != current && std::find(values.begin(), values.end(), candidate) == values.end())
+      values.push_back(std::move(candidate));
+  return values;
+}
+
+bool explainOption(const ReadPipeline &pipeline, std::string_view optionName, ordered_json &result,
+                   PipelineTextFailure &failure) {
+  auto refuse = [&](std::string message) {
+    failure.text = pipeline.pipeline;
+    failure.column = 0;
+    failure.message = std::move(message);
+    failure.unknownName = true;
+    return false;
+  };
+  if (!pipeline.info || !pipeline.record || !pipeline.manager)
+    return refuse("explain takes one named pipeline, NAME or NAME{option text}");
+  const OptionBase *option = findOption(*pipeline.record, optionName);
+  if (!option || !findOptionKind(*option)) {
+    std::string message;
+    quor::raw_string_ostream os(message);
+    os << pipeline.pipeline << " has no option ";
+    quor::cl::printQuoted(os, quor::StringRef(optionName.data(), optionName.size()));
+    return refuse(message);
+  }
+  const std::string name = option->getOption()->ArgStr.str();
+  const std::string description = option->getOption()->HelpStr.str();
+  const OptionKind kind = optionKind(*option);
+  const OptionValue current = optionValue(*option);
+  const std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
+
+  // Each trial starts from the record as read and differs in this option
+  // only, set through the typed option.
+  std::vector<std::unique_ptr<Trial>> trials;
+  for (const OptionValue &value : trialValues(kind, current, description)) {
+    vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
+    if (!record)
+      break;
+    record->copyOptionValuesFrom(*pipeline.record);
+    OptionBase *studied = findOption(*record, name);
+    if (!studied || !setOptionValue(*studied, value))
+      continue;
+    auto trial = std::make_unique<Trial>();
+    trial->value = reportedValue(kind, value);
+    pipeline.info->buildFromOptions(trial->manager, *record);
+    trial->steps = collectSteps(trial->manager);
+    size_t lastBaselineStep = 0;
+    for (const StepPair &pair : alignSteps(baseline, trial->steps)) {
+      if (pair.a)
+        lastBaselineStep = pair.a->number;
+      if (!pair.b)
+        trial->withoutSteps.push_back(pair.a->number);
+      else if (!pair.a)
+        trial->addedSteps.push_back({lastBaselineStep, pair.b});
+    }
+    trials.push_back(std::move(trial));
+  }
+
+  // For each step of the first build and field: what it receives in the
+  // trials that change it.
+  std::map<std::pair<size_t, std::string>, ordered_json> effects;
+  for (const std::unique_ptr<Trial> &trial : trials)
+    for (const StepPair &pair : alignSteps(baseline, trial->steps)) {
+      if (!pair.a || !pair.b)
+        continue;
+      for (const ordered_json &field : pair.a->fields) {
+        const std::string &fieldName = field["name"].get_ref<const std::string &>();
+        const ordered_json *other = findField(pair.b->fields, fieldName);
+        if (other && *other != field["value"])
+          effects[{pair.a->number, fieldName}].push_back(
+              {{"value", trial->value}, {"fieldValue", *other}});
+      }
+    }
+
+  ordered_json trialList = ordered_json::array();
+  bool changesPasses = false;
+  for (const std::unique_ptr<Trial> &trial : trials) {
+    changesPasses = changesPasses || !trial->samePasses();
+    ordered_json added = ordered_json::array();
+    for (const auto &[after, step] : trial->addedSteps)
+      added.push_back({{"after", after},
+                       {"step", step->number},
+                       {"anchor", step->anchorPath},
+                       {"pass", step->pass->getArgument().str()}});
+    trialList.push_back({{"value", trial->value},
+                         {"steps", trial->steps.size()},
+                         {"samePasses", trial->samePasses()},
+                         {"withoutSteps", trial->withoutSteps},
+                         {"addedSteps", std::move(added)}});
+  }
+  ordered_json fields = ordered_json::array();
+  for (const PipelineStep &step : baseline)
+    for (const ordered_json &field : step.fields) {
+      auto found = effects.find({step.number, field["name"].get<std::string>()});
+      if (found == effects.end())
+        continue;
+      fields.push_back({{"step", step.number},
+                        {"anchor", step.anchorPath},
+                        {"pass", step.pass->getArgument().str()},
+                        {"record", step.pass->getRecordName().str()},
+                        {"field", field["name"]},
+                        {"value", field["value"]},
+                        {"trials", std::move(found->second)}});
+    }
+  result = {{"pipeline", pipeline.pipeline},
+            {"options", pipeline.options},
+            {"option",
+             {{"name", name},
+              {"type", optionTypeName(kind)},
+              {"value", reportedValue(kind, current)},
+              {"description", description}}},
+            {"steps", baseline.size()},
+            {"changesPasses", changesPasses},
+            {"trials", std::move(trialList)},
+            {"fields", std::move(fields)}};
+  return true;
+}
+
+bool explainOption(std::string_view pipelineText, std::string_view option, ordered_json &result,
+                   PipelineTextFailure &failure) {
+  ReadPipeline pipeline;
+  if (!readPipeline(pipelineText, pipeline, failure))
+    return false;
+  if (!explainOption(pipeline, option, result, failure)) {
+    failure.text = std::string(pipelineText);
+    return false;
+  }
+  return true;
+}
+
+} // namespace vgp

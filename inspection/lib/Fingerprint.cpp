@@ -1,0 +1,103 @@
+//===- Fingerprint.cpp - A stable digest of a built pipeline --------------===//
+#include "inspection/Fingerprint.h"
+
+#include "inspection/PipelineJson.h"
+
+#include <openssl/evp.h>
+
+using nlohmann::ordered_json;
+
+namespace vgp {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// JSON's own escaping leaves non-ASCII bytes as they are and refuses invalid
+// UTF-8; the canonical form needs one spelling for every byte string.
+void writeString(std::string &out, const std::string &text) {
+  out += '"';
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte >= 0x20 && byte <= 0x7e) {
+      out += c;
+    } else {
+      out += "\\u00";
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0xf];
+    }
+  }
+  out += '"';
+}
+
+void writeJson(std::string &out, const ordered_json &json) {
+  switch (json.type()) {
+  case ordered_json::value_t::object: {
+    out += '{';
+    bool first = true;
+    for (const auto &[key, value] : json.items()) {
+      if (!first)
+        out += ',';
+      first = false;
+      writeString(out, key);
+      out += ':';
+      writeJson(out, value);
+    }
+    out += '}';
+    return;
+  }
+  case ordered_json::value_t::array: {
+    out += '[';
+    for (size_t i = 0; i < json.size(); ++i) {
+      if (i != 0)
+        out += ',';
+      writeJson(out, json[i]);
+    }
+    out += ']';
+    return;
+  }
+  case ordered_json::value_t::string:
+    writeString(out, json.get_ref<const std::string &>());
+    return;
+  default:
+    // Booleans, integers and null: JSON's spelling is already the one
+    // spelling (the tree holds no floating-point numbers).
+    out += json.dump();
+    return;
+  }
+}
+
+} // namespace
+
+std::string canonicalJson(const ordered_json &json) {
+  std::string out;
+  writeJson(out, json);
+  return out;
+}
+
+std::string canonicalForm(const vorn::OpPassManager &manager) {
+  return canonicalJson(passManagerJson(manager));
+}
+
+std::string sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    return std::string();
+  std::string hex;
+  hex.reserve(2 * length);
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHexDigits[digest[i] >> 4];
+    hex += kHexDigits[digest[i] & 0xf];
+  }
+  return hex;
+}
+
+std::string fingerprint(const vorn::OpPassManager &manager) {
+  return sha256Hex(canonicalForm(manager));
+}
+
+} // namespace vgp

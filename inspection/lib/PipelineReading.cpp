@@ -1,0 +1,135 @@
+//===- PipelineReading.cpp - Pipeline text into a built pass manager ------===//
+#include "inspection/PipelineReading.h"
+
+#include "inspection/OptionValues.h"
+
+#include "quor/CommandLine.h"
+#include "quor/raw_ostream.h"
+
+namespace vgp {
+
+namespace {
+
+constexpr const char *kRootOperation = "builtin.module";
+
+bool fail(PipelineTextFailure &failure, std::string_view text, size_t column, std::string message,
+          bool unknownName) {
+  failure.text = std::string(text);
+  failure.column = column;
+  failure.message = std::move(message);
+  failure.unknownName = unknownName;
+  return false;
+}
+
+bool fail(PipelineTextFailure &failure, std::string_view text, vorn::PipelineTextError error) {
+  return fail(failure, text, error.offset, std::move(error.message),
+              error.kind == vorn::PipelineTextError::Kind::UnknownName);
+}
+
+/// The one element of `tree` when the text is exactly a named pipeline
+/// (`NAME` or `NAME{...}`, not wrapped in the root's anchored form); null
+/// otherwise.
+const vorn::PipelineTextElement *namedPipeline(std::string_view text,
+                                               const vorn::PipelineText &tree) {
+  if (tree.elements.size() != 1 ||
+      tree.elements[0].kind != vorn::PipelineTextElement::Kind::Pipeline)
+    return nullptr;
+  size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  return first == tree.elements[0].offset ? &tree.elements[0] : nullptr;
+}
+
+bool readTree(std::string_view text, vorn::PipelineText &tree, PipelineTextFailure &failure) {
+  vorn::PipelineTextError error;
+  if (quor::failed(vorn::readPipelineText(quor::StringRef(text.data(), text.size()), kRootOperation,
+                                          tree, error)))
+    return fail(failure, text, std::move(error));
+  const vorn::PipelineTextElement *named = namedPipeline(text, tree);
+  if (!named || !named->options)
+    return true;
+  // Its options are inspected as typed values: every one must have a kind.
+  if (const OptionBase *unknown = firstOptionWithoutKind(*named->options)) {
+    std::string message;
+    quor::raw_string_ostream os(message);
+    os << "option ";
+    quor::cl::printQuoted(os, unknown->getOption()->ArgStr);
+    os << " of pipeline ";
+    quor::cl::printQuoted(os, named->name);
+    os << " has a type that cannot be inspected";
+    return fail(failure, text, named->offset, message, false);
+  }
+  return true;
+}
+
+} // namespace
+
+std::string PipelineTextFailure::report() const {
+  std::string out;
+  quor::raw_string_ostream os(out);
+  quor::cl::printErrorAt(os, text, column, message);
+  return out;
+}
+
+bool readPipeline(std::string_view text, ReadPipeline &result, PipelineTextFailure &failure) {
+  vorn::PipelineText tree;
+  if (!readTree(text, tree, failure))
+    return false;
+  auto manager = std::make_unique<vorn::OpPassManager>(kRootOperation);
+  vorn::PipelineTextError error;
+  if (quor::failed(vorn::appendPipelineText(tree, *manager, error)))
+    return fail(failure, text, std::move(error));
+  ReadPipeline read;
+  read.manager = std::move(manager);
+  if (const vorn::PipelineTextElement *named = namedPipeline(text, tree)) {
+    read.pipeline = named->name;
+    read.options = named->optionText;
+    read.info = named->pipeline;
+    read.record = named->options;
+  } else {
+    read.pipeline = std::string(text);
+  }
+  read.text = std::move(tree);
+  result = std::move(read);
+  return true;
+}
+
+std::string printPipelineRecord(std::string_view name, const vorn::detail::PassOptions &record) {
+  std::string printed(name);
+  quor::raw_string_ostream os(printed);
+  os << '{';
+  record.print(os);
+  os << '}';
+  return printed;
+}
+
+namespace {
+
+std::string printedTree(std::string_view text, const vorn::PipelineText &tree) {
+  const vorn::PipelineTextElement *named = namedPipeline(text, tree);
+  if (named && named->options)
+    return printPipelineRecord(named->name, *named->options);
+  std::string canonical;
+  quor::raw_string_ostream os(canonical);
+  vorn::printPipelineText(tree, os);
+  return canonical;
+}
+
+} // namespace
+
+std::string printedPipeline(const ReadPipeline &pipeline) {
+  if (pipeline.info && pipeline.record)
+    return printPipelineRecord(pipeline.pipeline, *pipeline.record);
+  std::string canonical;
+  quor::raw_string_ostream os(canonical);
+  vorn::printPipelineText(pipeline.text, os);
+  return canonical;
+}
+
+bool printPipeline(std::string_view text, std::string &printed, PipelineTextFailure &failure) {
+  vorn::PipelineText tree;
+  if (!readTree(text, tree, failure))
+    return false;
+  printed = printedTree(text, tree);
+  return true;
+}
+
+} // namespace vgp
