@@ -1,7 +1,7 @@
 //===- PipelineTextFuzzer.cpp - NAME{option text} through the registry ----===//
 //
 // Input: pipeline text, as the tool takes it from its command line, with the
-// three pipelines registered. The registry's answer is checked against the
+// catalogued pipelines registered. The registry's answer is checked against the
 // parts done by hand: text that does not split, or names no pipeline, is
 // refused with one error report on the given stream; otherwise the registry
 // accepts exactly the option text that the pipeline's record accepts when
@@ -41,28 +41,32 @@ struct DirectBuild {
   std::string pipeline;
 };
 
-template <typename Record> DirectBuild buildDirectly(quor::StringRef options) {
+template <typename Entry> DirectBuild buildDirectly(quor::StringRef options) {
   DirectBuild result;
-  Record record;
+  typename Entry::Record record;
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
   if (quor::failed(record.parseFromString(options, errorStream)))
     return result;
   vorn::OpPassManager pm("builtin.module");
-  vgp_fuzz::build(pm, record);
+  Entry::build(pm, record);
   result.accepted = true;
   result.pipeline = printed(pm);
   return result;
 }
 
 DirectBuild buildDirectly(quor::StringRef name, quor::StringRef options) {
-  if (name == "gpu-lower-to-nvvm-pipeline")
-    return buildDirectly<vorn::gpu::GPUToNVVMPipelineOptions>(options);
-  if (name == "gpu-lower-to-rocdl-pipeline")
-    return buildDirectly<vorn::gpu::GPUToROCDLPipelineOptions>(options);
-  check(name == "gpu-lower-to-xevm-pipeline", "only the three pipelines are registered",
-        name.str());
-  return buildDirectly<vorn::gpu::GPUToXeVMPipelineOptions>(options);
+  DirectBuild result;
+  bool found = false;
+  vgp_catalogue::forEachPipeline([&](auto entry) {
+    using Entry = decltype(entry);
+    if (name == Entry::kName) {
+      found = true;
+      result = buildDirectly<Entry>(options);
+    }
+  });
+  check(found, "only catalogued pipelines are registered", name.str());
+  return result;
 }
 
 void checkJson(const vorn::OpPassManager &pm) {
@@ -78,9 +82,7 @@ void checkJson(const vorn::OpPassManager &pm) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
+  vgp_catalogue::registerAllPipelines();
   return 0;
 }
 

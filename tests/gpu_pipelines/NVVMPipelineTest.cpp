@@ -85,7 +85,7 @@ const RecordVariation<GPUToNVVMPipelineOptions> nvvmVariations[] = {
 
 INSTANTIATE_TEST_SUITE_P(NVVMOptions, PipelineVariation,
                          testing::ValuesIn(variationsOf<vgp_catalogue::NVVM>(nvvmVariations,
-                                                                          nvvmDefaultSteps)),
+                                                                             nvvmDefaultSteps)),
                          vgp_catalogue::CaseName());
 
 } // namespace

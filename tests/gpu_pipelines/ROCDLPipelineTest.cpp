@@ -94,7 +94,7 @@ const RecordVariation<GPUToROCDLPipelineOptions> rocdlVariations[] = {
 
 INSTANTIATE_TEST_SUITE_P(ROCDLOptions, PipelineVariation,
                          testing::ValuesIn(variationsOf<vgp_catalogue::ROCDL>(rocdlVariations,
-                                                                          rocdlDefaultSteps)),
+                                                                              rocdlDefaultSteps)),
                          vgp_catalogue::CaseName());
 
 } // namespace

@@ -41,9 +41,7 @@ TEST(PipelineRegistrationDeathTest, LoadingTheLibraryRegistersNothing) {
 
 class PipelineRegistration : public testing::Test {
 protected:
-  void SetUp() override {
-    vgp_catalogue::registerAllPipelines();
-  }
+  void SetUp() override { vgp_catalogue::registerAllPipelines(); }
 
   static std::shared_ptr<const PassPipelineInfo> lookup(const char *name) {
     auto info = PassPipelineInfo::lookup(name);

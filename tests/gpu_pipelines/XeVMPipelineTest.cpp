@@ -156,7 +156,7 @@ const RecordVariation<GPUToXeVMPipelineOptions> xevmVariations[] = {
 
 INSTANTIATE_TEST_SUITE_P(XeVMOptions, PipelineVariation,
                          testing::ValuesIn(variationsOf<vgp_catalogue::XeVM>(xevmVariations,
-                                                                          xevmDefaultSteps)),
+                                                                             xevmDefaultSteps)),
                          vgp_catalogue::CaseName());
 
 } // namespace

@@ -9,6 +9,8 @@
 //===----------------------------------------------------------------------===//
 #include "HostileText.h"
 
+#include "TestNames.h"
+
 #include "quor/raw_ostream.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PassRegistry.h"
@@ -40,16 +42,16 @@ const PipelineTextCase kPipelineTexts[] = {
      [] {
        return "gpu-lower-to-nvvm-pipeline{cubin-chip=" + nested(kHundredThousand, "sm_90") + "}";
      },
-     23, nullptr},
+     vgp_catalogue::NVVM::kPasses, nullptr},
     {"OneMebibyteOfWhiteSpaceAround",
      [] {
        std::string blank = repeated(" \t\n", kMebibyte / 6);
        return blank + "gpu-lower-to-rocdl-pipeline" + blank + "{chip=gfx90a}" + blank;
      },
-     22, nullptr},
+     vgp_catalogue::ROCDL::kPasses, nullptr},
     {"OptionTextHoldingNulAndInvalidUtf8",
      [] { return bytes("gpu-lower-to-xevm-pipeline{zebin-chip=\0\xff\xc3 xegpu-op-level=lane}"); },
-     25, nullptr},
+     vgp_catalogue::XeVM::kOtherLevelPasses, nullptr},
     {"HundredThousandOpeningBraces",
      [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '{'); }, 0,
      "unbalanced '{': no matching '}'"},
@@ -102,9 +104,7 @@ TEST_P(HostilePipelineText, BuildsTheNamedPipelineOrGivesOneReadableReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePipelineText, testing::ValuesIn(kPipelineTexts),
-                         [](const testing::TestParamInfo<PipelineTextCase> &info) {
-                           return std::string(info.param.name);
-                         });
+                         vgp_catalogue::CaseName());
 
 } // namespace
 } // namespace hostile_tests

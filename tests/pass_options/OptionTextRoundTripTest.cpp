@@ -1,6 +1,8 @@
 //===- OptionTextRoundTripTest.cpp - What a record prints reads back ------===//
 #include "TestRecord.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +14,7 @@ namespace pass_options_tests {
 namespace {
 
 struct RoundTripCase {
+  const char *name;
   std::string chip;
   std::vector<std::string> types;
 };
@@ -52,12 +55,17 @@ TEST_P(OptionTextRoundTrip, PrintedRecordReadsBackIntoTheSameValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, OptionTextRoundTrip,
-    testing::Values(RoundTripCase{"", {}}, RoundTripCase{"plain", {"a"}},
-                    RoundTripCase{"a b", {"a", "b"}}, RoundTripCase{" lead", {"x y", "z"}},
-                    RoundTripCase{"trail ", {" a", "b "}}, RoundTripCase{"a  b", {"a  b"}},
-                    RoundTripCase{"'a b'", {"'a,b'", "c"}}, RoundTripCase{"\"a b\"", {"\"x, y\""}},
-                    RoundTripCase{"x{y z}", {"x{y z}", "{p q}r"}},
-                    RoundTripCase{"a=b", {"a=b", ""}}, RoundTripCase{"-O3 -v", {"-O3", "-v"}}));
+    testing::Values(RoundTripCase{"Empty", "", {}}, RoundTripCase{"PlainWords", "plain", {"a"}},
+                    RoundTripCase{"SpaceInsideBoth", "a b", {"a", "b"}},
+                    RoundTripCase{"LeadingSpace", " lead", {"x y", "z"}},
+                    RoundTripCase{"TrailingSpace", "trail ", {" a", "b "}},
+                    RoundTripCase{"DoubleSpace", "a  b", {"a  b"}},
+                    RoundTripCase{"SingleQuotes", "'a b'", {"'a,b'", "c"}},
+                    RoundTripCase{"DoubleQuotes", "\"a b\"", {"\"x, y\""}},
+                    RoundTripCase{"GroupsInsideWords", "x{y z}", {"x{y z}", "{p q}r"}},
+                    RoundTripCase{"EqualsSignAndEmptyElement", "a=b", {"a=b", ""}},
+                    RoundTripCase{"CompilerFlags", "-O3 -v", {"-O3", "-v"}}),
+    vgp_catalogue::CaseName());
 
 TEST(OptionTextRoundTrip, AFreshRecordPrintsWhatReadsBackAsItself) {
   TestRecord original;

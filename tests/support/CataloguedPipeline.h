@@ -66,8 +66,8 @@ template <typename Entry> std::unique_ptr<AnyRecord> makeTypedRecord() {
 
 /// The data form of one typed entry.
 template <typename Entry>
-inline constexpr CataloguedPipeline kCatalogued = {Entry::kId, Entry::kName,
-                                                   Entry::kSampleOptions, &Entry::registerPipeline,
+inline constexpr CataloguedPipeline kCatalogued = {Entry::kId, Entry::kName, Entry::kSampleOptions,
+                                                   &Entry::registerPipeline,
                                                    &detail::makeTypedRecord<Entry>};
 
 /// Every entry, in catalogue order.

@@ -90,9 +90,7 @@ template <typename... Entries, typename Visit> void visitAll(EntryList<Entries..
   (visit(Entries()), ...);
 }
 
-template <typename Entry> struct Identity {
-  using type = Entry;
-};
+template <typename Entry> struct Identity { using type = Entry; };
 
 /// Reached only when no entry matched.
 template <typename Record, typename... Entries> struct FindByRecord {
@@ -128,8 +126,7 @@ template <typename Visit> void withPipelineAt(std::size_t index, Visit visit) {
 }
 
 /// The entry whose options record is `Record`.
-template <typename Record>
-using EntryOf = typename detail::EntryOfRecord<Record, Pipelines>::type;
+template <typename Record> using EntryOf = typename detail::EntryOfRecord<Record, Pipelines>::type;
 
 /// Registers every pipeline of the catalogue.
 inline void registerAllPipelines() {
