@@ -9,8 +9,9 @@
 // manager empty. With the tool's JSON library, the JSON of every built
 // pipeline is valid whatever bytes the option text holds.
 //
-// The registry's pipelines report errors in option text to standard error
-// themselves; the runs close it (-close_fd_mask=2).
+// Errors in the option text come back on the given stream too, as one
+// report; nothing is expected on standard error, which the runs close
+// (-close_fd_mask=2) all the same.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzSupport.h"
@@ -108,14 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;
   }
-  check(errors.empty(), "errors in option text are not reported on the pipeline-text stream",
-        errors);
-
   DirectBuild direct = buildDirectly(name, options);
   check(accepted == direct.accepted,
         "the registry accepts exactly what the pipeline's record accepts", options.str());
-  if (!accepted)
+  if (!accepted) {
+    vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;
+  }
+  check(errors.empty(), "accepted text reports nothing", errors);
   check(printed(pm) == direct.pipeline, "the registry builds what the record builds");
   checkJson(pm);
   return 0;
