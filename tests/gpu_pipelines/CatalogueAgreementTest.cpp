@@ -104,7 +104,9 @@ TEST_P(CataloguedEntry, HasTheRegisteredRecordTypeAndBuilder) {
   std::unique_ptr<vgp_catalogue::AnyRecord> record = pipeline.makeRecord();
   vorn::OwnedPassOptions registered = info->createDefaultOptions();
   ASSERT_NE(registered, nullptr);
-  EXPECT_EQ(typeid(*registered), typeid(record->options()));
+  const vorn::detail::PassOptions &registeredRecord = *registered;
+  const vorn::detail::PassOptions &cataloguedRecord = record->options();
+  EXPECT_EQ(typeid(registeredRecord), typeid(cataloguedRecord));
   EXPECT_EQ(printed(*registered), printed(record->options()));
 
   std::string errors;
