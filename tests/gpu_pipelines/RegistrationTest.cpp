@@ -64,22 +64,12 @@ protected:
 };
 
 TEST_F(PipelineRegistration, RegistersEachNameWithItsDescription) {
-  const std::pair<const char *, const char *> expected[] = {
-      {NVVMName, "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and "
-                 "nvgpu) to NVVM. It starts by lowering GPU code to the specified compilation "
-                 "target (default is fatbin) then lowers the host code."},
-      {ROCDLName, "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu) to "
-                  "ROCDL. It starts by lowering GPU code to the specified compilation target "
-                  "(default is fatbin) then lowers the host code."},
-      {XeVMName, "The default GPU to XeVM lowering pipeline. It starts by lowering GPU code to the "
-                 "specified compilation target (default is fatbin) then lowers the host code."},
-  };
   EXPECT_EQ(PassPipelineInfo::getAll().size(), vgp_catalogue::kPipelineCount);
-  for (const auto &entry : expected) {
-    auto info = lookup(entry.first);
+  for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines()) {
+    auto info = lookup(pipeline.name);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->getPassArgument().str(), entry.first);
-    EXPECT_EQ(info->getPassDescription().str(), entry.second);
+    EXPECT_EQ(info->getPassArgument().str(), pipeline.name);
+    EXPECT_EQ(info->getPassDescription().str(), pipeline.description);
   }
 }
 

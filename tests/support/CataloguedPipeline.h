@@ -37,8 +37,9 @@ public:
 struct CataloguedPipeline {
   /// Short and made of letters only, for test names.
   const char *id;
-  /// The name it registers.
+  /// The name and description it registers.
   const char *name;
+  const char *description;
   const char *sampleOptions;
   void (*registerPipeline)();
   std::unique_ptr<AnyRecord> (*makeRecord)();
@@ -66,7 +67,10 @@ template <typename Entry> std::unique_ptr<AnyRecord> makeTypedRecord() {
 
 /// The data form of one typed entry.
 template <typename Entry>
-inline constexpr CataloguedPipeline kCatalogued = {Entry::kId, Entry::kName, Entry::kSampleOptions,
+inline constexpr CataloguedPipeline kCatalogued = {Entry::kId,
+                                                   Entry::kName,
+                                                   Entry::kDescription,
+                                                   Entry::kSampleOptions,
                                                    &Entry::registerPipeline,
                                                    &detail::makeTypedRecord<Entry>};
 

@@ -1,9 +1,10 @@
 //===- PipelineCatalogue.h - The pipelines that tests, fuzzers and benchmarks drive ===//
 //
 // The one list of the registered pipelines outside the library. Each entry
-// names its options record, builder and registration function, the name it
-// registers, a short id for test names, an option text that moves several
-// options off their initial values, and how many passes its builder appends.
+// names its options record, builder and registration function, the name and
+// description it registers, a short id for test names, an option text that
+// moves several options off their initial values, and how many passes its
+// builder appends.
 // Everything that drives "every pipeline" walks this list, so a new pipeline
 // is one entry here and nothing else in the test, fuzz and bench trees.
 //
@@ -27,6 +28,10 @@ struct NVVM {
   using Record = vorn::gpu::GPUToNVVMPipelineOptions;
   static constexpr const char *kId = "NVVM";
   static constexpr const char *kName = "gpu-lower-to-nvvm-pipeline";
+  static constexpr const char *kDescription =
+      "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and nvgpu) to "
+      "NVVM. It starts by lowering GPU code to the specified compilation target (default is "
+      "fatbin) then lowers the host code.";
   static constexpr const char *kSampleOptions =
       "cubin-chip=sm_90 opt-level=3 ptxas-cmd-options={-v -O3}";
   static constexpr std::size_t kPasses = 23;
@@ -42,6 +47,10 @@ struct ROCDL {
   using Record = vorn::gpu::GPUToROCDLPipelineOptions;
   static constexpr const char *kId = "ROCDL";
   static constexpr const char *kName = "gpu-lower-to-rocdl-pipeline";
+  static constexpr const char *kDescription =
+      "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu) to ROCDL. It "
+      "starts by lowering GPU code to the specified compilation target (default is fatbin) then "
+      "lowers the host code.";
   static constexpr const char *kSampleOptions = "chip=gfx90a wave64=false abi=500";
   static constexpr std::size_t kPasses = 22;
 
@@ -56,6 +65,9 @@ struct XeVM {
   using Record = vorn::gpu::GPUToXeVMPipelineOptions;
   static constexpr const char *kId = "XeVM";
   static constexpr const char *kName = "gpu-lower-to-xevm-pipeline";
+  static constexpr const char *kDescription =
+      "The default GPU to XeVM lowering pipeline. It starts by lowering GPU code to the specified "
+      "compilation target (default is fatbin) then lowers the host code.";
   static constexpr const char *kSampleOptions =
       "xegpu-op-level=subgroup zebin-chip=pvc unsupported-source-types={bf16,f16}";
   /// The op level chooses the stages: "workgroup" adds both distribution
