@@ -33,8 +33,9 @@ struct Calls {
 /// calling the error handler, when the text is "fail".
 vorn::PassRegistryFunction recordingPipeline(std::shared_ptr<Calls> calls,
                                              std::unique_ptr<vorn::Pass> (*pass)()) {
-  return [calls, pass](OpPassManager &pm, StringRef options,
-                       quor::function_ref<LogicalResult(const Twine &)> errorHandler) {
+  return [calls = std::move(calls),
+          pass](OpPassManager &pm, StringRef options,
+                quor::function_ref<LogicalResult(const Twine &)> errorHandler) {
     calls->optionTexts.push_back(options.str());
     if (options == "fail")
       return errorHandler(Twine("cannot build with '") + options + "'");
