@@ -2,9 +2,9 @@
 //
 // Pipeline text as a tool takes it from its command line, through
 // parsePassPipeline. Accepted text builds the named pipeline; refused text
-// gives one readable report, on the given stream for faults in the pipeline
-// text and on standard error for faults in the option text, and adds no
-// pass.
+// gives one readable report on the given stream, for faults in the option
+// text as for faults in the pipeline text, and adds no pass. Nothing goes to
+// standard error either way.
 //
 //===----------------------------------------------------------------------===//
 #include "HostileText.h"
@@ -92,15 +92,16 @@ TEST_P(HostilePipelineText, BuildsTheNamedPipelineOrGivesOneReadableReport) {
   std::string stderrText = capturedStderr(
       [&] { accepted = quor::succeeded(vorn::parsePassPipeline(text.ref(), pm, reportStream)); });
 
+  EXPECT_EQ(stderrText.substr(0, 400), "");
   if (c.passes != 0) {
-    EXPECT_TRUE(accepted) << (report + stderrText).substr(0, 400);
+    EXPECT_TRUE(accepted) << report.substr(0, 400);
     EXPECT_EQ(pm.getNumPasses(), 1 + c.passes);
-    EXPECT_EQ(report + stderrText, "");
+    EXPECT_EQ(report, "");
     return;
   }
   EXPECT_FALSE(accepted);
   EXPECT_EQ(pm.getNumPasses(), 1u);
-  EXPECT_TRUE(isOneReadableReport(report + stderrText, c.message));
+  EXPECT_TRUE(isOneReadableReport(report, c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePipelineText, testing::ValuesIn(kPipelineTexts),
