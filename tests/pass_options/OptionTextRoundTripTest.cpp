@@ -53,19 +53,20 @@ TEST_P(OptionTextRoundTrip, PrintedRecordReadsBackIntoTheSameValues) {
   EXPECT_EQ(reread.offset.value, LONG_MIN);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, OptionTextRoundTrip,
-    testing::Values(RoundTripCase{"Empty", "", {}}, RoundTripCase{"PlainWords", "plain", {"a"}},
-                    RoundTripCase{"SpaceInsideBoth", "a b", {"a", "b"}},
-                    RoundTripCase{"LeadingSpace", " lead", {"x y", "z"}},
-                    RoundTripCase{"TrailingSpace", "trail ", {" a", "b "}},
-                    RoundTripCase{"DoubleSpace", "a  b", {"a  b"}},
-                    RoundTripCase{"SingleQuotes", "'a b'", {"'a,b'", "c"}},
-                    RoundTripCase{"DoubleQuotes", "\"a b\"", {"\"x, y\""}},
-                    RoundTripCase{"GroupsInsideWords", "x{y z}", {"x{y z}", "{p q}r"}},
-                    RoundTripCase{"EqualsSignAndEmptyElement", "a=b", {"a=b", ""}},
-                    RoundTripCase{"CompilerFlags", "-O3 -v", {"-O3", "-v"}}),
-    vgp_catalogue::CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, OptionTextRoundTrip,
+                         testing::Values(RoundTripCase{"EmptyValues", "", {}},
+                                         RoundTripCase{"PlainValues", "plain", {"a"}},
+                                         RoundTripCase{"InnerSpace", "a b", {"a", "b"}},
+                                         RoundTripCase{"LeadingSpace", " lead", {"x y", "z"}},
+                                         RoundTripCase{"TrailingSpace", "trail ", {" a", "b "}},
+                                         RoundTripCase{"DoubleSpace", "a  b", {"a  b"}},
+                                         RoundTripCase{"SingleQuotes", "'a b'", {"'a,b'", "c"}},
+                                         RoundTripCase{"DoubleQuotes", "\"a b\"", {"\"x, y\""}},
+                                         RoundTripCase{
+                                             "GroupsInValues", "x{y z}", {"x{y z}", "{p q}r"}},
+                                         RoundTripCase{"EqualsAndEmptyLast", "a=b", {"a=b", ""}},
+                                         RoundTripCase{"FlagsAsElements", "-O3 -v", {"-O3", "-v"}}),
+                         vgp_catalogue::CaseName());
 
 TEST(OptionTextRoundTrip, AFreshRecordPrintsWhatReadsBackAsItself) {
   TestRecord original;
