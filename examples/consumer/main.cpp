@@ -1,7 +1,7 @@
 //===- main.cpp - Using the installed GPU lowering pipelines --------------===//
 //
 // Builds the NVVM pipeline from an options record filled by option text, then
-// registers all three pipelines and builds the ROCDL one by name, printing
+// registers the package's pipelines and builds the ROCDL one by name, printing
 // each pass manager it built. Last it builds the pipeline text given as the
 // argument (an XeVM pipeline by default) and prints its number of passes
 // and, through the inspection library, its fingerprint. Exits with 1 when
@@ -37,11 +37,11 @@ bool buildNVVMDirectly() {
 }
 
 // By name: register the pipelines once, then build one from its name and
-// option text, as a tool reading a pipeline from its command line does.
+// option text, as a tool reading a pipeline from its command line does. The
+// catalogue registers every pipeline of the package; a program that wants
+// only one calls its register function (vorn::gpu::registerGPUToROCDLPipeline).
 bool buildByName(const char *pipelineText) {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
+  vgp::registerGpuPipelines();
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     quor::outs() << "registered: " << info->getPassArgument() << '\n';
 
@@ -73,7 +73,6 @@ bool buildByName(const char *pipelineText) {
 // Inspection: read the pipeline text once, then ask for its fingerprint, a
 // stable cache key for what it builds. A refusal comes back as data.
 bool printFingerprint(const char *pipelineText) {
-  vgp::registerGpuPipelines();
   vgp::ReadPipeline pipeline;
   vgp::PipelineTextFailure failure;
   if (!vgp::readPipeline(pipelineText, pipeline, failure)) {
