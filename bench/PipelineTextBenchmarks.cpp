@@ -7,7 +7,9 @@
 // elements, for the scaling.
 //
 //   ParsePrinted/C            parsePassPipeline(printed text of C)
-//   ParsePrintedScaling/K     the XeVM workgroup text with its elements K times
+//   ParsePrintedScaling/K     the XeVM workgroup text with its elements K times,
+//                             timed on batches of about 64 KiB of text
+//                             ("records" per batch, times are per text)
 //
 //===----------------------------------------------------------------------===//
 #include "AllocationFloor.h"
@@ -16,15 +18,20 @@
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassRegistry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 using vorn::OpPassManager;
 
 namespace vgp_bench {
 
 namespace {
+
+constexpr std::size_t kBatchBytes = 64 * 1024;
 
 std::string printedPipeline(const std::string &pipelineText) {
   OpPassManager manager;
@@ -92,18 +99,32 @@ void registerPipelineTextBenchmarks() {
       std::string("gpu-lower-to-xevm-pipeline{xegpu-op-level=workgroup ") + xevmOptions + "}");
   for (std::size_t times : {1, 10, 100}) {
     const std::string text = repeatedElements(printed, times);
+    // As the option-text scaling does: each iteration reads about 64 KiB of
+    // text into managers that live until the batch ends, so that at every
+    // size the batch's managers leave the cache alike and the ratios show
+    // the reader's cost.
+    const std::size_t batch = std::max<std::size_t>(1, kBatchBytes / text.size());
     benchmark::RegisterBenchmark(
-        ("ParsePrintedScaling/" + std::to_string(times)).c_str(), [text](benchmark::State &state) {
+        ("ParsePrintedScaling/" + std::to_string(times)).c_str(),
+        [text, batch](benchmark::State &state) {
+          std::vector<std::optional<OpPassManager>> managers(batch);
           std::size_t before = allocationCount();
           for (auto _ : state) {
-            OpPassManager manager;
-            if (quor::failed(vorn::parsePassPipeline(text, manager, quor::errs()))) {
-              state.SkipWithError("the repeated pipeline did not read back");
-              return;
+            for (std::optional<OpPassManager> &manager : managers) {
+              manager.emplace();
+              if (quor::failed(vorn::parsePassPipeline(text, *manager, quor::errs()))) {
+                state.SkipWithError("the repeated pipeline did not read back");
+                return;
+              }
             }
-            benchmark::DoNotOptimize(&manager);
+            benchmark::DoNotOptimize(managers.data());
+            for (std::optional<OpPassManager> &manager : managers)
+              manager.reset();
           }
-          reportAllocations(state, before);
+          state.counters["allocs"] = benchmark::Counter(
+              static_cast<double>(allocationCount() - before) / static_cast<double>(batch),
+              benchmark::Counter::kAvgIterations);
+          state.counters["records"] = static_cast<double>(batch);
           state.counters["bytes"] = static_cast<double>(text.size());
         });
   }
