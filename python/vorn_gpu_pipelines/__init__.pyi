@@ -2,7 +2,24 @@ import dataclasses
 from typing import Any, Dict, List, Mapping, Optional, Union
 
 __version__: str
-__all__: List[str]
+__all__ = [
+    "Diff",
+    "FieldValue",
+    "Nest",
+    "OptionInfo",
+    "OptionValue",
+    "Pass",
+    "PassManager",
+    "PipelineInfo",
+    "PipelineTextError",
+    "UnknownPipelineError",
+    "build",
+    "diff",
+    "explain",
+    "options",
+    "pipelines",
+    "print_options",
+]
 
 OptionValue = Union[bool, int, str, List[str]]
 FieldValue = Union[bool, int, str, List[str]]
