@@ -238,7 +238,8 @@ TEST(PipelineParsing, RefusedTextLeavesTheManagerAsItWas) {
     const char *expected;
   };
   const Case table[] = {
-      {"  registry-test.nosuch{a=1}", "error: unknown pipeline 'registry-test.nosuch'\n"
+      {"  registry-test.nosuch{a=1}", "error: unknown pipeline 'registry-test.nosuch'; did you "
+                                      "mean 'registry-test.refuse'?\n"
                                       "    registry-test.nosuch{a=1}\n"
                                       "    ^\n"},
       {"registry-test.refuse{a", "error: unbalanced '{': no matching '}'\n"

@@ -2,12 +2,12 @@
 //
 // Two pass classes serve the whole library: PlainPass for passes without a
 // record and RecordPass<Record>, which keeps a copy of its record and walks
-// its fields. Each record lists its fields once, in visitFields.
+// its fields by the record's table in RecordFieldTables.h.
 //
 //===----------------------------------------------------------------------===//
 #include "vorn/PassLibrary.h"
 
-#include "quor/ArrayRef.h"
+#include "RecordFieldTables.h"
 
 #include <type_traits>
 
@@ -17,125 +17,13 @@ namespace vorn {
 
 namespace {
 
-quor::ArrayRef<std::string> asArray(const quor::SmallVectorImpl<std::string> &list) {
-  return quor::ArrayRef<std::string>(list.data(), list.size());
-}
-
-void visitFields(const VectorTransferToSCFOptions &r, PassFieldVisitor &v) {
-  v.visitField("setting", r.setting);
-  v.visitField("flag1", r.flag1);
-  v.visitField("flag2", r.flag2);
-  v.visitField("flag3", r.flag3);
-}
-
-void visitFields(const ConvertIndexToQUORPassOptions &r, PassFieldVisitor &v) {
-  v.visitField("indexTypeBitwidth", r.indexTypeBitwidth);
-}
-
-void visitFields(const GpuToQUORConversionPassOptions &r, PassFieldVisitor &v) {
-  v.visitField("hostBarePtrConvention", r.hostBarePtrConvention);
-  v.visitField("kernelBarePtrConvention", r.kernelBarePtrConvention);
-}
-
-void visitFields(const GpuModuleToBinaryPassOptions &r, PassFieldVisitor &v) {
-  v.visitField("leadingString", StringRef(r.leadingString));
-  v.visitField("stringList", asArray(r.stringList));
-  v.visitField("downstreamCompilerOptions", StringRef(r.downstreamCompilerOptions));
-  v.visitField("outputFormat", StringRef(r.outputFormat));
-  v.visitField("trailingString", StringRef(r.trailingString));
-}
-
-void visitFields(const GpuNVVMAttachTargetOptions &r, PassFieldVisitor &v) {
-  v.visitField("leadingString", StringRef(r.leadingString));
-  v.visitField("targetTriple", StringRef(r.targetTriple));
-  v.visitField("targetChip", StringRef(r.targetChip));
-  v.visitField("targetFeatures", StringRef(r.targetFeatures));
-  v.visitField("optimizationLevel", r.optimizationLevel);
-  v.visitField("flag1", r.flag1);
-  v.visitField("flag2", r.flag2);
-  v.visitField("flag3", r.flag3);
-  v.visitField("stringList", asArray(r.stringList));
-  v.visitField("downstreamCompilerOptions", StringRef(r.downstreamCompilerOptions));
-  v.visitField("finalFlag", r.finalFlag);
-}
-
-void visitFields(const ConvertGpuOpsToNVVMOpsOptions &r, PassFieldVisitor &v) {
-  v.visitField("indexTypeBitwidth", r.indexTypeBitwidth);
-  v.visitField("flag", r.flag);
-  v.visitField("kernelBarePtrConvention", r.kernelBarePtrConvention);
-  v.visitField("enablePatternRollback", r.enablePatternRollback);
-  v.visitField("stringList", asArray(r.stringList));
-}
-
-void visitFields(const ConvertAMDGPUToROCDLPassOptions &r, PassFieldVisitor &v) {
-  v.visitField("targetChip", StringRef(r.targetChip));
-}
-
-void visitFields(const GpuROCDLAttachTargetOptions &r, PassFieldVisitor &v) {
-  v.visitField("leadingString", StringRef(r.leadingString));
-  v.visitField("targetTriple", StringRef(r.targetTriple));
-  v.visitField("targetChip", StringRef(r.targetChip));
-  v.visitField("targetFeatures", StringRef(r.targetFeatures));
-  v.visitField("abiVersion", StringRef(r.abiVersion));
-  v.visitField("optimizationLevel", r.optimizationLevel);
-  v.visitField("wave64Mode", r.wave64Mode);
-  v.visitField("flag1", r.flag1);
-  v.visitField("flag2", r.flag2);
-  v.visitField("flag3", r.flag3);
-  v.visitField("flag4", r.flag4);
-  v.visitField("flag5", r.flag5);
-  v.visitField("stringList", asArray(r.stringList));
-}
-
-void visitFields(const ConvertGpuOpsToROCDLOpsOptions &r, PassFieldVisitor &v) {
-  v.visitField("targetChip", StringRef(r.targetChip));
-  v.visitField("indexTypeBitwidth", r.indexTypeBitwidth);
-  v.visitField("kernelBarePtrConvention", r.kernelBarePtrConvention);
-  v.visitField("setting", r.setting);
-  v.visitField("stringList", asArray(r.stringList));
-}
-
-void visitFields(const GpuXeVMAttachTargetOptions &r, PassFieldVisitor &v) {
-  v.visitField("moduleMatcher", StringRef(r.moduleMatcher));
-  v.visitField("targetTriple", StringRef(r.targetTriple));
-  v.visitField("targetChip", StringRef(r.targetChip));
-  v.visitField("optimizationLevel", r.optimizationLevel);
-  v.visitField("stringList", asArray(r.stringList));
-  v.visitField("downstreamCompilerOptions", StringRef(r.downstreamCompilerOptions));
-}
-
-void visitFields(const ConvertXeGPUToXeVMPassOptions &r, PassFieldVisitor &v) {
-  v.visitField("is64BitIndex", r.is64BitIndex);
-}
-
-void visitFields(const ConvertGpuOpsToQUORSPVOpsOptions &r, PassFieldVisitor &v) {
-  v.visitField("is64BitIndex", r.is64BitIndex);
-}
-
-void visitFields(const xegpu::XeGPUPropagateLayoutOptions &r, PassFieldVisitor &v) {
-  v.visitField("leadingFlag", r.leadingFlag);
-  v.visitField("layoutKind", StringRef(r.layoutKind));
-  v.visitField("indexTypeBitwidth", r.indexTypeBitwidth);
-}
-
-void visitFields(const arith::ArithExpandOpsPassOptions &r, PassFieldVisitor &v) {
-  v.visitField("flag1", r.flag1);
-  v.visitField("flag2", r.flag2);
-}
-
-void visitFields(const arith::ArithEmulateUnsupportedFloatsOptions &r, PassFieldVisitor &v) {
-  v.visitField("sourceTypes", asArray(r.sourceTypes));
-  v.visitField("targetType", StringRef(r.targetType));
-}
-
-void visitFields(const math::MathExtendToSupportedTypesOptions &r, PassFieldVisitor &v) {
-  v.visitField("extraTypes", asArray(r.extraTypes));
-  v.visitField("targetType", StringRef(r.targetType));
-}
-
 class PlainPass final : public Pass {
 public:
   PlainPass(StringRef argument, StringRef constructorName) : Pass(argument, constructorName) {}
+
+  std::unique_ptr<Pass> clone() const override {
+    return std::make_unique<PlainPass>(getArgument(), getConstructorName());
+  }
 };
 
 // Records travel by rvalue reference from the constructor's by-value
@@ -145,7 +33,14 @@ public:
   RecordPass(StringRef argument, StringRef constructorName, StringRef recordName, Record &&record)
       : Pass(argument, constructorName, recordName), record(std::move(record)) {}
 
-  void walkFields(PassFieldVisitor &visitor) const override { visitFields(record, visitor); }
+  void walkFields(PassFieldVisitor &visitor) const override {
+    detail::walkRecordFields(record, visitor);
+  }
+
+  std::unique_ptr<Pass> clone() const override {
+    return std::make_unique<RecordPass>(getArgument(), getConstructorName(), getRecordName(),
+                                        Record(record));
+  }
 
 private:
   Record record;

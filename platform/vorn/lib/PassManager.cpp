@@ -1,6 +1,12 @@
 //===- PassManager.cpp - An ordered, nestable list of passes --------------===//
 #include "vorn/PassManager.h"
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
 namespace vorn {
 
 namespace {
@@ -13,6 +19,36 @@ constexpr size_t kFirstEntryCapacity = 32;
 void reserveOnFirstAppend(std::vector<OpPassManager::Entry> &entries) {
   if (entries.capacity() == 0)
     entries.reserve(kFirstEntryCapacity);
+}
+
+using FieldValue = std::variant<bool, int32_t, uint32_t, std::string, std::vector<std::string>>;
+using FieldValues = std::vector<std::pair<std::string, FieldValue>>;
+
+/// Keeps every field of a record as a name and a value.
+class FieldCollector final : public PassFieldVisitor {
+public:
+  void visitField(quor::StringRef name, bool value) override { add(name, value); }
+  void visitField(quor::StringRef name, int32_t value) override { add(name, value); }
+  void visitField(quor::StringRef name, uint32_t value) override { add(name, value); }
+  void visitField(quor::StringRef name, quor::StringRef value) override {
+    add(name, value.str());
+  }
+  void visitField(quor::StringRef name, quor::ArrayRef<std::string> value) override {
+    add(name, std::vector<std::string>(value.begin(), value.end()));
+  }
+
+  FieldValues values;
+
+private:
+  void add(quor::StringRef name, FieldValue value) {
+    values.emplace_back(name.str(), std::move(value));
+  }
+};
+
+FieldValues fieldsOf(const Pass &pass) {
+  FieldCollector collector;
+  pass.walkFields(collector);
+  return std::move(collector.values);
 }
 
 } // namespace
@@ -37,11 +73,55 @@ OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {
   return *entries.back().nested;
 }
 
+void OpPassManager::append(OpPassManager &&other) {
+  nestRequests += other.nestRequests;
+  other.nestRequests = 0;
+  if (entries.empty()) {
+    entries = std::move(other.entries);
+    other.entries.clear();
+    return;
+  }
+  size_t first = 0;
+  if (!other.entries.empty() && other.entries.front().nested && entries.back().nested &&
+      entries.back().nested->operationName == other.entries.front().nested->operationName) {
+    entries.back().nested->append(std::move(*other.entries.front().nested));
+    first = 1;
+  }
+  for (size_t i = first; i < other.entries.size(); ++i)
+    entries.push_back(std::move(other.entries[i]));
+  other.entries.clear();
+}
+
 size_t OpPassManager::getNumPasses() const {
   size_t count = 0;
   for (const Entry &entry : entries)
     count += entry.nested ? entry.nested->getNumPasses() : 1;
   return count;
+}
+
+bool equalPasses(const Pass &lhs, const Pass &rhs) {
+  return lhs.getArgument() == rhs.getArgument() &&
+         lhs.getConstructorName() == rhs.getConstructorName() &&
+         lhs.getRecordName() == rhs.getRecordName() && fieldsOf(lhs) == fieldsOf(rhs);
+}
+
+bool operator==(const OpPassManager &lhs, const OpPassManager &rhs) {
+  if (lhs.getOpName() != rhs.getOpName())
+    return false;
+  quor::ArrayRef<OpPassManager::Entry> left = lhs.getEntries();
+  quor::ArrayRef<OpPassManager::Entry> right = rhs.getEntries();
+  if (left.size() != right.size())
+    return false;
+  for (size_t i = 0; i < left.size(); ++i) {
+    const OpPassManager *leftNested = left[i].getNested();
+    const OpPassManager *rightNested = right[i].getNested();
+    if ((leftNested == nullptr) != (rightNested == nullptr))
+      return false;
+    if (leftNested ? *leftNested != *rightNested
+                   : !equalPasses(*left[i].getPass(), *right[i].getPass()))
+      return false;
+  }
+  return true;
 }
 
 } // namespace vorn

@@ -3,6 +3,8 @@
 
 #include "vorn/PassOptions.h"
 
+#include <optional>
+
 using quor::StringRef;
 
 namespace vorn {
@@ -12,10 +14,17 @@ namespace {
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-/// Writes each field as `kebab-name=value`, one space between.
+/// Writes each field as `kebab-name=value`, one space between. Given an
+/// `onField`, it instead hands over each field's value text on its own.
 class FieldTextPrinter final : public PassFieldVisitor {
 public:
+  using FieldTextHandler = quor::function_ref<void(StringRef fieldName, StringRef valueText)>;
+
   explicit FieldTextPrinter(quor::raw_ostream &os) : os(os) {}
+  FieldTextPrinter(quor::raw_ostream &valueStream, std::string &valueText,
+                   FieldTextHandler onField)
+      : os(valueStream), valueText(&valueText), onField(onField) {}
+  ~FieldTextPrinter() override { handOverPendingField(); }
 
   void visitField(StringRef name, bool value) override {
     start(name) << (value ? "true" : "false");
@@ -37,14 +46,31 @@ public:
 
 private:
   quor::raw_ostream &start(StringRef name) {
+    if (onField) {
+      handOverPendingField();
+      pendingField = name;
+      return os;
+    }
     if (!first)
       os << ' ';
     first = false;
     return os << toKebabCase(name) << '=';
   }
 
+  void handOverPendingField() {
+    if (!onField || !pendingField.data())
+      return;
+    os.flush();
+    (*onField)(pendingField, *valueText);
+    valueText->clear();
+    pendingField = StringRef();
+  }
+
   quor::raw_ostream &os;
   bool first = true;
+  std::string *valueText = nullptr;
+  std::optional<FieldTextHandler> onField;
+  StringRef pendingField;
 };
 
 void printManager(const OpPassManager &manager, quor::raw_ostream &os, size_t indent) {
@@ -95,6 +121,15 @@ std::string toKebabCase(StringRef camelCase) {
 
 void printPassFields(const Pass &pass, quor::raw_ostream &os) {
   FieldTextPrinter printer(os);
+  pass.walkFields(printer);
+}
+
+void forEachPassFieldText(
+    const Pass &pass,
+    quor::function_ref<void(StringRef fieldName, StringRef valueText)> onField) {
+  std::string valueText;
+  quor::raw_string_ostream valueStream(valueText);
+  FieldTextPrinter printer(valueStream, valueText, onField);
   pass.walkFields(printer);
 }
 

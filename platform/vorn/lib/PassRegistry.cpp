@@ -3,6 +3,7 @@
 
 #include "OptionTextScanner.h"
 #include "quor/CommandLine.h"
+#include "vorn/PipelineText.h"
 
 #include <map>
 #include <mutex>
@@ -153,26 +154,17 @@ LogicalResult splitPipelineText(StringRef text, StringRef &name, StringRef &opti
 
 LogicalResult parsePassPipeline(StringRef text, OpPassManager &manager,
                                 quor::raw_ostream &errorStream) {
-  StringRef name, options;
-  if (failed(splitPipelineText(text, name, options, errorStream)))
-    return quor::failure();
-  std::shared_ptr<const PassPipelineInfo> info = PassPipelineInfo::lookup(name);
-  if (!info) {
-    std::string message;
-    quor::raw_string_ostream os(message);
-    os << "unknown pipeline ";
-    quor::cl::printQuoted(os, name);
-    quor::cl::printErrorAt(errorStream, text, static_cast<size_t>(name.data() - text.data()),
-                           message);
-    return quor::failure();
-  }
-  if (info->hasTypedPath())
-    return info->addToPipeline(manager, options, errorStream);
-  return info->addToPipeline(manager, options, [&](const quor::Twine &message) {
-    quor::cl::printErrorAt(errorStream, text, static_cast<size_t>(name.data() - text.data()),
-                           message);
-    return quor::failure();
-  });
+  PipelineTextError error;
+  if (succeeded(readPipelineTextInto(text, manager, error)))
+    return quor::success();
+  // One write, so that reports from several threads do not interleave.
+  std::string report;
+  quor::raw_string_ostream os(report);
+  quor::cl::printErrorAt(os, text, error.offset, error.message);
+  os.flush();
+  errorStream << report;
+  errorStream.flush();
+  return quor::failure();
 }
 
 } // namespace vorn

@@ -7,6 +7,7 @@
 #include "vorn/Export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vorn {
@@ -44,6 +45,9 @@ public:
   /// Hands each field of the option record to `visitor`, in declaration
   /// order. A pass without a record has no fields.
   virtual void walkFields(PassFieldVisitor &visitor) const;
+
+  /// A new pass of the same kind with a copy of this pass's record.
+  virtual std::unique_ptr<Pass> clone() const = 0;
 
 protected:
   /// The names must refer to constant storage.

@@ -58,6 +58,12 @@ public:
   /// Removes every entry.
   void clear() { entries.clear(); }
 
+  /// Moves every entry of `other`, a manager on the same operation, to the
+  /// end of this one, as if each had been added here: a leading nested
+  /// manager of `other` joins this manager's last one when both nest on the
+  /// same operation, as nest() would have it. Leaves `other` empty.
+  void append(OpPassManager &&other);
+
   /// How many times nest() has been called on this manager, whether or not
   /// the call appended a new nested manager. Shows how a builder asked for
   /// its nestings, which the grouping of entries does not.
@@ -68,6 +74,18 @@ private:
   size_t nestRequests = 0;
   std::vector<Entry> entries;
 };
+
+/// True when both passes have the same name, constructor, record and field
+/// values.
+VORN_API bool equalPasses(const Pass &lhs, const Pass &rhs);
+
+/// True when both managers run on the same operation and hold the same
+/// entries in the same order: equal passes, and nested managers that are
+/// equal in turn. How often nest() was called does not matter.
+VORN_API bool operator==(const OpPassManager &lhs, const OpPassManager &rhs);
+inline bool operator!=(const OpPassManager &lhs, const OpPassManager &rhs) {
+  return !(lhs == rhs);
+}
 
 } // namespace vorn
 

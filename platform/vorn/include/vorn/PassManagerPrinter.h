@@ -3,6 +3,7 @@
 #define VORN_PASSMANAGERPRINTER_H
 
 #include "quor/StringRef.h"
+#include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 #include "vorn/Export.h"
 #include "vorn/PassManager.h"
@@ -28,6 +29,14 @@ VORN_API void printPassManager(const OpPassManager &manager, quor::raw_ostream &
 /// Writes the fields of a pass's record as option text (no braces); writes
 /// nothing for a pass without a record.
 VORN_API void printPassFields(const Pass &pass, quor::raw_ostream &os);
+
+/// Calls `onField` with each field of the pass's record, in declaration
+/// order: the field's name as declared and its value as option text writes it
+/// after `name=` (the form printPassFields uses).
+VORN_API void
+forEachPassFieldText(const Pass &pass,
+                     quor::function_ref<void(quor::StringRef fieldName, quor::StringRef valueText)>
+                         onField);
 
 /// `targetChip` -> `target-chip`, `is64BitIndex` -> `is64-bit-index`.
 VORN_API std::string toKebabCase(quor::StringRef camelCase);

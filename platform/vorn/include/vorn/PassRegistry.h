@@ -149,8 +149,11 @@ VORN_API quor::LogicalResult splitPipelineText(quor::StringRef text, quor::Strin
                                                quor::StringRef &options,
                                                quor::raw_ostream &errorStream);
 
-/// Splits `text`, looks the pipeline up and appends it to `manager`. Errors
-/// go to `errorStream`; on failure the manager is unchanged.
+/// Reads pipeline text (the grammar of PipelineText.h: passes, pipelines
+/// and nested managers; `NAME{option text}` among them) and appends it to
+/// `manager`. A refused text leaves the manager unchanged and writes one
+/// report, the message with a caret under its column in the whole text, to
+/// `errorStream` in a single write.
 VORN_API quor::LogicalResult parsePassPipeline(quor::StringRef text, OpPassManager &manager,
                                                quor::raw_ostream &errorStream = quor::errs());
 

@@ -1,0 +1,375 @@
+//===- PipelineTextReader.cpp - Reading pipeline text ---------------------===//
+//
+// One reader checks the text and hands each element, resolved and with its
+// options read, to a sink: one sink grows a tree, the other fills a scratch
+// manager directly, so that reading straight into a manager costs no tree.
+//
+//===----------------------------------------------------------------------===//
+#include "vorn/PipelineText.h"
+
+#include "OptionTextScanner.h"
+#include "quor/EditDistance.h"
+#include "vorn/PassInfoRegistry.h"
+#include "vorn/PassRegistry.h"
+
+#include <vector>
+
+using quor::LogicalResult;
+using quor::StringRef;
+
+namespace vorn {
+
+namespace {
+
+using ErrorKind = PipelineTextError::Kind;
+
+bool endsName(char c) {
+  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' ||
+         c == '}';
+}
+
+/// Receives the elements of a text in order, as the reader accepts them.
+class ElementSink {
+public:
+  virtual ~ElementSink() = default;
+  virtual void beginNested(StringRef opName, size_t offset) = 0;
+  virtual void endNested() = 0;
+  virtual void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
+                       StringRef optionText) = 0;
+  /// `options` is null for a pipeline without a typed path. May refuse the
+  /// element, setting `error`.
+  virtual LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
+                                    OwnedPassOptions options, StringRef name, size_t offset,
+                                    StringRef optionText, PipelineTextError &error) = 0;
+};
+
+/// Appends pipelines to a manager; the one way both sinks expand a pipeline.
+LogicalResult expandPipeline(const PassPipelineInfo &pipeline, const detail::PassOptions *options,
+                             OpPassManager &manager, size_t offset, StringRef optionText,
+                             PipelineTextError &error) {
+  if (options) {
+    pipeline.buildFromOptions(manager, *options);
+    return quor::success();
+  }
+  return pipeline.addToPipeline(manager, optionText, [&](const quor::Twine &message) {
+    error.kind = ErrorKind::BadOption;
+    error.offset = offset;
+    error.message = message.str();
+    return quor::failure();
+  });
+}
+
+class Reader {
+public:
+  Reader(StringRef text, StringRef rootOp, ElementSink &sink, PipelineTextError &error)
+      : text(text), rootOp(rootOp), sink(sink), error(error) {}
+
+  LogicalResult read() {
+    skipSpace();
+    if (!isOneAnchoredForm())
+      return readElements(0, StringRef::npos);
+    size_t nameStart = pos;
+    StringRef opName = scanName();
+    if (opName != rootOp) {
+      std::string message;
+      quor::raw_string_ostream os(message);
+      os << "the pipeline is anchored on ";
+      quor::cl::printQuoted(os, opName);
+      os << " but runs on ";
+      quor::cl::printQuoted(os, rootOp);
+      return fail(ErrorKind::WrongAnchor, nameStart, message);
+    }
+    skipSpace();
+    size_t open = pos++;
+    return readElements(1, open);
+  }
+
+private:
+  void skipSpace() {
+    while (pos < text.size() && detail::isOptionTextSpace(text[pos]))
+      ++pos;
+  }
+
+  StringRef scanName() {
+    size_t start = pos;
+    while (pos < text.size() && !endsName(text[pos]))
+      ++pos;
+    return text.substr(start, pos - start);
+  }
+
+  LogicalResult fail(ErrorKind kind, size_t offset, std::string message) {
+    error.kind = kind;
+    error.offset = offset;
+    error.message = std::move(message);
+    return quor::failure();
+  }
+
+  /// Whether the text from here is exactly one `OPNAME(...)`, looked at
+  /// without reading it. Malformed text may answer either way: the reading
+  /// that follows refuses it.
+  bool isOneAnchoredForm() const {
+    size_t at = pos;
+    while (at < text.size() && !endsName(text[at]))
+      ++at;
+    if (at == pos)
+      return false;
+    while (at < text.size() && detail::isOptionTextSpace(text[at]))
+      ++at;
+    if (at == text.size() || text[at] != '(')
+      return false;
+    size_t depth = 0;
+    for (; at < text.size(); ++at) {
+      char c = text[at];
+      if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        if (--depth == 0)
+          break;
+      } else if (c == '{') {
+        ++at;
+        if (detail::scanPiece(text, at, detail::StopAt::GroupEnd))
+          return false;
+      }
+    }
+    if (at == text.size())
+      return false;
+    ++at;
+    while (at < text.size() && detail::isOptionTextSpace(text[at]))
+      ++at;
+    return at == text.size();
+  }
+
+  /// Reads elements up to the end of the text (`open` npos) or up to and
+  /// including the ')' that closes the '(' at `open`.
+  LogicalResult readElements(size_t depth, size_t open) {
+    const bool nested = open != StringRef::npos;
+    skipSpace();
+    if (nested && pos < text.size() && text[pos] == ')') {
+      ++pos;
+      return quor::success();
+    }
+    while (true) {
+      if (failed(readElement(depth)))
+        return quor::failure();
+      skipSpace();
+      if (pos == text.size()) {
+        if (nested)
+          return fail(ErrorKind::Syntax, open, "unbalanced '(': no matching ')'");
+        return quor::success();
+      }
+      char c = text[pos];
+      if (c == ',') {
+        ++pos;
+        continue;
+      }
+      if (c == ')') {
+        if (!nested)
+          return fail(ErrorKind::Syntax, pos, "unbalanced ')': no matching '('");
+        ++pos;
+        return quor::success();
+      }
+      if (nested)
+        return fail(ErrorKind::Syntax, pos, "expected ',' or ')' after the element");
+      return fail(ErrorKind::Syntax, pos,
+                  "unexpected text after the pipeline element; separate elements with ','");
+    }
+  }
+
+  LogicalResult readElement(size_t depth) {
+    skipSpace();
+    size_t nameStart = pos;
+    StringRef name = scanName();
+    if (name.empty())
+      return fail(ErrorKind::Syntax, nameStart, "expected a pipeline name or pass name");
+    size_t afterName = pos;
+    skipSpace();
+    if (pos < text.size() && text[pos] == '(') {
+      if (depth == kMaxPipelineNesting)
+        return fail(ErrorKind::Syntax, pos,
+                    "pipeline text nests deeper than " + std::to_string(kMaxPipelineNesting) +
+                        " levels");
+      size_t open = pos++;
+      sink.beginNested(name, nameStart);
+      if (failed(readElements(depth + 1, open)))
+        return quor::failure();
+      sink.endNested();
+      return quor::success();
+    }
+    StringRef optionText = text.substr(afterName, 0);
+    if (pos < text.size() && text[pos] == '{') {
+      size_t optionsStart = ++pos;
+      if (detail::ScanError scanError = detail::scanPiece(text, pos, detail::StopAt::GroupEnd))
+        return fail(ErrorKind::Syntax, scanError.offset, scanError.describe());
+      optionText = text.substr(optionsStart, pos - optionsStart);
+      ++pos; // past the closing brace
+    } else {
+      pos = afterName;
+    }
+    return resolve(name, nameStart, optionText);
+  }
+
+  LogicalResult resolve(StringRef name, size_t nameStart, StringRef optionText) {
+    const size_t optionsStart = static_cast<size_t>(optionText.data() - text.data());
+    quor::cl::TextError optionError;
+    if (const PassInfo *info = lookupPassInfo(name)) {
+      std::unique_ptr<Pass> pass = info->createPass(optionText, optionError);
+      if (!pass)
+        return fail(ErrorKind::BadOption, optionsStart + optionError.offset,
+                    std::move(optionError.message));
+      sink.addPass(std::move(pass), name, nameStart, optionText);
+      return quor::success();
+    }
+    if (std::shared_ptr<const PassPipelineInfo> pipeline = PassPipelineInfo::lookup(name)) {
+      OwnedPassOptions options = pipeline->createDefaultOptions();
+      if (options && failed(options->parseFromString(optionText, optionError)))
+        return fail(ErrorKind::BadOption, optionsStart + optionError.offset,
+                    std::move(optionError.message));
+      return sink.addPipeline(std::move(pipeline), std::move(options), name, nameStart,
+                              optionText, error);
+    }
+    return fail(ErrorKind::UnknownName, nameStart, describeUnknownName(name));
+  }
+
+  /// "did you mean" looks over passes and pipelines alike.
+  static std::string describeUnknownName(StringRef name) {
+    std::vector<std::shared_ptr<const PassPipelineInfo>> pipelines = PassPipelineInfo::getAll();
+    std::vector<StringRef> candidates;
+    for (const PassInfo &info : passInfos())
+      candidates.push_back(info.getName());
+    for (const auto &pipeline : pipelines)
+      candidates.push_back(pipeline->getPassArgument());
+    std::string message;
+    quor::raw_string_ostream os(message);
+    os << "unknown pipeline ";
+    quor::cl::printQuoted(os, name);
+    size_t found = quor::findNearMiss(name, quor::ArrayRef<StringRef>(candidates),
+                                      quor::nearMissLimit(name));
+    if (found != StringRef::npos)
+      os << "; did you mean '" << candidates[found] << "'?";
+    os.flush();
+    return message;
+  }
+
+  StringRef text;
+  StringRef rootOp;
+  ElementSink &sink;
+  PipelineTextError &error;
+  size_t pos = 0;
+};
+
+/// Grows the tree of a PipelineText.
+class TreeSink final : public ElementSink {
+public:
+  explicit TreeSink(std::vector<PipelineTextElement> &root) { levels.push_back(&root); }
+
+  void beginNested(StringRef opName, size_t offset) override {
+    PipelineTextElement &element = add(PipelineTextElement::Kind::Nested, opName, offset);
+    levels.push_back(&element.children);
+  }
+  void endNested() override { levels.pop_back(); }
+  void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
+               StringRef optionText) override {
+    PipelineTextElement &element = add(PipelineTextElement::Kind::Pass, name, offset);
+    element.optionText = optionText.str();
+    element.pass = std::move(pass);
+  }
+  LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
+                            OwnedPassOptions options, StringRef name, size_t offset,
+                            StringRef optionText, PipelineTextError &) override {
+    PipelineTextElement &element = add(PipelineTextElement::Kind::Pipeline, name, offset);
+    element.optionText = optionText.str();
+    element.pipeline = std::move(pipeline);
+    element.options = std::move(options);
+    return quor::success();
+  }
+
+private:
+  PipelineTextElement &add(PipelineTextElement::Kind kind, StringRef name, size_t offset) {
+    PipelineTextElement &element = levels.back()->emplace_back();
+    element.kind = kind;
+    element.name = name.str();
+    element.offset = offset;
+    return element;
+  }
+
+  std::vector<std::vector<PipelineTextElement> *> levels;
+};
+
+/// Fills a manager as the elements come.
+class ManagerSink final : public ElementSink {
+public:
+  explicit ManagerSink(OpPassManager &root) { managers.push_back(&root); }
+
+  void beginNested(StringRef opName, size_t) override {
+    managers.push_back(&managers.back()->nest(opName));
+  }
+  void endNested() override { managers.pop_back(); }
+  void addPass(std::unique_ptr<Pass> pass, StringRef, size_t, StringRef) override {
+    managers.back()->addPass(std::move(pass));
+  }
+  LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
+                            OwnedPassOptions options, StringRef, size_t offset,
+                            StringRef optionText, PipelineTextError &error) override {
+    return expandPipeline(*pipeline, options.get(), *managers.back(), offset, optionText, error);
+  }
+
+private:
+  std::vector<OpPassManager *> managers;
+};
+
+LogicalResult appendElements(const std::vector<PipelineTextElement> &elements,
+                             OpPassManager &manager, PipelineTextError &error) {
+  for (const PipelineTextElement &element : elements) {
+    switch (element.kind) {
+    case PipelineTextElement::Kind::Nested:
+      if (failed(appendElements(element.children, manager.nest(element.name), error)))
+        return quor::failure();
+      break;
+    case PipelineTextElement::Kind::Pass:
+      manager.addPass(element.pass->clone());
+      break;
+    case PipelineTextElement::Kind::Pipeline:
+      if (failed(expandPipeline(*element.pipeline, element.options.get(), manager, element.offset,
+                                element.optionText, error)))
+        return quor::failure();
+      break;
+    }
+  }
+  return quor::success();
+}
+
+} // namespace
+
+LogicalResult readPipelineText(StringRef text, StringRef rootOp, PipelineText &out,
+                               PipelineTextError &error) {
+  PipelineText result;
+  result.rootOp = rootOp.str();
+  TreeSink sink(result.elements);
+  if (failed(Reader(text, rootOp, sink, error).read())) {
+    out = PipelineText();
+    return quor::failure();
+  }
+  out = std::move(result);
+  return quor::success();
+}
+
+LogicalResult appendPipelineText(const PipelineText &text, OpPassManager &manager,
+                                 PipelineTextError &error) {
+  OpPassManager scratch(manager.getOpName());
+  if (failed(appendElements(text.elements, scratch, error)))
+    return quor::failure();
+  manager.append(std::move(scratch));
+  return quor::success();
+}
+
+LogicalResult readPipelineTextInto(StringRef text, OpPassManager &manager,
+                                   PipelineTextError &error) {
+  OpPassManager scratch(manager.getOpName());
+  ManagerSink sink(scratch);
+  if (failed(Reader(text, manager.getOpName(), sink, error).read()))
+    return quor::failure();
+  manager.append(std::move(scratch));
+  return quor::success();
+}
+
+} // namespace vorn
