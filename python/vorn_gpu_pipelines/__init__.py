@@ -27,11 +27,13 @@ __version__: str = _core.version
 
 __all__ = [
     "Diff",
+    "FieldInfo",
     "FieldValue",
     "Nest",
     "OptionInfo",
     "OptionValue",
     "Pass",
+    "PassInfo",
     "PassManager",
     "PipelineInfo",
     "PipelineTextError",
@@ -40,6 +42,7 @@ __all__ = [
     "diff",
     "explain",
     "options",
+    "passes",
     "pipelines",
     "print_options",
 ]
@@ -123,6 +126,36 @@ class OptionInfo:
     type: str
     initial: Optional[OptionValue]
     description: str
+
+
+@dataclasses.dataclass(frozen=True)
+class FieldInfo:
+    """One field of a pass's option record, as pipeline text names it.
+
+    ``name`` is the kebab-case name written in ``pass{name=value}``;
+    ``type`` is "bool", "int32", "uint32", "string" or "list<string>";
+    ``default`` the record's default as a Python value.
+    """
+
+    name: str
+    type: str
+    default: Optional[FieldValue]
+
+
+@dataclasses.dataclass(frozen=True)
+class PassInfo:
+    """One pass of the pass library.
+
+    ``constructor`` is the name of the function that makes it (relative to
+    namespace vorn), ``record`` the name of its option record (None for a
+    pass without one) and ``fields`` the record's fields in declaration order.
+    """
+
+    name: str
+    summary: str
+    constructor: str
+    record: Optional[str]
+    fields: List[FieldInfo]
 
 
 @dataclasses.dataclass(frozen=True)
@@ -244,6 +277,14 @@ class PassManager:
 def pipelines() -> List[PipelineInfo]:
     """Every registered pipeline, ordered by name."""
     return [PipelineInfo(name, description) for name, description in _core.pipelines()]
+
+
+def passes() -> List[PassInfo]:
+    """Every pass of the pass library, ordered by name."""
+    return [
+        PassInfo(name, summary, constructor, record, [FieldInfo(*field) for field in fields])
+        for name, summary, constructor, record, fields in _core.passes()
+    ]
 
 
 def _registered_options(name: str) -> Optional[List[OptionInfo]]:

@@ -4,11 +4,13 @@ from typing import Any, Dict, List, Mapping, Optional, Union
 __version__: str
 __all__ = [
     "Diff",
+    "FieldInfo",
     "FieldValue",
     "Nest",
     "OptionInfo",
     "OptionValue",
     "Pass",
+    "PassInfo",
     "PassManager",
     "PipelineInfo",
     "PipelineTextError",
@@ -17,6 +19,7 @@ __all__ = [
     "diff",
     "explain",
     "options",
+    "passes",
     "pipelines",
     "print_options",
 ]
@@ -45,6 +48,20 @@ class OptionInfo:
     type: str
     initial: Optional[OptionValue]
     description: str
+
+@dataclasses.dataclass(frozen=True)
+class FieldInfo:
+    name: str
+    type: str
+    default: Optional[FieldValue]
+
+@dataclasses.dataclass(frozen=True)
+class PassInfo:
+    name: str
+    summary: str
+    constructor: str
+    record: Optional[str]
+    fields: List[FieldInfo]
 
 @dataclasses.dataclass(frozen=True)
 class Pass:
@@ -81,6 +98,7 @@ class PassManager:
     def __hash__(self) -> int: ...
 
 def pipelines() -> List[PipelineInfo]: ...
+def passes() -> List[PassInfo]: ...
 def options(name: str) -> List[OptionInfo]: ...
 def build(pipeline: str, **options: object) -> PassManager: ...
 def print_options(pipeline: str, **options: object) -> str: ...
