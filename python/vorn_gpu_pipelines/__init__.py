@@ -243,7 +243,7 @@ class PassManager:
         return int(self._built.num_passes())
 
     def __str__(self) -> str:
-        """The nested text the tool's ``build`` prints; :func:`build` reads it back."""
+        """Exactly the nested text the tool's ``build`` prints; :func:`build` reads it back."""
         return str(self._built.text())
 
     def __repr__(self) -> str:
