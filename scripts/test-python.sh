@@ -37,9 +37,7 @@ export VGP_PYTHON_SITE="$site" VGP_TOOL="$prefix/bin/vorn-gpu-pipelines" VGP_REA
 cd "$scratch"
 
 echo "-- stubtest"
-"$python" -m mypy.stubtest vorn_gpu_pipelines --mypy-config-file /dev/null \
-  --custom-typeshed-dir "$("$python" -c 'import mypy, os; print(os.path.join(os.path.dirname(mypy.__file__), "typeshed"))')" \
-  || fail "the stub does not match the installed module"
+"$python" -m mypy.stubtest vorn_gpu_pipelines || fail "the stub does not match the installed module"
 
 echo "-- pytest"
 "$python" -m pytest -p no:cacheprovider -q "$root/python/tests"
