@@ -20,7 +20,7 @@
 #include "vorn/PassRegistry.h"
 
 #ifdef VGP_FUZZ_WITH_JSON
-#include "PipelineJson.h"
+#include "inspection/PipelineJson.h"
 #endif
 
 #include <string>
@@ -68,7 +68,7 @@ DirectBuild buildDirectly(quor::StringRef name, quor::StringRef options) {
 void checkJson(const vorn::OpPassManager &pm) {
 #ifdef VGP_FUZZ_WITH_JSON
   std::string json =
-      vgp::passManagerToJson(pm).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      vgp::passManagerJson(pm).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   check(nlohmann::json::accept(json), "the JSON of a built pipeline is valid", json);
 #else
   (void)pm;

@@ -75,15 +75,6 @@ public:
     this->hasValueFlag = source.hasValueFlag;
   }
 
-  void printInitialValue(quor::raw_ostream &os) const override {
-    os << '{';
-    printElements(os, this->defaults,
-                  [](const quor::cl::OptionValue<DataType> &initial) -> const DataType & {
-                    return initial.value;
-                  });
-    os << '}';
-  }
-
   OptionParser elementParser;
 
 private:

@@ -63,11 +63,6 @@ public:
     this->value = source.value;
     this->hasValueFlag = source.hasValueFlag;
   }
-
-  void printInitialValue(quor::raw_ostream &os) const override {
-    if (this->defaultValue.valid)
-      printValue(os, this->valueParser, this->defaultValue.value);
-  }
 };
 
 } // namespace detail

@@ -1,7 +1,7 @@
 //===- ExpectedPipeline.cpp - Pass tables that a built pipeline must match ===//
 #include "ExpectedPipeline.h"
 
-#include "PipelineJson.h"
+#include "inspection/PipelineJson.h"
 
 #include <map>
 #include <utility>
@@ -162,7 +162,7 @@ Json toJson(const Steps &steps) {
   return {{"anchor", "builtin.module"}, {"passes", std::move(passes)}};
 }
 
-Json toJson(const vorn::OpPassManager &manager) { return vgp::passManagerToJson(manager); }
+Json toJson(const vorn::OpPassManager &manager) { return vgp::passManagerJson(manager); }
 
 testing::AssertionResult holdsPipeline(const vorn::OpPassManager &manager, const Steps &expected) {
   const Json actual = toJson(manager);

@@ -192,19 +192,6 @@ TEST(ScalarOptionPrinting, ARecordPrintsEveryScalarWhetherGivenOrNot) {
   EXPECT_EQ(printed(record), "flag=true level=2 count=2 offset=-3 chip=sm_75 features=");
 }
 
-TEST(ScalarOptionPrinting, InitialValuesPrintAsOptionText) {
-  TestRecord record;
-  ASSERT_TRUE(quor::succeeded(
-      record.parseFromString("flag=false level=1 chip=x features=y types=a extras=b")));
-  const char *expected[] = {"true", "2", "2", "-3", "sm_75", "", "{f16}", "{}"};
-  for (size_t i = 0; i < record.getOptions().size(); ++i) {
-    std::string text;
-    quor::raw_string_ostream os(text);
-    record.getOptions()[i]->printInitialValue(os);
-    EXPECT_EQ(text, expected[i]) << record.getOptions()[i]->getOption()->ArgStr.str();
-  }
-}
-
 TEST(ScalarOptionCopy, TakesValueAndFlagButNotDefaultOrPosition) {
   TestRecord source;
   ASSERT_TRUE(quor::succeeded(

@@ -1,20 +1,19 @@
 // diff: two built pipelines compared step by step.
-#include "CapturedCommand.h"
-#include "PipelineDiff.h"
-#include "PipelineSteps.h"
-#include "ToolCommands.h"
+#include "ToolRun.h"
+#include "inspection/PipelineDiff.h"
+#include "inspection/PipelineSteps.h"
 
 #include "vorn/PassLibrary.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using tool_tests::capture;
 using tool_tests::Captured;
 
 struct DiffCase {
@@ -25,6 +24,8 @@ struct DiffCase {
   int removed;
   int added;
   int changed;
+
+  friend void PrintTo(const DiffCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DiffSummaryTest : public tool_tests::RegisteredPipelinesTest,
@@ -32,14 +33,13 @@ class DiffSummaryTest : public tool_tests::RegisteredPipelinesTest,
 
 TEST_P(DiffSummaryTest, CountsStepsRemovedAddedAndChanged) {
   const DiffCase &c = GetParam();
-  Captured run = capture(
-      [&] { return vgp::diffPipelines(c.a, c.b, vgp::OutputFormat::Json, vgp::Notes::Quiet); });
+  Captured run = tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
   ASSERT_EQ(run.status, c.status) << run.err;
   nlohmann::json diff = nlohmann::json::parse(run.out);
   EXPECT_EQ(diff["equal"], c.status == 0);
-  EXPECT_EQ(diff["summary"]["removed"], c.removed);
-  EXPECT_EQ(diff["summary"]["added"], c.added);
-  EXPECT_EQ(diff["summary"]["changed"], c.changed);
+  EXPECT_EQ(diff["removed"], c.removed);
+  EXPECT_EQ(diff["added"], c.added);
+  EXPECT_EQ(diff["changed"], c.changed);
   EXPECT_EQ(diff["differences"].size(), static_cast<size_t>(c.removed + c.added + c.changed));
 }
 
@@ -73,12 +73,10 @@ class DiffTest : public tool_tests::RegisteredPipelinesTest {};
 // The four layout propagations all pair by name; only an alignment that
 // weighs their fields pairs the lane ones with the lane ones.
 TEST_F(DiffTest, AlignsARemovedStageAndPairsTheStepsAroundIt) {
-  Captured run = capture([] {
-    return vgp::diffPipelines(
+  Captured run = tool_tests::diff(
         "gpu-lower-to-xevm-pipeline",
         "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup use-64bit-index=false}",
-        vgp::OutputFormat::Json);
-  });
+        tool_tests::OutputFormat::Json);
   ASSERT_EQ(run.status, 1) << run.err;
   nlohmann::json diff = nlohmann::json::parse(run.out);
   std::vector<int> removed;
@@ -106,11 +104,9 @@ TEST_F(DiffTest, AlignsARemovedStageAndPairsTheStepsAroundIt) {
 }
 
 TEST_F(DiffTest, TextShowsBothValuesOfAChangedField) {
-  Captured run = capture([] {
-    return vgp::diffPipelines("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
+  Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
                               "gpu-lower-to-rocdl-pipeline{chip=gfx942 abi=500 features=}",
-                              vgp::OutputFormat::Text);
-  });
+                              tool_tests::OutputFormat::Text);
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "--- A: gpu-lower-to-rocdl-pipeline{chip=gfx90a} (22 steps)\n"
                      "+++ B: gpu-lower-to-rocdl-pipeline{chip=gfx942 abi=500 features=} "
@@ -126,11 +122,9 @@ TEST_F(DiffTest, TextShowsBothValuesOfAChangedField) {
 }
 
 TEST_F(DiffTest, TextShowsRemovedAndAddedStepsWithTheirRecords) {
-  Captured run = capture([] {
-    return vgp::diffPipelines("gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
+  Captured run = tool_tests::diff("gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
                               "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=}",
-                              vgp::OutputFormat::Text);
-  });
+                              tool_tests::OutputFormat::Text);
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find("~  A3 B3  builtin.module             gpu-xevm-attach-target\n"
                          "     target-chip: bmg -> ''\n"),
@@ -144,11 +138,9 @@ TEST_F(DiffTest, TextShowsRemovedAndAddedStepsWithTheirRecords) {
 }
 
 TEST_F(DiffTest, EqualPipelinesPrintNothingAsText) {
-  Captured run = capture([] {
-    return vgp::diffPipelines("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
+  Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
                               " gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=true} ",
-                              vgp::OutputFormat::Text, vgp::Notes::Show);
-  });
+                              tool_tests::OutputFormat::Text, tool_tests::Notes::Show);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -164,8 +156,8 @@ TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNothingOnStandardOutput) {
   for (const auto &pipelines : cases) {
     const char *a = pipelines.first;
     const char *b = pipelines.second;
-    Captured run = capture([&] { return vgp::diffPipelines(a, b, vgp::OutputFormat::Json); });
-    EXPECT_EQ(run.status, vgp::kUsageError) << a << " / " << b;
+    Captured run = tool_tests::diff(a, b, tool_tests::OutputFormat::Json);
+    EXPECT_EQ(run.status, vgp::tool::kUsageError) << a << " / " << b;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
   }
@@ -184,11 +176,12 @@ TEST(PipelineDiffTest, NestingAloneIsADifference) {
   ASSERT_EQ(stepsMerged.size(), 2u);
   EXPECT_EQ(stepsSplit[1].anchorPath, "builtin.module/gpu.module");
 
-  vgp::PipelineDifferences differences = vgp::diffPipelines(merged, stepsMerged, split, stepsSplit);
-  EXPECT_TRUE(differences.steps.empty());
-  EXPECT_TRUE(differences.nestingDiffers);
-  EXPECT_FALSE(differences.equal());
-  EXPECT_TRUE(vgp::diffPipelines(merged, stepsMerged, merged, stepsMerged).equal());
+  vgp::PipelineDiffResult differences = vgp::diffPipelines(merged, split);
+  EXPECT_TRUE(differences.json["differences"].empty());
+  EXPECT_TRUE(differences.json["nestingDiffers"].get<bool>());
+  EXPECT_FALSE(differences.equal);
+  EXPECT_FALSE(differences.json["equal"].get<bool>());
+  EXPECT_TRUE(vgp::diffPipelines(merged, merged).equal);
 }
 
 TEST(PipelineDiffTest, APassMovedIntoANestingIsRemovedAndAdded) {

@@ -1,7 +1,6 @@
 // explain: which steps and record fields an option reaches, found by
 // building the pipeline at other values of the option.
-#include "CapturedCommand.h"
-#include "ToolCommands.h"
+#include "ToolRun.h"
 
 #include "pass_options/Option.h"
 #include "pass_options/PassPipelineRegistration.h"
@@ -10,19 +9,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using tool_tests::capture;
 using tool_tests::Captured;
 
 nlohmann::json explainJson(const std::string &pipeline, const std::string &option) {
-  Captured run = capture([&] {
-    return vgp::explainOption(pipeline, option, vgp::OutputFormat::Json, vgp::Notes::Quiet);
-  });
+  Captured run = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   return nlohmann::json::parse(run.out);
@@ -41,6 +38,8 @@ struct ReachCase {
   const char *pipeline;
   const char *option;
   Reach fields;
+
+  friend void PrintTo(const ReachCase &c, std::ostream *os) { *os << c.pipeline << " " << c.option; }
 };
 
 class ExplainReachTest : public tool_tests::RegisteredPipelinesTest,
@@ -112,7 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3, "downstreamCompilerOptions"}, {45, "downstreamCompilerOptions"}}},
         ReachCase{kXevm, "unsupported-source-types", {{32, "sourceTypes"}}},
         ReachCase{kXevm, "supported-target-types", {{31, "targetType"}, {32, "targetType"}}},
-        ReachCase{kXevm, "math-extend-extra-types", {{31, "extraTypes"}}}));
+        ReachCase{kXevm, "math-extend-extra-types", {{31, "extraTypes"}}}),
+    [](const testing::TestParamInfo<ReachCase> &info) {
+      // "gpu-lower-to-nvvm-pipeline" and "opt-level" -> "nvvm_opt_level"; a
+      // pipeline text with options adds "_given_options".
+      std::string pipeline = info.param.pipeline;
+      std::string name = pipeline.substr(13, pipeline.find("-pipeline") - 13) + "_" +
+                         info.param.option +
+                         (pipeline.find('{') == std::string::npos ? "" : "_given_options");
+      for (char &c : name)
+        if (c == '-')
+          c = '_';
+      return name;
+    });
 
 class ExplainTest : public tool_tests::RegisteredPipelinesTest {};
 
@@ -177,9 +188,7 @@ TEST_F(ExplainTest, ReportsTheFieldValuesOfEachValueTried) {
 }
 
 TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
-  Captured run = capture([] {
-    return vgp::explainOption(kXevm, "use-64bit-index", vgp::OutputFormat::Text, vgp::Notes::Show);
-  });
+  Captured run = tool_tests::explain(kXevm, "use-64bit-index", tool_tests::OutputFormat::Text, tool_tests::Notes::Show);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "use-64bit-index of gpu-lower-to-xevm-pipeline (bool): true\n"
@@ -201,17 +210,15 @@ TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
 
 TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
   Captured unknown =
-      capture([] { return vgp::explainOption(kNvvm, "cubin-chp", vgp::OutputFormat::Text); });
-  EXPECT_EQ(unknown.status, vgp::kUsageError);
+      tool_tests::explain(kNvvm, "cubin-chp", tool_tests::OutputFormat::Text);
+  EXPECT_EQ(unknown.status, vgp::tool::kUsageError);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "error: gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; "
                          "'vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline' lists them\n");
 
-  Captured rejected = capture([] {
-    return vgp::explainOption("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
-                              vgp::OutputFormat::Json);
-  });
-  EXPECT_EQ(rejected.status, vgp::kRejectedInput);
+  Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
+                              tool_tests::OutputFormat::Json);
+  EXPECT_EQ(rejected.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(rejected.out, "");
   EXPECT_NE(rejected.err.find("error: invalid value 'abc'"), std::string::npos) << rejected.err;
 }

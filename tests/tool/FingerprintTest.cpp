@@ -1,10 +1,9 @@
 // fingerprint: the SHA-256 digest of a built pipeline's canonical form.
 // The expected digests below were computed with sha256sum(1) over the
 // canonical forms, independently of the tool's own use of libcrypto.
-#include "Fingerprint.h"
-#include "CapturedCommand.h"
-#include "PipelineJson.h"
-#include "ToolCommands.h"
+#include "inspection/Fingerprint.h"
+#include "ToolRun.h"
+#include "inspection/PipelineJson.h"
 
 #include "vorn/PassLibrary.h"
 #include "vorn/PassRegistry.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-using tool_tests::capture;
 using tool_tests::Captured;
 
 TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
@@ -67,10 +65,8 @@ TEST(FingerprintTest, DigestsKnownBytes) {
 class FingerprintCommandTest : public tool_tests::RegisteredPipelinesTest {
 protected:
   static std::string digestOf(const std::string &pipeline) {
-    Captured run = capture([&] {
-      return vgp::fingerprintPipeline(pipeline, vgp::OutputFormat::Text,
-                                      vgp::FingerprintOutput::Digest, vgp::Notes::Quiet);
-    });
+    Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
+                                      tool_tests::FingerprintOutput::Digest, tool_tests::Notes::Quiet);
     EXPECT_EQ(run.status, 0) << pipeline << ": " << run.err;
     EXPECT_EQ(run.out.size(), 65u) << run.out;
     return run.out.substr(0, 64);
@@ -113,7 +109,7 @@ TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheCompactJsonOfBui
   };
   for (const char *pipeline : pipelines) {
     vorn::OpPassManager manager = built(pipeline);
-    EXPECT_EQ(vgp::canonicalForm(manager), vgp::passManagerToJson(manager).dump()) << pipeline;
+    EXPECT_EQ(vgp::canonicalForm(manager), vgp::passManagerJson(manager).dump()) << pipeline;
   }
 }
 
@@ -194,10 +190,8 @@ TEST(FingerprintTest, ChangesWithOrderNestingGroupingAndAnchor) {
 }
 
 TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
-  Captured run = capture([] {
-    return vgp::fingerprintPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942}",
-                                    vgp::OutputFormat::Json);
-  });
+  Captured run = tool_tests::fingerprint("gpu-lower-to-rocdl-pipeline{chip=gfx942}",
+                                    tool_tests::OutputFormat::Json);
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json dump = nlohmann::json::parse(run.out);
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
@@ -208,21 +202,17 @@ TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
 
 TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
   const char *pipeline = "gpu-lower-to-xevm-pipeline{zebin-chip=pvc}";
-  Captured run = capture([&] {
-    return vgp::fingerprintPipeline(pipeline, vgp::OutputFormat::Text,
-                                    vgp::FingerprintOutput::CanonicalForm);
-  });
+  Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
+                                    tool_tests::FingerprintOutput::CanonicalForm);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, vgp::canonicalForm(built(pipeline)));
   EXPECT_EQ(vgp::sha256Hex(run.out), digestOf(pipeline));
 }
 
 TEST_F(FingerprintCommandTest, TextThatDoesNotParseGivesNoDigest) {
-  Captured run = capture([] {
-    return vgp::fingerprintPipeline("gpu-lower-to-rocdl-pipeline{wave64=maybe}",
-                                    vgp::OutputFormat::Text);
-  });
-  EXPECT_EQ(run.status, vgp::kRejectedInput);
+  Captured run = tool_tests::fingerprint("gpu-lower-to-rocdl-pipeline{wave64=maybe}",
+                                    tool_tests::OutputFormat::Text);
+  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("error: invalid value 'maybe'"), std::string::npos) << run.err;
 }

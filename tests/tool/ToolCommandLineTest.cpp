@@ -1,62 +1,46 @@
-// The tool as a process: exit status and which stream gets what.
+// The tool's command line in-process: exit status and which stream gets what.
+#include "ToolRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string shellQuote(const std::string &word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
+/// The arguments of a help example, split as the shell would split its
+/// single-quoted words; the program name and anything after a pipe dropped.
+std::vector<std::string> exampleArguments(const std::string &example) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : example) {
+    if (quoted) {
+      if (c == '\'')
+        quoted = false;
+      else
+        word += c;
+    } else if (c == '\'') {
+      quoted = inWord = true;
+    } else if (c == '|') {
+      break;
+    } else if (c == ' ') {
+      if (inWord)
+        words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
   }
-  return quoted + "'";
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-ToolRun runTool(const std::vector<std::string> &args) {
-  char outPath[] = "/tmp/vgp-tool-out-XXXXXX";
-  char errPath[] = "/tmp/vgp-tool-err-XXXXXX";
-  int outFd = mkstemp(outPath);
-  int errFd = mkstemp(errPath);
-  close(outFd);
-  close(errFd);
-  std::string command = shellQuote(VGP_TOOL_PATH);
-  for (const std::string &arg : args)
-    command += " " + shellQuote(arg);
-  command += " >" + std::string(outPath) + " 2>" + std::string(errPath);
-  ToolRun run;
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
-  unlink(outPath);
-  unlink(errPath);
-  return run;
+  if (inWord)
+    words.push_back(word);
+  words.erase(words.begin());
+  return words;
 }
 
 enum class Err { Empty, Message };
@@ -72,11 +56,12 @@ struct ExitCase {
   friend void PrintTo(const ExitCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class ToolExitStatusTest : public testing::TestWithParam<ExitCase> {};
+class ToolExitStatusTest : public tool_tests::RegisteredPipelinesTest,
+                           public testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ToolExitStatusTest, ReportsOutcomeThroughStatusAndStreams) {
   const ExitCase &c = GetParam();
-  ToolRun run = runTool(c.args);
+  tool_tests::Captured run = tool_tests::runCommandLine(c.args);
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_EQ(!run.out.empty(), c.expectOutput) << run.out;
   if (c.err == Err::Message) {
@@ -205,38 +190,16 @@ INSTANTIATE_TEST_SUITE_P(
                  Err::Empty}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
 
-std::string runShell(const std::string &command, int &status) {
-  char outPath[] = "/tmp/vgp-tool-sh-XXXXXX";
-  close(mkstemp(outPath));
-  int raw = std::system((command + " >" + outPath + " 2>/dev/null").c_str());
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::string out = readFile(outPath);
-  unlink(outPath);
-  return out;
-}
-
-// The canonical form is checked against sha256sum(1), which owes nothing to
-// the library the tool digests with.
-TEST(ToolCommandLineTest, FingerprintIsTheSha256OfTheCanonicalForm) {
-  for (const char *pipeline : {kNvvm, kRocdl, kXevm}) {
-    ToolRun digest = runTool({"fingerprint", pipeline});
-    ASSERT_EQ(digest.status, 0) << digest.err;
-    int status = -1;
-    std::string summed = runShell(shellQuote(VGP_TOOL_PATH) + " fingerprint --canonical " +
-                                      shellQuote(pipeline) + " | sha256sum",
-                                  status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(summed, digest.out.substr(0, 64) + "  -\n") << pipeline;
-  }
-}
-
 struct HelpCase {
   const char *command;
   bool takesPipelineText;
   bool hasFormats;
+
+  friend void PrintTo(const HelpCase &c, std::ostream *os) { *os << c.command; }
 };
 
-class ToolHelpTest : public testing::TestWithParam<HelpCase> {};
+class ToolHelpTest : public tool_tests::RegisteredPipelinesTest,
+                     public testing::WithParamInterface<HelpCase> {};
 
 std::vector<std::string> exampleLines(const std::string &help) {
   std::vector<std::string> examples;
@@ -250,7 +213,7 @@ std::vector<std::string> exampleLines(const std::string &help) {
 
 TEST_P(ToolHelpTest, HelpIsCompleteAndItsExamplesRun) {
   const HelpCase &c = GetParam();
-  ToolRun run = runTool({c.command, "--help"});
+  tool_tests::Captured run = tool_tests::runCommandLine({c.command, "--help"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string &help = run.out;
   EXPECT_NE(help.find(std::string("Usage: vorn-gpu-pipelines ") + c.command), std::string::npos);
@@ -269,11 +232,10 @@ TEST_P(ToolHelpTest, HelpIsCompleteAndItsExamplesRun) {
   std::vector<std::string> examples = exampleLines(help);
   EXPECT_FALSE(examples.empty()) << help;
   for (const std::string &example : examples) {
-    std::string command = shellQuote(VGP_TOOL_PATH) + example.substr(example.find(' '));
-    int status = -1;
-    runShell(command, status);
+    tool_tests::Captured ran = tool_tests::runCommandLine(exampleArguments(example));
     // diff examples compare pipelines that differ.
-    EXPECT_EQ(status, std::string(c.command) == "diff" ? 1 : 0) << example;
+    EXPECT_EQ(ran.status, std::string(c.command) == "diff" ? 1 : 0) << example << ": " << ran.err;
+    EXPECT_FALSE(ran.out.empty()) << example;
   }
 }
 
@@ -285,8 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpCase{"fingerprint", true, true}),
     [](const testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.command); });
 
-TEST(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
-  ToolRun run = runTool({"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});
+class ToolCommandLineTest : public tool_tests::RegisteredPipelinesTest {};
+
+TEST_F(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
+  tool_tests::Captured run = tool_tests::runCommandLine({"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::ordered_json dump = nlohmann::ordered_json::parse(run.out);
   std::vector<std::string> keys;

@@ -1,6 +1,5 @@
 // The tool's commands in-process: what they print for each pipeline.
-#include "CapturedCommand.h"
-#include "ToolCommands.h"
+#include "ToolRun.h"
 
 #include "gpu_pipelines/Pipelines.h"
 
@@ -12,13 +11,12 @@
 
 namespace {
 
-using tool_tests::capture;
 using tool_tests::Captured;
 
 class ToolOutputTest : public tool_tests::RegisteredPipelinesTest {
 protected:
   static nlohmann::json buildJson(const std::string &pipeline) {
-    Captured run = capture([&] { return vgp::buildPipeline(pipeline, vgp::OutputFormat::Json); });
+    Captured run = tool_tests::build(pipeline, tool_tests::OutputFormat::Json);
     EXPECT_EQ(run.status, 0) << run.err;
     return nlohmann::json::parse(run.out);
   }
@@ -56,7 +54,7 @@ TEST_F(ToolOutputTest, BuildJsonIsValidWhateverBytesTheOptionTextHolds) {
       std::string("gpu-lower-to-rocdl-pipeline{chip=\xed\xa0\x80 features=\xf4\x90\x80\x80}"),
   };
   for (const std::string &text : hostile) {
-    Captured run = capture([&] { return vgp::buildPipeline(text, vgp::OutputFormat::Json); });
+    Captured run = tool_tests::build(text, tool_tests::OutputFormat::Json);
     ASSERT_EQ(run.status, 0) << run.err;
     nlohmann::json dump;
     EXPECT_NO_THROW(dump = nlohmann::json::parse(run.out)) << run.out;
@@ -72,18 +70,18 @@ TEST_F(ToolOutputTest, PrintOutputReadsBackToTheSamePipeline) {
       "gpu-lower-to-xevm-pipeline{math-extend-extra-types={}}",
   };
   for (const std::string &pipeline : pipelines) {
-    Captured first = capture([&] { return vgp::printPipeline(pipeline); });
+    Captured first = tool_tests::print(pipeline);
     ASSERT_EQ(first.status, 0) << first.err;
     ASSERT_FALSE(first.out.empty());
     std::string printed = first.out.substr(0, first.out.size() - 1); // drop the newline
-    Captured second = capture([&] { return vgp::printPipeline(printed); });
+    Captured second = tool_tests::print(printed);
     EXPECT_EQ(second.out, first.out) << pipeline;
     EXPECT_EQ(buildJson(printed)["passes"], buildJson(pipeline)["passes"]) << pipeline;
   }
 }
 
 TEST_F(ToolOutputTest, PrintOmitsListsThatHoldTheirInitialElements) {
-  Captured run = capture([] { return vgp::printPipeline("gpu-lower-to-xevm-pipeline"); });
+  Captured run = tool_tests::print("gpu-lower-to-xevm-pipeline");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("unsupported-source-types"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" supported-target-types=f32}"), std::string::npos) << run.out;
@@ -91,8 +89,7 @@ TEST_F(ToolOutputTest, PrintOmitsListsThatHoldTheirInitialElements) {
 }
 
 TEST_F(ToolOutputTest, OptionsListEveryOptionInDeclarationOrderWithItsInitialValue) {
-  Captured run = capture(
-      [] { return vgp::listOptions("gpu-lower-to-xevm-pipeline", vgp::OutputFormat::Json); });
+  Captured run = tool_tests::options("gpu-lower-to-xevm-pipeline", tool_tests::OutputFormat::Json);
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json listing = nlohmann::json::parse(run.out);
   vorn::gpu::GPUToXeVMPipelineOptions record;
@@ -107,22 +104,19 @@ TEST_F(ToolOutputTest, OptionsListEveryOptionInDeclarationOrderWithItsInitialVal
 }
 
 TEST_F(ToolOutputTest, RocdlChipIsListedWithoutInitialValue) {
-  Captured run = capture(
-      [] { return vgp::listOptions("gpu-lower-to-rocdl-pipeline", vgp::OutputFormat::Text); });
+  Captured run = tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Text);
   ASSERT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("chip (string, initial: none)\n"), std::string::npos) << run.out;
 }
 
 TEST_F(ToolOutputTest, RejectedTextWritesOneMessageAndNothingToStandardOutput) {
-  Captured run = capture([] {
-    return vgp::buildPipeline("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
-                              vgp::OutputFormat::Text);
-  });
-  EXPECT_EQ(run.status, vgp::kRejectedInput);
+  Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
+                              tool_tests::OutputFormat::Text);
+  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "error: invalid value 'abc' for option 'opt-level': expected an integer\n"
-                     "  cubin-chip=sm_80 opt-level=abc\n"
-                     "                             ^\n");
+                     "  gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}\n"
+                     "                                                        ^\n");
 }
 
 } // namespace

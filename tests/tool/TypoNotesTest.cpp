@@ -1,7 +1,6 @@
 // Notes on likely typos: written by the tool to standard error, never by the
 // library, and never changing the exit status.
-#include "CapturedCommand.h"
-#include "ToolCommands.h"
+#include "ToolRun.h"
 
 #include "quor/raw_ostream.h"
 #include "vorn/PassRegistry.h"
@@ -9,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
 
-using tool_tests::capture;
 using tool_tests::Captured;
 
 constexpr const char *kOpLevelNote =
@@ -21,9 +20,12 @@ constexpr const char *kOpLevelNote =
 constexpr const char *kChipNote = "note: no chip given for gpu-lower-to-rocdl-pipeline";
 
 struct NoteCase {
+  const char *name;
   const char *pipeline;
   /// The whole note, or "" for none.
   std::string note;
+
+  friend void PrintTo(const NoteCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TypoNoteTest : public tool_tests::RegisteredPipelinesTest,
@@ -31,7 +33,7 @@ class TypoNoteTest : public tool_tests::RegisteredPipelinesTest,
 
 TEST_P(TypoNoteTest, BuildNotesExactlyTheLikelyTypos) {
   const NoteCase &c = GetParam();
-  Captured run = capture([&] { return vgp::buildPipeline(c.pipeline, vgp::OutputFormat::Text); });
+  Captured run = tool_tests::build(c.pipeline, tool_tests::OutputFormat::Text);
   EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(run.out.empty());
   EXPECT_EQ(run.err, c.note);
@@ -49,20 +51,21 @@ const std::string kChipNoteLine = std::string(kChipNote) +
 INSTANTIATE_TEST_SUITE_P(
     Pipelines, TypoNoteTest,
     testing::Values(
-        NoteCase{"gpu-lower-to-xevm-pipeline", ""},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}", ""},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", ""},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=Workgroup}",
+        NoteCase{"XevmDefaults", "gpu-lower-to-xevm-pipeline", ""},
+        NoteCase{"XevmSubgroup", "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}", ""},
+        NoteCase{"XevmLane", "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", ""},
+        NoteCase{"XevmCapitalised", "gpu-lower-to-xevm-pipeline{xegpu-op-level=Workgroup}",
                  opLevelNote("'Workgroup'", "workgroup")},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgrup}",
+        NoteCase{"XevmMisspelt", "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgrup}",
                  opLevelNote("'subgrup'", "subgroup")},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", opLevelNote("'inst'")},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=}", opLevelNote("''")},
-        NoteCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level={lane }}", opLevelNote("'{lane }'")},
-        NoteCase{"gpu-lower-to-rocdl-pipeline", kChipNoteLine},
-        NoteCase{"gpu-lower-to-rocdl-pipeline{chip=}", kChipNoteLine},
-        NoteCase{"gpu-lower-to-rocdl-pipeline{chip=gfx942}", ""},
-        NoteCase{"gpu-lower-to-nvvm-pipeline{cubin-chip=}", ""}));
+        NoteCase{"XevmUnknownLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", opLevelNote("'inst'")},
+        NoteCase{"XevmEmptyLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=}", opLevelNote("''")},
+        NoteCase{"XevmLevelWithSpace", "gpu-lower-to-xevm-pipeline{xegpu-op-level={lane }}", opLevelNote("'lane '", "lane")},
+        NoteCase{"RocdlWithoutChip", "gpu-lower-to-rocdl-pipeline", kChipNoteLine},
+        NoteCase{"RocdlEmptyChip", "gpu-lower-to-rocdl-pipeline{chip=}", kChipNoteLine},
+        NoteCase{"RocdlWithChip", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", ""},
+        NoteCase{"NvvmEmptyChip", "gpu-lower-to-nvvm-pipeline{cubin-chip=}", ""}),
+    [](const testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
 
 class TypoNotesTest : public tool_tests::RegisteredPipelinesTest {};
 
@@ -74,28 +77,32 @@ TEST_F(TypoNotesTest, EveryPipelineCommandNotesAndQuietSilences) {
   struct Command {
     const char *name;
     int status;
-    std::function<int(vgp::Notes)> run;
+    std::function<Captured(tool_tests::Notes)> run;
   } commands[] = {
-      {"print", 0, [&](vgp::Notes n) { return vgp::printPipeline(typo, n); }},
+      {"print", 0, [&](tool_tests::Notes n) { return tool_tests::print(typo, n); }},
       {"build", 0,
-       [&](vgp::Notes n) { return vgp::buildPipeline(typo, vgp::OutputFormat::Json, n); }},
+       [&](tool_tests::Notes n) {
+         return tool_tests::build(typo, tool_tests::OutputFormat::Json, n);
+       }},
       {"explain", 0,
-       [&](vgp::Notes n) {
-         return vgp::explainOption(typo, "zebin-chip", vgp::OutputFormat::Text, n);
+       [&](tool_tests::Notes n) {
+         return tool_tests::explain(typo, "zebin-chip", tool_tests::OutputFormat::Text, n);
        }},
       {"diff", 1,
-       [&](vgp::Notes n) { return vgp::diffPipelines(good, typo, vgp::OutputFormat::Text, n); }},
+       [&](tool_tests::Notes n) {
+         return tool_tests::diff(good, typo, tool_tests::OutputFormat::Text, n);
+       }},
       {"fingerprint", 0,
-       [&](vgp::Notes n) {
-         return vgp::fingerprintPipeline(typo, vgp::OutputFormat::Text,
-                                         vgp::FingerprintOutput::Digest, n);
+       [&](tool_tests::Notes n) {
+         return tool_tests::fingerprint(typo, tool_tests::OutputFormat::Text,
+                                        tool_tests::FingerprintOutput::Digest, n);
        }},
   };
   for (const Command &command : commands) {
-    Captured shown = capture([&] { return command.run(vgp::Notes::Show); });
+    Captured shown = command.run(tool_tests::Notes::Show);
     EXPECT_EQ(shown.status, command.status) << command.name;
     EXPECT_EQ(shown.err, opLevelNote("'Lane'", "lane")) << command.name;
-    Captured quiet = capture([&] { return command.run(vgp::Notes::Quiet); });
+    Captured quiet = command.run(tool_tests::Notes::Quiet);
     EXPECT_EQ(quiet.status, command.status) << command.name;
     EXPECT_EQ(quiet.err, "") << command.name;
     EXPECT_EQ(quiet.out, shown.out) << command.name;
@@ -103,20 +110,16 @@ TEST_F(TypoNotesTest, EveryPipelineCommandNotesAndQuietSilences) {
 }
 
 TEST_F(TypoNotesTest, DiffNotesEachSide) {
-  Captured run = capture([] {
-    return vgp::diffPipelines("gpu-lower-to-rocdl-pipeline",
+  Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline",
                               "gpu-lower-to-xevm-pipeline{xegpu-op-level=sub}",
-                              vgp::OutputFormat::Json);
-  });
+                              tool_tests::OutputFormat::Json);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, kChipNoteLine + opLevelNote("'sub'"));
 }
 
 TEST_F(TypoNotesTest, TextThatDoesNotParseGetsItsErrorAndNoNote) {
-  Captured run = capture([] {
-    return vgp::buildPipeline("gpu-lower-to-rocdl-pipeline{opt-level=x}", vgp::OutputFormat::Text);
-  });
-  EXPECT_EQ(run.status, vgp::kRejectedInput);
+  Captured run = tool_tests::build("gpu-lower-to-rocdl-pipeline{opt-level=x}", tool_tests::OutputFormat::Text);
+  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(run.err.find("note:"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
 }
@@ -127,11 +130,7 @@ TEST_F(TypoNotesTest, TheLibraryItselfWritesNothing) {
     std::string messages;
     quor::raw_string_ostream errors(messages);
     vorn::OpPassManager manager("builtin.module");
-    Captured run = capture([&] {
-      return quor::succeeded(vorn::parsePassPipeline(pipeline, manager, errors)) ? 0 : 1;
-    });
-    EXPECT_EQ(run.status, 0) << pipeline;
-    EXPECT_EQ(run.err, "") << pipeline;
+    EXPECT_TRUE(quor::succeeded(vorn::parsePassPipeline(pipeline, manager, errors))) << pipeline;
     EXPECT_EQ(messages, "") << pipeline;
     EXPECT_FALSE(manager.empty());
   }

@@ -4,6 +4,7 @@
 #include "vorn/PassRegistry.h"
 
 namespace vgp {
+namespace tool {
 
 namespace {
 
@@ -28,32 +29,42 @@ std::string pipelineSyntax() {
 }
 
 constexpr const char *kNotes =
-    "\nNotes: likely typos are pointed out on standard error, without changing the exit status:\n"
-    "  an XeVM xegpu-op-level other than workgroup, subgroup or lane (the builder silently\n"
-    "  takes the lane path), and a ROCDL pipeline without a chip (its description calls the\n"
-    "  chip required). --quiet suppresses them.\n\n";
+    "\nNotes: values a pipeline accepts but likely did not mean are pointed out on standard\n"
+    "  error, without changing the exit status: a value none of those the builder tells apart\n"
+    "  (e.g. an XeVM xegpu-op-level other than workgroup, subgroup or lane), an empty value\n"
+    "  for an option the builder needs (a ROCDL pipeline without a chip), and a value that\n"
+    "  reaches 32-bit record fields as its low 32 bits (index-bitwidth=4294967360 reaches\n"
+    "  them as 64), naming the value the fields receive. --quiet suppresses them.\n\n";
 
-constexpr const char *kExitStatus =
-    "Exit status: 0 success; 1 pipeline text that does not parse (the error is on standard\n"
-    "  error, nothing on standard output); 2 usage error (unknown command, flag, format or\n"
-    "  pipeline name).\n\n";
+constexpr const char *kWriteError =
+    "  4 the output could not be written (a full disk, a closed standard output), after one\n"
+    "  line on standard error.\n\n";
+
+std::string exitStatus() {
+  return std::string("Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
+                "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
+                "  flag, format or pipeline name);\n") +
+         kWriteError;
+}
 
 } // namespace
 
 std::string listFooter() {
-  return "Output: each pipeline's name, then its description indented on the next line.\n"
+  return std::string("Output: each pipeline's name, then its description indented on the next line.\n"
          "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag or format).\n\n"
+         "Exit status: 0 success; 2 usage error (unknown flag or format);\n") +
+         kWriteError +
          "Example:\n"
          "  vorn-gpu-pipelines list --format=json\n";
 }
 
 std::string optionsFooter() {
-  return "Output: one entry per option in declaration order: name (type, initial: value or\n"
+  return std::string("Output: one entry per option in declaration order: name (type, initial: value or\n"
          "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
          "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
          "\"description\"}]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name).\n\n"
+         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n") +
+         kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline\n"
          "  vorn-gpu-pipelines options gpu-lower-to-rocdl-pipeline --format=json\n"
@@ -65,7 +76,7 @@ std::string printFooter() {
          "Output: NAME{...} with every option as the record prints it after the option text\n"
          "  is applied, one space between; list options still holding their initial elements\n"
          "  print nothing. The output is valid pipeline text for every command.\n" +
-         kNotes + kExitStatus +
+         kNotes + exitStatus() +
          "Examples:\n"
          "  vorn-gpu-pipelines print gpu-lower-to-nvvm-pipeline\n"
          "  vorn-gpu-pipelines print 'gpu-lower-to-rocdl-pipeline{chip=gfx942 wave64=false}'\n"
@@ -81,7 +92,7 @@ std::string buildFooter() {
          "  \"record\", \"fields\": [{\"name\", \"value\"}]} or {\"anchor\", \"passes\"}]}; "
          "\"record\"\n"
          "  and \"fields\" only for passes built with a record.\n" +
-         kNotes + kExitStatus +
+         kNotes + exitStatus() +
          "Examples:\n"
          "  vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 opt-level=3}'\n"
          "  vorn-gpu-pipelines build 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' --format=json\n"
@@ -93,7 +104,8 @@ std::string explainFooter() {
          pipelineSyntax() +
          "How: the pipeline is built as given, then again with OPTION at other values, all\n"
          "  else equal (bool: flipped; integers: one and two further; lists: emptied, replaced,\n"
-         "  extended; strings: two suffixes and every word of the option's description), and\n"
+         "  extended; strings: two suffixes and every word of the option's description; each\n"
+         "  inside the option type's range), set on the options record directly, and\n"
          "  the steps of each build are aligned with the first. Steps are numbered from 1 in\n"
          "  execution order across nestings and named with their anchor path, e.g.\n"
          "  builtin.module/gpu.module. The answer holds for the pipeline as given: at other\n"
@@ -110,7 +122,8 @@ std::string explainFooter() {
          "  \"trials\": [{\"value\", \"fieldValue\"}]}]}. Option values are option text.\n" +
          kNotes +
          "Exit status: 0 success; 1 pipeline text that does not parse; 2 usage error (unknown\n"
-         "  command, flag, format, pipeline name or option name).\n\n"
+         "  command, flag, format, pipeline name or option name);\n" +
+         kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines explain gpu-lower-to-nvvm-pipeline index-bitwidth\n"
          "  vorn-gpu-pipelines explain 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' chip\n"
@@ -126,9 +139,9 @@ std::string diffFooter() {
          "  each side, then one line per difference: '- A7' a step only A runs, '+ B7' a step\n"
          "  only B runs, '~ A15 B7' a step both run with other record values, followed by\n"
          "  'field: value in A -> value in B' lines; then a count of each.\n"
-         "\nJSON: {\"a\": {\"pipeline\", \"options\", \"steps\"}, \"b\": {...}, \"equal\",\n"
-         "  \"summary\": {\"removed\", \"added\", \"changed\"}, \"nestingDiffers\", "
-         "\"differences\":\n"
+         "\nJSON: {\"equal\", \"removed\", \"added\", \"changed\" (counts), \"steps\": {\"a\", "
+         "\"b\"},\n"
+         "  \"nestingDiffers\", \"differences\":\n"
          "  [{\"change\": \"removed\", \"a\": STEP} | {\"change\": \"added\", \"b\": STEP} |\n"
          "  {\"change\": \"changed\", \"a\": {\"step\", \"anchor\", \"pass\"}, \"b\": {...}, "
          "\"fields\":\n"
@@ -138,7 +151,8 @@ std::string diffFooter() {
          kNotes +
          "Exit status (as diff(1)): 0 the pipelines are equal; 1 they differ; 2 trouble: a usage\n"
          "  error (unknown command, flag, format or pipeline name) or pipeline text that does\n"
-         "  not parse (the error is on standard error, nothing on standard output).\n\n"
+         "  not parse (the error is on standard error, nothing on standard output);\n" +
+         kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines diff gpu-lower-to-nvvm-pipeline "
          "'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}'\n"
@@ -163,7 +177,7 @@ std::string fingerprintFooter() {
          "  'vorn-gpu-pipelines fingerprint --canonical P | sha256sum' gives the same digest.\n"
          "\nOutput (text): the digest and a newline.\n"
          "\nJSON: {\"pipeline\", \"options\", \"algorithm\": \"sha256\", \"fingerprint\"}.\n" +
-         kNotes + kExitStatus +
+         kNotes + exitStatus() +
          "Examples:\n"
          "  vorn-gpu-pipelines fingerprint gpu-lower-to-nvvm-pipeline\n"
          "  vorn-gpu-pipelines fingerprint 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' "
@@ -173,10 +187,12 @@ std::string fingerprintFooter() {
 
 std::string toolFooter() {
   return "Exit status: 0 success; 1 pipeline text that does not parse (diff: the pipelines\n"
-         "  differ); 2 usage error (diff: any trouble). Notes on likely typos go to standard\n"
-         "  error and do not change it.\n"
+         "  differ); 2 usage error (diff: any trouble); 4 the output could not be written (a\n"
+         "  full disk, a closed standard output), after one line on standard error. Notes on\n"
+         "  likely mistakes go to standard error and do not change it.\n"
          "Run 'vorn-gpu-pipelines COMMAND --help' for the arguments, formats and examples of a\n"
          "command.\n";
 }
 
+} // namespace tool
 } // namespace vgp

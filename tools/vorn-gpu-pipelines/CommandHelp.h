@@ -11,6 +11,7 @@
 #include <string>
 
 namespace vgp {
+namespace tool {
 
 // The help footers of the tool and of each command. Those that show the
 // pipeline-text syntax list the registered pipelines, so register first.
@@ -23,6 +24,7 @@ std::string explainFooter();
 std::string diffFooter();
 std::string fingerprintFooter();
 
+} // namespace tool
 } // namespace vgp
 
 #endif

@@ -1,46 +1,38 @@
 //===- FingerprintCommand.cpp - fingerprint: a stable key for a pipeline --===//
-#include "Fingerprint.h"
-#include "PipelineRequest.h"
-#include "ToolCommands.h"
+#include "Command.h"
+#include "CommandSupport.h"
 
-#include "quor/raw_ostream.h"
-
-using nlohmann::ordered_json;
+#include "inspection/Fingerprint.h"
 
 namespace vgp {
+namespace tool {
 
-int fingerprintPipeline(const std::string &pipeline, OutputFormat format, FingerprintOutput output,
-                        Notes notes) {
-  PipelineRequest request = resolvePipeline(pipeline);
-  if (request.failure != kSuccess)
-    return request.failure;
-  vorn::OpPassManager manager("builtin.module");
-  if (!buildRequest(request, manager))
-    return kRejectedInput;
-  if (notes == Notes::Show)
-    noteLikelyTypos(request);
-  if (output == FingerprintOutput::CanonicalForm) {
+int runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
+  ReadPipeline pipeline;
+  PipelineTextFailure failure;
+  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+    return reportFailure(failure, err);
+  writeNotes(request, pipeline, err);
+  if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
-    quor::outs() << canonicalForm(manager);
-    quor::outs().flush();
+    out << canonicalForm(*pipeline.manager);
     return kSuccess;
   }
-  std::string digest = fingerprint(manager);
+  std::string digest = fingerprint(*pipeline.manager);
   if (digest.empty()) {
-    quor::errs() << "error: the SHA-256 digest could not be computed\n";
-    quor::errs().flush();
+    err << "error: the SHA-256 digest could not be computed\n";
     return kUsageError;
   }
-  if (format == OutputFormat::Json) {
-    printJson({{"pipeline", request.name.str()},
-               {"options", request.options.str()},
-               {"algorithm", "sha256"},
-               {"fingerprint", digest}});
+  if (request.format == OutputFormat::Json) {
+    writeJson(out, {{"pipeline", pipeline.pipeline},
+                    {"options", pipeline.options},
+                    {"algorithm", "sha256"},
+                    {"fingerprint", digest}});
     return kSuccess;
   }
-  quor::outs() << digest << '\n';
-  quor::outs().flush();
+  out << digest << '\n';
   return kSuccess;
 }
 
+} // namespace tool
 } // namespace vgp

@@ -65,9 +65,6 @@ public:
     virtual const quor::cl::Option *getOption() const = 0;
     /// Takes over the value of the same option of another record.
     virtual void copyValueFrom(const OptionBase &other) = 0;
-    /// Writes the initial value as it would follow `name=` (a list as
-    /// {a,b}); writes nothing when the option has no initial value.
-    virtual void printInitialValue(quor::raw_ostream &os) const = 0;
 
     /// True once option text has given the option a value.
     bool hasValue() const { return hasValueFlag; }

@@ -1,0 +1,101 @@
+//===- PipelineReadingTest.cpp - Pipeline text into a built pass manager --===//
+#include "inspection/Catalogue.h"
+#include "inspection/PipelineReading.h"
+
+#include "inspection/OptionValues.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+class PipelineReading : public testing::Test {
+protected:
+  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+};
+
+TEST_F(PipelineReading, ANamedPipelineReadsIntoNameOptionsRecordAndPasses) {
+  vgp::ReadPipeline read;
+  vgp::PipelineTextFailure failure;
+  ASSERT_TRUE(vgp::readPipeline("  gpu-lower-to-nvvm-pipeline { cubin-chip=sm_90 } ", read, failure))
+      << failure.report();
+  EXPECT_EQ(read.pipeline, "gpu-lower-to-nvvm-pipeline");
+  EXPECT_EQ(read.options, " cubin-chip=sm_90 ");
+  ASSERT_NE(read.manager, nullptr);
+  EXPECT_EQ(read.manager->getOpName().str(), "builtin.module");
+  EXPECT_FALSE(read.manager->getEntries().empty());
+  ASSERT_NE(read.record, nullptr);
+  EXPECT_EQ(vgp::optionValue(*vgp::findOption(*read.record, "cubin-chip")),
+            vgp::OptionValue(std::string("sm_90")));
+}
+
+struct FailureCase {
+  const char *name;
+  const char *text;
+  size_t column;
+  bool unknownName;
+  const char *messageStart;
+
+  friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class PipelineTextFailures : public PipelineReading,
+                             public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PipelineTextFailures, AreRefusedAsDataWithTheColumnInTheWholeText) {
+  const FailureCase &c = GetParam();
+  vgp::ReadPipeline read;
+  read.pipeline = "untouched";
+  vgp::PipelineTextFailure failure;
+  ASSERT_FALSE(vgp::readPipeline(c.text, read, failure));
+  EXPECT_EQ(failure.text, c.text);
+  EXPECT_EQ(failure.column, c.column) << failure.message;
+  EXPECT_EQ(failure.unknownName, c.unknownName);
+  EXPECT_EQ(failure.message.rfind(c.messageStart, 0), 0u) << failure.message;
+  EXPECT_EQ(failure.report().rfind("error: " + failure.message + "\n", 0), 0u);
+  EXPECT_EQ(read.pipeline, "untouched") << "a failed read leaves the result as it was";
+  EXPECT_EQ(read.manager, nullptr);
+
+  std::string printed = "untouched";
+  vgp::PipelineTextFailure printFailure;
+  EXPECT_FALSE(vgp::printPipeline(c.text, printed, printFailure));
+  EXPECT_EQ(printFailure.column, failure.column);
+  EXPECT_EQ(printed, "untouched");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PipelineTextFailures,
+    testing::Values(
+        FailureCase{"Empty", "  ", 2, false, "expected a pipeline name"},
+        FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true, "unknown pipeline 'gpu-lower"},
+        FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27, false,
+                    "unknown option 'cubin-chp'"},
+        FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50,
+                    false, "invalid value 'abc'"},
+        FailureCase{"UnbalancedGroup", "gpu-lower-to-nvvm-pipeline{cubin-chip={a}", 26, false,
+                    "unbalanced '{'"},
+        FailureCase{"UnterminatedQuote", "gpu-lower-to-nvvm-pipeline{cubin-chip='a}", 38, false,
+                    "unterminated quote"},
+        FailureCase{"TextAfterTheOptions", "gpu-lower-to-nvvm-pipeline{} more", 29, false,
+                    "unexpected text after the pipeline"}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(PipelineReading, PrintWritesEveryOptionAndReadsBackToTheSameRecord) {
+  std::string printed;
+  vgp::PipelineTextFailure failure;
+  ASSERT_TRUE(vgp::printPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}",
+                                 printed, failure));
+  EXPECT_EQ(printed.rfind("gpu-lower-to-rocdl-pipeline{index-bitwidth=64 ", 0), 0u) << printed;
+  vgp::ReadPipeline first, again;
+  ASSERT_TRUE(vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", first,
+                                failure));
+  ASSERT_TRUE(vgp::readPipeline(printed, again, failure)) << failure.report();
+  for (const vgp::OptionInfo &option : vgp::describeOptions(*first.record))
+    EXPECT_EQ(vgp::optionValue(*vgp::findOption(*again.record, option.name)),
+              vgp::optionValue(*vgp::findOption(*first.record, option.name)))
+        << option.name;
+}
+
+} // namespace

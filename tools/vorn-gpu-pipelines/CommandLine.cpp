@@ -1,0 +1,109 @@
+//===- CommandLine.cpp - The command line of vorn-gpu-pipelines -----------===//
+#include "CommandLine.h"
+
+#include "CommandHelp.h"
+#include "CommandTable.h"
+#include "TerminalSafeText.h"
+
+#include "inspection/TextFormat.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+namespace vgp {
+namespace tool {
+
+namespace {
+
+constexpr const char *kVersion = "vorn-gpu-pipelines " VGP_VERSION;
+
+/// What the command line of one command is read into.
+struct ParsedCommand {
+  const CommandSpec *spec = nullptr;
+  CLI::App *app = nullptr;
+  Request request;
+  std::string format = "text";
+};
+
+void addCommand(CLI::App &app, const CommandSpec &spec, ParsedCommand &parsed) {
+  parsed.spec = &spec;
+  CLI::App *command = app.add_subcommand(spec.name, spec.summary);
+  parsed.app = command;
+  command->set_version_flag("--version", kVersion);
+  command->footer(spec.footer());
+  size_t pipelines = 0;
+  for (size_t i = 0; i < spec.argumentCount; ++i)
+    pipelines += spec.arguments[i].target == PositionalArgument::Target::Pipeline;
+  parsed.request.pipelines.resize(pipelines);
+  size_t next = 0;
+  for (size_t i = 0; i < spec.argumentCount; ++i) {
+    const PositionalArgument &argument = spec.arguments[i];
+    std::string &target = argument.target == PositionalArgument::Target::Pipeline
+                              ? parsed.request.pipelines[next++]
+                              : parsed.request.option;
+    command->add_option(argument.name, target, argument.help)->required();
+  }
+  CLI::Option *format = nullptr;
+  if (spec.hasFormat)
+    format = command->add_option("--format", parsed.format, "Output format: text (default) or json")
+                 ->check(CLI::IsMember({"text", "json"}));
+  if (spec.hasQuiet)
+    command->add_flag("-q,--quiet", parsed.request.quiet,
+                      "Write no notes on likely mistakes to standard error");
+  if (spec.hasCanonical) {
+    CLI::Option *canonical =
+        command->add_flag("--canonical", parsed.request.canonical,
+                          "Write the canonical form that is digested instead of the digest");
+    if (format)
+      canonical->excludes(format);
+  }
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
+                   std::ostream &err) {
+  CLI::App app("Lists, builds, explains, compares and fingerprints the GPU lowering pipelines "
+               "(NVVM, ROCDL, XeVM).",
+               "vorn-gpu-pipelines");
+  app.set_version_flag("--version", kVersion);
+  app.require_subcommand(1, 1);
+  app.footer(toolFooter());
+
+  std::vector<ParsedCommand> commands(commandTable().size());
+  for (size_t i = 0; i < commands.size(); ++i)
+    addCommand(app, commandTable()[i], commands[i]);
+
+  // CLI11 reads an unknown command as a stray argument; name it plainly.
+  if (!arguments.empty() && arguments[0].rfind("-", 0) != 0 && !findCommand(arguments[0])) {
+    std::string names;
+    for (const CommandSpec &command : commandTable())
+      names += (names.empty() ? "" : ", ") + std::string(command.name);
+    err << "error: unknown command " << vgp::quotedText(arguments[0]) << "; commands: " << names
+        << " (see --help)\n";
+    return kUsageError;
+  }
+
+  try {
+    // CLI11 takes the arguments last first.
+    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+  } catch (const CLI::ParseError &error) {
+    std::ostringstream cliOut, cliErr;
+    int status = app.exit(error, cliOut, cliErr);
+    out << cliOut.str();
+    err << quoteArgumentsIn(cliErr.str(), arguments);
+    return status == 0 ? kSuccess : kUsageError;
+  }
+
+  for (ParsedCommand &command : commands) {
+    if (!command.app->parsed())
+      continue;
+    command.request.format = command.format == "json" ? OutputFormat::Json : OutputFormat::Text;
+    return command.spec->run(command.request, out, err);
+  }
+  return kUsageError;
+}
+
+} // namespace tool
+} // namespace vgp

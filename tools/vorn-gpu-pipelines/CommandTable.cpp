@@ -1,0 +1,65 @@
+//===- CommandTable.cpp - The commands of vorn-gpu-pipelines, as data -----===//
+#include "CommandTable.h"
+
+#include "CommandHelp.h"
+
+#include <iterator>
+
+namespace vgp {
+namespace tool {
+
+namespace {
+
+using Target = PositionalArgument::Target;
+
+constexpr const char *kPipelineHelp = "NAME or NAME{option text}; see the syntax below";
+
+const PositionalArgument kNameArgument[] = {
+    {"NAME", "Pipeline name, as 'list' shows it", Target::Pipeline}};
+const PositionalArgument kPipelineArgument[] = {{"PIPELINE", kPipelineHelp, Target::Pipeline}};
+const PositionalArgument kExplainArguments[] = {
+    {"PIPELINE", kPipelineHelp, Target::Pipeline},
+    {"OPTION", "Option name, as 'options NAME' shows it", Target::Option}};
+const PositionalArgument kDiffArguments[] = {{"PIPELINE_A", kPipelineHelp, Target::Pipeline},
+                                             {"PIPELINE_B", kPipelineHelp, Target::Pipeline}};
+
+const CommandSpec kCommands[] = {
+    {"list", "List the registered pipelines: name and description.", listFooter, runList, nullptr, 0,
+     true, false, false},
+    {"options",
+     "List the options of a pipeline in declaration order: name, type, initial value and "
+     "description.",
+     optionsFooter, runOptions, kNameArgument, std::size(kNameArgument), true, false, false},
+    {"print",
+     "Print NAME{...} with every option after the option text is applied; the output is valid "
+     "pipeline text.",
+     printFooter, runPrint, kPipelineArgument, std::size(kPipelineArgument), false, true, false},
+    {"build",
+     "Build the pipeline and print its passes in execution order, as nested text or JSON.",
+     buildFooter, runBuild, kPipelineArgument, std::size(kPipelineArgument), true, true, false},
+    {"explain",
+     "Show every step and record field that one option reaches, and whether it changes which "
+     "passes run.",
+     explainFooter, runExplain, kExplainArguments, std::size(kExplainArguments), true, true, false},
+    {"diff",
+     "Show the differences between two built pipelines step by step: steps removed, added, and "
+     "record fields that differ.",
+     diffFooter, runDiff, kDiffArguments, std::size(kDiffArguments), true, true, false},
+    {"fingerprint",
+     "Print the SHA-256 fingerprint of the built pipeline: a stable key for caches.",
+     fingerprintFooter, runFingerprint, kPipelineArgument, std::size(kPipelineArgument), true, true, true},
+};
+
+} // namespace
+
+quor::ArrayRef<CommandSpec> commandTable() { return quor::ArrayRef<CommandSpec>(kCommands, std::size(kCommands)); }
+
+const CommandSpec *findCommand(const std::string &name) {
+  for (const CommandSpec &command : commandTable())
+    if (name == command.name)
+      return &command;
+  return nullptr;
+}
+
+} // namespace tool
+} // namespace vgp

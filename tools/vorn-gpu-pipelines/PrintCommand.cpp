@@ -1,0 +1,19 @@
+//===- PrintCommand.cpp - print: a pipeline text with every option --------===//
+#include "Command.h"
+#include "CommandSupport.h"
+
+namespace vgp {
+namespace tool {
+
+int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
+  ReadPipeline pipeline;
+  PipelineTextFailure failure;
+  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+    return reportFailure(failure, err);
+  writeNotes(request, pipeline, err);
+  out << printPipelineRecord(pipeline.pipeline, *pipeline.record) << '\n';
+  return kSuccess;
+}
+
+} // namespace tool
+} // namespace vgp
