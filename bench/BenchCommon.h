@@ -15,6 +15,7 @@ namespace vgp_bench {
 
 void registerPipelineBenchmarks();
 void registerParseScalingBenchmarks();
+void registerPipelineTextBenchmarks();
 
 /// Reports the allocations made since `before` as allocations per iteration.
 inline void reportAllocations(benchmark::State &state, std::size_t before) {

@@ -35,6 +35,7 @@ int main(int argc, char **argv) {
   vorn::gpu::registerGPUToXeVMPipeline();
   vgp_bench::registerPipelineBenchmarks();
   vgp_bench::registerParseScalingBenchmarks();
+  vgp_bench::registerPipelineTextBenchmarks();
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -159,6 +159,45 @@ def main():
         header = ["shape"] + kib + ["%s->%s (<=12)" % (a, b) for a, b in zip(kib, kib[1:])]
         print(table(header, rows))
     print()
+
+    print("Printed pipeline read back (parsePassPipeline of the text the build prints, into a")
+    print("fresh manager, destroyed) next to the registry invocation of the same pipeline:")
+    rows = []
+    for config in configs:
+        parse = runs.get("ParsePrinted/" + config)
+        if not parse:
+            continue
+        invoke = runs.get("Invoke/" + config)
+        by_name = runs.get("InvokeByName/" + config)
+        alloc_ratio = parse["allocs"] / parse["F"]
+        alloc_ok = alloc_ratio <= ALLOC_SLACK
+        if not alloc_ok:
+            missed.append("%s printed-text allocations" % config)
+        rows.append([config, "%d" % parse["bytes"], "%.0f" % parse["ns"],
+                     "%.0f" % invoke["ns"] if invoke else "-",
+                     "%.0f" % by_name["ns"] if by_name else "-",
+                     "%.1f" % parse["allocs"], "%d" % parse["F"],
+                     "%.2f %s" % (alloc_ratio, mark(alloc_ok))])
+    if rows:
+        print(table(["configuration", "bytes", "read back ns", "invoke ns", "by name ns",
+                     "allocs", "F", "alloc ratio (<=1.25)"], rows))
+    scaling = sorted(int(n.split("/")[1]) for n in runs if n.startswith("ParsePrintedScaling/"))
+    if scaling:
+        print()
+        print("Printed XeVM workgroup pipeline with its elements K times, ns:")
+        times = [runs["ParsePrintedScaling/%d" % k]["ns"] for k in scaling]
+        ratios = []
+        for (small, t_small), (large, t_large) in zip(zip(scaling, times),
+                                                      zip(scaling[1:], times[1:])):
+            ratio = (t_large / t_small) * (10.0 * small / large)
+            ok = ratio <= SCALING_TARGET
+            if not ok:
+                missed.append("printed-text scaling %dx->%dx" % (small, large))
+            ratios.append("%.2f %s" % (ratio, mark(ok)))
+        header = ["K=%d" % k for k in scaling] + ["%dx->%dx (<=12)" % (a, b)
+                                                 for a, b in zip(scaling, scaling[1:])]
+        print(table(header, [["%.0f" % t for t in times] + ratios]))
+    print()
     if missed:
         print("Targets missed in this run: " + ", ".join(missed))
     else:

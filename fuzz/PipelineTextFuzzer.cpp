@@ -2,8 +2,9 @@
 //
 // Input: pipeline text, as the tool takes it from its command line, with the
 // three pipelines registered. The registry's answer is checked against the
-// parts done by hand: text that does not split, or names no pipeline, is
-// refused with one error report on the given stream; otherwise the registry
+// parts done by hand for the form NAME{option text}: a name that is neither
+// a pipeline nor a pass is refused with one error report on the given
+// stream, and any refused text gives one report; otherwise the registry
 // accepts exactly the option text that the pipeline's record accepts when
 // read directly, and builds the same passes. A refused text leaves the pass
 // manager empty. With the tool's JSON library, the JSON of every built
@@ -16,6 +17,7 @@
 #include "FuzzSupport.h"
 
 #include "quor/raw_ostream.h"
+#include "vorn/PassInfoRegistry.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassRegistry.h"
 
@@ -92,13 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const bool accepted = quor::succeeded(vorn::parsePassPipeline(text, pm, errorStream));
   check(accepted || pm.empty(), "a refused pipeline text leaves the pass manager empty");
 
+  // This target checks the oldest form, NAME{option text} naming a
+  // pipeline, against the record read directly; every other form of the
+  // grammar (passes, lists, nesting) is the grammar target's.
   quor::StringRef name, options;
   std::string splitErrors;
   quor::raw_string_ostream splitStream(splitErrors);
-  if (quor::failed(vorn::splitPipelineText(text, name, options, splitStream))) {
-    check(!accepted && errors == splitErrors,
-          "text that does not split is refused with the splitter's report", errors);
-    vgp_fuzz::checkOneErrorReport(errors, text.str());
+  if (quor::failed(vorn::splitPipelineText(text, name, options, splitStream)) ||
+      vorn::lookupPassInfo(name)) {
+    if (!accepted)
+      vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;
   }
   if (!vorn::PassPipelineInfo::lookup(name)) {
@@ -106,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;
   }
-  check(errors.empty(), "errors in option text are not reported on the pipeline-text stream",
-        errors);
+  if (accepted)
+    check(errors.empty(), "an accepted text reports nothing", errors);
+  else
+    vgp_fuzz::checkOneErrorReport(errors, text.str());
 
   DirectBuild direct = buildDirectly(name, options);
   check(accepted == direct.accepted,

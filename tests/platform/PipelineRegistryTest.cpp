@@ -238,10 +238,11 @@ TEST(PipelineParsing, RefusedTextLeavesTheManagerAsItWas) {
     const char *expected;
   };
   const Case table[] = {
-      {"  registry-test.nosuch{a=1}", "error: unknown pipeline 'registry-test.nosuch'; did you "
-                                      "mean 'registry-test.refuse'?\n"
-                                      "    registry-test.nosuch{a=1}\n"
-                                      "    ^\n"},
+      // Far from every registered name: no "did you mean".
+      {"  registry-test.nothing-registered-here{a=1}",
+       "error: unknown pipeline 'registry-test.nothing-registered-here'\n"
+       "    registry-test.nothing-registered-here{a=1}\n"
+       "    ^\n"},
       {"registry-test.refuse{a", "error: unbalanced '{': no matching '}'\n"
                                  "  registry-test.refuse{a\n"
                                  "                      ^\n"},

@@ -9,6 +9,7 @@
 
 #include "OptionTextScanner.h"
 #include "quor/EditDistance.h"
+#include "quor/SmallVector.h"
 #include "vorn/PassInfoRegistry.h"
 #include "vorn/PassRegistry.h"
 
@@ -81,7 +82,13 @@ public:
     }
     skipSpace();
     size_t open = pos++;
-    return readElements(1, open);
+    if (failed(readElements(1, open)))
+      return quor::failure();
+    skipSpace();
+    if (pos != text.size())
+      return fail(ErrorKind::Syntax, pos,
+                  "unexpected text after the pipeline element; separate elements with ','");
+    return quor::success();
   }
 
 private:
@@ -292,7 +299,8 @@ private:
     return element;
   }
 
-  std::vector<std::vector<PipelineTextElement> *> levels;
+  // Real pipelines nest a few levels deep: the stack needs no heap block.
+  quor::SmallVector<std::vector<PipelineTextElement> *, 8> levels;
 };
 
 /// Fills a manager as the elements come.
@@ -314,7 +322,7 @@ public:
   }
 
 private:
-  std::vector<OpPassManager *> managers;
+  quor::SmallVector<OpPassManager *, 8> managers;
 };
 
 LogicalResult appendElements(const std::vector<PipelineTextElement> &elements,

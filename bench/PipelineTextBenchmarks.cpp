@@ -1,0 +1,114 @@
+//===- PipelineTextBenchmarks.cpp - Printed pipelines read back -----------===//
+//
+// The text printPassManager writes for each configuration's built pipeline,
+// read back into a fresh pass manager by parsePassPipeline (reader, pass
+// registry, scratch manager, merge, destruction of the manager), with F of
+// that manager beside it; and the same text at 1, 10 and 100 times its
+// elements, for the scaling.
+//
+//   ParsePrinted/C            parsePassPipeline(printed text of C)
+//   ParsePrintedScaling/K     the XeVM workgroup text with its elements K times
+//
+//===----------------------------------------------------------------------===//
+#include "AllocationFloor.h"
+#include "BenchCommon.h"
+
+#include "vorn/PassManagerPrinter.h"
+#include "vorn/PassRegistry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using vorn::OpPassManager;
+
+namespace vgp_bench {
+
+namespace {
+
+std::string printedPipeline(const std::string &pipelineText) {
+  OpPassManager manager;
+  if (quor::failed(vorn::parsePassPipeline(pipelineText, manager, quor::errs())))
+    std::abort();
+  std::string printed;
+  quor::raw_string_ostream os(printed);
+  vorn::printPassManager(manager, os);
+  os.flush();
+  return printed;
+}
+
+void registerParsePrinted(const std::string &label, const std::string &pipelineText) {
+  const std::string printed = printedPipeline(pipelineText);
+  OpPassManager built;
+  if (quor::failed(vorn::parsePassPipeline(printed, built, quor::errs())))
+    std::abort();
+  const std::size_t floor = AllocationFloor::of(built).size();
+  benchmark::RegisterBenchmark(
+      ("ParsePrinted/" + label).c_str(), [printed, floor](benchmark::State &state) {
+        std::size_t before = allocationCount();
+        for (auto _ : state) {
+          OpPassManager manager;
+          if (quor::failed(vorn::parsePassPipeline(printed, manager, quor::errs()))) {
+            state.SkipWithError("the printed pipeline did not read back");
+            return;
+          }
+          benchmark::DoNotOptimize(&manager);
+        }
+        reportAllocations(state, before);
+        state.counters["F"] = static_cast<double>(floor);
+        state.counters["bytes"] = static_cast<double>(printed.size());
+      });
+}
+
+/// `builtin.module(E,E,...)` with the elements E of `printed` `times` times.
+std::string repeatedElements(const std::string &printed, std::size_t times) {
+  const std::size_t open = printed.find('(');
+  const std::size_t close = printed.rfind(')');
+  const std::string elements = printed.substr(open + 1, close - open - 1);
+  std::string text = printed.substr(0, open + 1);
+  for (std::size_t i = 0; i < times; ++i) {
+    if (i != 0)
+      text += ',';
+    text += elements;
+  }
+  return text + ")\n";
+}
+
+} // namespace
+
+void registerPipelineTextBenchmarks() {
+  registerParsePrinted("nvvm",
+                       "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 cubin-features=+ptx80 "
+                       "opt-level=3}");
+  registerParsePrinted("rocdl",
+                       "gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=false opt-level=3 abi=500}");
+  const char *const xevmOptions =
+      "zebin-chip=pvc opt-level=3 unsupported-source-types={bf16,f8E4M3FN}";
+  for (const char *level : {"workgroup", "subgroup", "lane"})
+    registerParsePrinted(std::string("xevm-") + level, std::string("gpu-lower-to-xevm-pipeline{") +
+                                                           "xegpu-op-level=" + level + " " +
+                                                           xevmOptions + "}");
+
+  const std::string printed = printedPipeline(
+      std::string("gpu-lower-to-xevm-pipeline{xegpu-op-level=workgroup ") + xevmOptions + "}");
+  for (std::size_t times : {1, 10, 100}) {
+    const std::string text = repeatedElements(printed, times);
+    benchmark::RegisterBenchmark(
+        ("ParsePrintedScaling/" + std::to_string(times)).c_str(),
+        [text](benchmark::State &state) {
+          std::size_t before = allocationCount();
+          for (auto _ : state) {
+            OpPassManager manager;
+            if (quor::failed(vorn::parsePassPipeline(text, manager, quor::errs()))) {
+              state.SkipWithError("the repeated pipeline did not read back");
+              return;
+            }
+            benchmark::DoNotOptimize(&manager);
+          }
+          reportAllocations(state, before);
+          state.counters["bytes"] = static_cast<double>(text.size());
+        });
+  }
+}
+
+} // namespace vgp_bench

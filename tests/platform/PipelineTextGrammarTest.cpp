@@ -1,0 +1,295 @@
+//===- PipelineTextGrammarTest.cpp - What pipeline text accepts and refuses ===//
+//
+// Accepted text is checked through its canonical form and the manager it
+// appends; refused text through the error's kind, offset and message, the
+// one report parsePassPipeline writes, and a manager left as it was.
+//
+//===----------------------------------------------------------------------===//
+#include "PipelineTextTestSupport.h"
+
+#include "vorn/PassLibrary.h"
+
+#include <ostream>
+#include <string>
+
+namespace pipeline_text_tests {
+namespace {
+
+using vorn::OpPassManager;
+using vorn::PipelineText;
+using vorn::PipelineTextElement;
+using vorn::PipelineTextError;
+using ErrorKind = vorn::PipelineTextError::Kind;
+
+struct AcceptedCase {
+  const char *name;
+  const char *text;
+  const char *canonical;
+
+  friend void PrintTo(const AcceptedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AcceptedPipelineText : public WithLibraryPipelines,
+                             public testing::WithParamInterface<AcceptedCase> {};
+
+TEST_P(AcceptedPipelineText, ReadsToItsCanonicalFormWhichReadsBackToTheSameManager) {
+  const AcceptedCase &c = GetParam();
+  PipelineText tree;
+  PipelineTextError error;
+  ASSERT_TRUE(quor::succeeded(vorn::readPipelineText(c.text, "builtin.module", tree, error)))
+      << error.message << " at " << error.offset;
+  EXPECT_EQ(canonicalForm(tree), c.canonical);
+
+  OpPassManager fromText, fromCanonical;
+  ASSERT_TRUE(quor::succeeded(vorn::appendPipelineText(tree, fromText, error)));
+  ASSERT_TRUE(readAndAppend(c.canonical, fromCanonical));
+  EXPECT_TRUE(fromText == fromCanonical) << printedManager(fromText);
+}
+
+const AcceptedCase kAccepted[] = {
+    {"OnePass", "cse", "builtin.module(cse)"},
+    {"WhiteSpaceAroundEveryToken", " \tcse ,\n canonicalizer\r\n",
+     "builtin.module(cse,canonicalizer)"},
+    {"AnchoredOnTheRoot", "builtin.module( cse , lower-affine )",
+     "builtin.module(cse,lower-affine)"},
+    {"AnchoredAndEmpty", "builtin.module ( \n )", "builtin.module()"},
+    {"NestedManagers", "cse,gpu.module( canonicalizer , func.func(cse) ),cse",
+     "builtin.module(cse,gpu.module(canonicalizer,func.func(cse)),cse)"},
+    {"EmptyNestedManager", "gpu.module(),cse", "builtin.module(gpu.module(),cse)"},
+    {"RootNameNestedInsideTheRoot", "builtin.module(builtin.module(cse))",
+     "builtin.module(builtin.module(cse))"},
+    {"PassWithAField", "convert-index-to-quor{index-type-bitwidth=32}",
+     "builtin.module(convert-index-to-quor{index-type-bitwidth=32})"},
+    {"PassWithEmptyBracesHasItsDefaults", "convert-index-to-quor{}",
+     "builtin.module(convert-index-to-quor{index-type-bitwidth=0})"},
+    {"SpaceBeforeTheBraces", "arith-expand-ops {flag2}",
+     "builtin.module(arith-expand-ops{flag1=false flag2=true})"},
+    {"BracesInsideAGroupValue", "gpu-module-to-binary{downstream-compiler-options={-a {b} c}}",
+     "builtin.module(gpu-module-to-binary{leading-string= string-list={} "
+     "downstream-compiler-options={-a {b} c} output-format=fatbin trailing-string=})"},
+    {"ParenthesesInsideOptionText", "cse,gpu-module-to-binary{leading-string='(x'},cse",
+     "builtin.module(cse,gpu-module-to-binary{leading-string='(x' string-list={} "
+     "downstream-compiler-options= output-format=fatbin trailing-string=},cse)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, AcceptedPipelineText, testing::ValuesIn(kAccepted),
+                         [](const testing::TestParamInfo<AcceptedCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(WithLibraryPipelines, TreeHoldsKindsNamesAndOffsetsOfTheWholeText) {
+  const std::string text = "cse, gpu.module(convert-index-to-quor{index-type-bitwidth=8}), "
+                           "gpu-lower-to-rocdl-pipeline{chip=gfx90a}";
+  PipelineText tree;
+  PipelineTextError error;
+  ASSERT_TRUE(quor::succeeded(vorn::readPipelineText(text, "builtin.module", tree, error)));
+  EXPECT_EQ(tree.rootOp, "builtin.module");
+  ASSERT_EQ(tree.elements.size(), 3u);
+  EXPECT_EQ(tree.elements[0].kind, PipelineTextElement::Kind::Pass);
+  EXPECT_EQ(tree.elements[0].offset, 0u);
+  const PipelineTextElement &nested = tree.elements[1];
+  EXPECT_EQ(nested.kind, PipelineTextElement::Kind::Nested);
+  EXPECT_EQ(nested.name, "gpu.module");
+  EXPECT_EQ(nested.offset, 5u);
+  ASSERT_EQ(nested.children.size(), 1u);
+  EXPECT_EQ(nested.children[0].offset, 16u);
+  EXPECT_EQ(nested.children[0].optionText, "index-type-bitwidth=8");
+  const PipelineTextElement &pipeline = tree.elements[2];
+  EXPECT_EQ(pipeline.kind, PipelineTextElement::Kind::Pipeline);
+  EXPECT_EQ(pipeline.name, "gpu-lower-to-rocdl-pipeline");
+  EXPECT_EQ(pipeline.offset, text.find("gpu-lower"));
+  ASSERT_NE(pipeline.options, nullptr);
+  std::string printedOptions;
+  quor::raw_string_ostream os(printedOptions);
+  pipeline.options->print(os);
+  os.flush();
+  EXPECT_NE(printedOptions.find("chip=gfx90a"), std::string::npos) << printedOptions;
+}
+
+TEST_F(WithLibraryPipelines, PipelineExpandsIntoTheManagerItStandsIn) {
+  OpPassManager expected;
+  OpPassManager &device = expected.nest("gpu.module");
+  device.addPass(vorn::createCSEPass());
+  std::string errors;
+  quor::raw_string_ostream errorStream(errors);
+  ASSERT_TRUE(quor::succeeded(
+      vorn::parsePassPipeline("gpu-lower-to-nvvm-pipeline{opt-level=1}", device, errorStream)));
+
+  OpPassManager manager;
+  ASSERT_TRUE(readAndAppend("gpu.module(cse, gpu-lower-to-nvvm-pipeline{opt-level=1}),"
+                            "gpu.module()",
+                            manager));
+  EXPECT_TRUE(manager == expected) << printedManager(manager);
+}
+
+TEST(PipelineTextAppending, ConsecutiveNestingsShareOneNestedManagerAsNestDoes) {
+  OpPassManager expected;
+  expected.addPass(vorn::createCSEPass());
+  expected.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+  expected.nest("gpu.module").addPass(vorn::createLowerAffinePass());
+
+  OpPassManager manager;
+  manager.addPass(vorn::createCSEPass());
+  manager.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+  ASSERT_TRUE(readAndAppend("gpu.module(lower-affine),func.func()", manager));
+  expected.nest("func.func");
+  EXPECT_TRUE(manager == expected) << printedManager(manager);
+  ASSERT_EQ(manager.getEntries().size(), 3u);
+}
+
+TEST(PipelineTextAppending, ATreeAppendsAsOftenAsAsked) {
+  PipelineText tree;
+  PipelineTextError error;
+  ASSERT_TRUE(quor::succeeded(
+      vorn::readPipelineText("cse,arith-expand-ops{flag1}", "builtin.module", tree, error)));
+  OpPassManager manager;
+  ASSERT_TRUE(quor::succeeded(vorn::appendPipelineText(tree, manager, error)));
+  ASSERT_TRUE(quor::succeeded(vorn::appendPipelineText(tree, manager, error)));
+  EXPECT_EQ(printedManager(manager), "builtin.module(\n"
+                                     "  cse,\n"
+                                     "  arith-expand-ops{flag1=true flag2=false},\n"
+                                     "  cse,\n"
+                                     "  arith-expand-ops{flag1=true flag2=false}\n"
+                                     ")\n");
+}
+
+TEST(PipelineTextAppending, ManagerEqualityComparesFieldValuesAndNesting) {
+  vorn::ConvertIndexToQUORPassOptions narrow;
+  narrow.indexTypeBitwidth = 32;
+  OpPassManager a, b, c, d;
+  a.addPass(vorn::createConvertIndexToQUORPass(narrow));
+  b.addPass(vorn::createConvertIndexToQUORPass(narrow));
+  c.addPass(vorn::createConvertIndexToQUORPass({}));
+  d.nest("gpu.module").addPass(vorn::createConvertIndexToQUORPass(narrow));
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a == c);
+  EXPECT_FALSE(a == d);
+  EXPECT_FALSE(a == OpPassManager("gpu.module"));
+}
+
+struct RefusedCase {
+  const char *name;
+  std::string text;
+  ErrorKind kind;
+  size_t offset;
+  std::string message;
+
+  friend void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RefusedPipelineText : public WithLibraryPipelines,
+                            public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedPipelineText, IsRefusedAtTheFaultWithNothingAppended) {
+  const RefusedCase &c = GetParam();
+  PipelineText tree;
+  tree.elements.emplace_back();
+  PipelineTextError error;
+  EXPECT_TRUE(quor::failed(vorn::readPipelineText(c.text, "builtin.module", tree, error)));
+  EXPECT_EQ(error.kind, c.kind);
+  EXPECT_EQ(error.offset, c.offset);
+  EXPECT_EQ(error.message, c.message);
+  EXPECT_TRUE(tree.elements.empty());
+
+  OpPassManager manager;
+  manager.addPass(vorn::createCSEPass());
+  std::string report;
+  quor::raw_string_ostream reportStream(report);
+  EXPECT_TRUE(quor::failed(vorn::parsePassPipeline(c.text, manager, reportStream)));
+  reportStream.flush();
+  EXPECT_EQ(manager.getEntries().size(), 1u);
+  EXPECT_EQ(manager.getNumPasses(), 1u);
+  if (c.text.size() < 60) {
+    std::string shown = c.text;
+    for (char &ch : shown)
+      if (static_cast<unsigned char>(ch) < 0x20)
+        ch = ' ';
+    EXPECT_EQ(report, "error: " + c.message + "\n  " + shown + "\n  " +
+                          std::string(c.offset, ' ') + "^\n");
+  } else {
+    EXPECT_EQ(report.rfind("error: " + c.message + "\n", 0), 0u) << report;
+  }
+}
+
+std::string deeplyNested(size_t levels) {
+  std::string text = "cse,";
+  for (size_t i = 0; i < levels; ++i)
+    text += "a(";
+  return text + std::string(levels, ')');
+}
+
+const RefusedCase kRefused[] = {
+    {"EmptyText", "", ErrorKind::Syntax, 0, "expected a pipeline name or pass name"},
+    {"UnknownPassWithNearMiss", "cse,canonicaliser", ErrorKind::UnknownName, 4,
+     "unknown pipeline 'canonicaliser'; did you mean 'canonicalizer'?"},
+    {"UnknownPipelineWithNearMiss", "gpu-lower-to-nvvm-pipelin{}", ErrorKind::UnknownName, 0,
+     "unknown pipeline 'gpu-lower-to-nvvm-pipelin'; did you mean 'gpu-lower-to-nvvm-pipeline'?"},
+    {"UnknownNameInsideANest", "cse,gpu.module(csee)", ErrorKind::UnknownName, 15,
+     "unknown pipeline 'csee'; did you mean 'cse'?"},
+    {"UnknownNameFarFromAll", "cse, zzzzzzzzzzzz", ErrorKind::UnknownName, 5,
+     "unknown pipeline 'zzzzzzzzzzzz'"},
+    {"UnclosedParenthesis", "cse,gpu.module(cse", ErrorKind::Syntax, 14,
+     "unbalanced '(': no matching ')'"},
+    {"UnclosedAnchor", "builtin.module(cse", ErrorKind::Syntax, 14,
+     "unbalanced '(': no matching ')'"},
+    {"StrayClosingParenthesis", "cse)", ErrorKind::Syntax, 3, "unbalanced ')': no matching '('"},
+    {"StrayClosingParenthesisAfterANest", "gpu.module(cse)),cse", ErrorKind::Syntax, 15,
+     "unbalanced ')': no matching '('"},
+    {"OpeningParenthesisWithoutAName", "cse,(cse)", ErrorKind::Syntax, 4,
+     "expected a pipeline name or pass name"},
+    {"EmptyElement", "cse,,canonicalizer", ErrorKind::Syntax, 4,
+     "expected a pipeline name or pass name"},
+    {"LeadingComma", " ,cse", ErrorKind::Syntax, 1, "expected a pipeline name or pass name"},
+    {"TrailingComma", "cse, ", ErrorKind::Syntax, 5, "expected a pipeline name or pass name"},
+    {"TrailingCommaInANest", "builtin.module(cse,)", ErrorKind::Syntax, 19,
+     "expected a pipeline name or pass name"},
+    {"TextAfterTheEnd", "builtin.module(cse) cse", ErrorKind::Syntax, 20,
+     "unexpected text after the pipeline element; separate elements with ','"},
+    {"TextAfterTheOldForm", "gpu-lower-to-nvvm-pipeline{} {}", ErrorKind::Syntax, 29,
+     "unexpected text after the pipeline element; separate elements with ','"},
+    {"TwoNamesWithoutAComma", "cse,gpu.module(cse canonicalizer)", ErrorKind::Syntax, 19,
+     "expected ',' or ')' after the element"},
+    {"UnbalancedBrace", "cse,convert-index-to-quor{", ErrorKind::Syntax, 25,
+     "unbalanced '{': no matching '}'"},
+    {"UnterminatedQuote", "gpu-lower-to-rocdl-pipeline{chip='gfx90a}", ErrorKind::Syntax, 33,
+     "unterminated quote"},
+    {"BadValueOfAPassField", "cse,convert-index-to-quor{index-type-bitwidth=abc}",
+     ErrorKind::BadOption, 46,
+     "invalid value 'abc' for option 'index-type-bitwidth': expected an integer"},
+    {"UnknownFieldOfAPass", "builtin.module(convert-index-to-quor{index-type-bitwith=3})",
+     ErrorKind::BadOption, 37,
+     "unknown option 'index-type-bitwith'; did you mean 'index-type-bitwidth'?"},
+    {"OptionsOfAPassWithoutARecord", "cse{x}", ErrorKind::BadOption, 4,
+     "pass 'cse' has no options"},
+    {"BadValueOfAPipelineOption", "cse,gpu-lower-to-nvvm-pipeline{opt-level=x}",
+     ErrorKind::BadOption, 41, "invalid value 'x' for option 'opt-level': expected an integer"},
+    {"UnknownPipelineOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}",
+     ErrorKind::BadOption, 27, "unknown option 'cubin-chp'; did you mean 'cubin-chip'?"},
+    {"BadOptionAfterGoodElements", "cse,gpu.module(cse),arith-expand-ops{flag1=maybe}",
+     ErrorKind::BadOption, 43,
+     "invalid value 'maybe' for option 'flag1': expected a boolean (true, false, 1 or 0)"},
+    {"WrongTopLevelAnchor", "gpu.module(cse)", ErrorKind::WrongAnchor, 0,
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'"},
+    {"WrongTopLevelAnchorInWhiteSpace", "\n func.func ( cse ) ", ErrorKind::WrongAnchor, 2,
+     "the pipeline is anchored on 'func.func' but runs on 'builtin.module'"},
+    {"NestingTooDeep", deeplyNested(vorn::kMaxPipelineNesting + 1), ErrorKind::Syntax,
+     4 + 2 * vorn::kMaxPipelineNesting + 1, "pipeline text nests deeper than 200 levels"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedPipelineText, testing::ValuesIn(kRefused),
+                         [](const testing::TestParamInfo<RefusedCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(WithLibraryPipelines, NestingAtTheBoundIsAccepted) {
+  std::string text = "cse,";
+  for (size_t i = 0; i < vorn::kMaxPipelineNesting; ++i)
+    text += "a(";
+  text += "cse" + std::string(vorn::kMaxPipelineNesting, ')');
+  OpPassManager manager;
+  ASSERT_TRUE(readAndAppend(text, manager));
+  EXPECT_EQ(manager.getNumPasses(), 2u);
+}
+
+} // namespace
+} // namespace pipeline_text_tests
