@@ -75,3 +75,18 @@ def test_errors_can_be_made_and_caught_as_their_bases():
     assert isinstance(error, vgp.PipelineTextError)
     assert str(error) == "error: unknown pipeline 'x'"
     assert (error.text, error.column, error.message) == ("x", 0, "unknown pipeline 'x'")
+
+
+def test_nothing_reaches_standard_error(capfd, run_tool):
+    # The tool notes a likely mistake here (ROCDL without a chip) on its
+    # standard error; the module hands back results only.
+    assert run_tool("build", "gpu-lower-to-rocdl-pipeline").stderr != b""
+    vgp.build("gpu-lower-to-rocdl-pipeline")
+    vgp.build("gpu-lower-to-xevm-pipeline{xegpu-op-level=warp}")
+    vgp.print_options("gpu-lower-to-rocdl-pipeline", chip="")
+    vgp.explain("gpu-lower-to-rocdl-pipeline", "chip")
+    for text in ("x{", "gpu-lower-to-rocdl-pipeline{wave64=2}"):
+        with pytest.raises(vgp.PipelineTextError):
+            vgp.build(text)
+    captured = capfd.readouterr()
+    assert (captured.out, captured.err) == ("", "")
