@@ -77,9 +77,8 @@ std::string repeatedElements(const std::string &printed, std::size_t times) {
 } // namespace
 
 void registerPipelineTextBenchmarks() {
-  registerParsePrinted("nvvm",
-                       "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 cubin-features=+ptx80 "
-                       "opt-level=3}");
+  registerParsePrinted("nvvm", "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 cubin-features=+ptx80 "
+                               "opt-level=3}");
   registerParsePrinted("rocdl",
                        "gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=false opt-level=3 abi=500}");
   const char *const xevmOptions =
@@ -94,8 +93,7 @@ void registerPipelineTextBenchmarks() {
   for (std::size_t times : {1, 10, 100}) {
     const std::string text = repeatedElements(printed, times);
     benchmark::RegisterBenchmark(
-        ("ParsePrintedScaling/" + std::to_string(times)).c_str(),
-        [text](benchmark::State &state) {
+        ("ParsePrintedScaling/" + std::to_string(times)).c_str(), [text](benchmark::State &state) {
           std::size_t before = allocationCount();
           for (auto _ : state) {
             OpPassManager manager;

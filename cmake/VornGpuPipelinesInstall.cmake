@@ -42,6 +42,11 @@ foreach(kind LIBDIR INCLUDEDIR)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vorn-gpu-pipelines.pc.in
   ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines.pc DESTINATION ${VGP_PKGCONFIG_DIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/vorn-gpu-pipelines-inspection.pc.in
+  ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-inspection.pc @ONLY)
+install(FILES
+    ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines.pc
+    ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-inspection.pc
+  DESTINATION ${VGP_PKGCONFIG_DIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -34,9 +34,13 @@ check_consumer() {
     '^registered: gpu-lower-to-nvvm-pipeline$' '^registered: gpu-lower-to-rocdl-pipeline$' \
     '^registered: gpu-lower-to-xevm-pipeline$' \
     '^by name: 22 passes$' 'gpu-rocdl-attach-target\{.* target-chip=gfx90a .* wave64-mode=false ' \
-    '^by pipeline text: 25 passes$'
+    '^by pipeline text: 25 passes$' \
+    "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
+      'gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}')\$"
   "$consumer" 'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}' >"$scratch/out.txt"
-  expect "$scratch/out.txt" '^by pipeline text: 37 passes$'
+  expect "$scratch/out.txt" '^by pipeline text: 37 passes$' \
+    "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
+      'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}')\$"
   "$consumer" 'gpu-lower-to-nvvm-pipeline{opt-level=abc}' >/dev/null 2>"$scratch/err.txt" ||
     status=$?
   [ "$status" -eq 1 ] || fail "$consumer: rejected option text gave status $status, not 1"
@@ -51,21 +55,21 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "-- what the prefix holds"
 libdir=$(dirname "$(find "$prefix" -name 'libgpu_pipelines.so' -print -quit)")
 [ -d "$libdir" ] || fail "libgpu_pipelines.so not installed"
-for name in quor vorn gpu_pipelines; do
+for name in quor vorn gpu_pipelines vgp_inspection; do
   soname=$(readelf -d "$libdir/lib$name.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [[ "$soname" =~ ^lib$name\.so\.[0-9]+\.[0-9]+$ ]] || fail "lib$name.so: SONAME '$soname'"
   [ -e "$libdir/$soname" ] || fail "lib$name.so: $soname not installed"
 done
 for header in gpu_pipelines/Pipelines.h pass_options/Option.h vorn/PassRegistry.h \
-  quor/raw_ostream.h; do
+  quor/raw_ostream.h inspection/Fingerprint.h inspection/PipelineReading.h; do
   [ -f "$prefix/include/$header" ] || fail "header $header not installed"
 done
-[ -z "$(find "$prefix" -name '*vgp_*')" ] || fail "the tool's internal libraries were installed"
+[ -z "$(find "$prefix" -name '*vgp_tool*')" ] || fail "the tool's internal library was installed"
 [ ! -e "$prefix/include/vorn/OptionTextScanner.h" ] || fail "a framework-internal header was installed"
 targets="$libdir/cmake/VornGpuPipelines/VornGpuPipelinesTargets.cmake"
 exported=$(sed -n 's/^add_library(\([^ ]*\) .*/\1/p' "$targets" | sort | tr '\n' ' ')
-[ "$exported" = "VornGpuPipelines::gpu_pipelines VornGpuPipelines::pass_options \
-VornGpuPipelines::quor VornGpuPipelines::vorn " ] || fail "exported targets: $exported"
+[ "$exported" = "VornGpuPipelines::gpu_pipelines VornGpuPipelines::inspection \
+VornGpuPipelines::pass_options VornGpuPipelines::quor VornGpuPipelines::vorn " ] || fail "exported targets: $exported"
 ! grep -rqF "$root" "$libdir/cmake" "$libdir/pkgconfig" || fail "the package refers to the source tree"
 
 echo "-- installed tool"
@@ -88,9 +92,11 @@ libdir="$prefix/${libdir#"$scratch/prefix/"}"
 "$prefix/bin/vorn-gpu-pipelines" list >"$scratch/out.txt"
 expect "$scratch/out.txt" '^gpu-lower-to-nvvm-pipeline$' '^gpu-lower-to-rocdl-pipeline$' \
   '^gpu-lower-to-xevm-pipeline$'
-export PKG_CONFIG_LIBDIR="$libdir/pkgconfig" PKG_CONFIG_PATH=
-flags=$(pkg-config --cflags --libs vorn-gpu-pipelines)
-echo "   pkg-config --cflags --libs vorn-gpu-pipelines: $flags"
+# Our package from the moved prefix first; what it requires from the system.
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+unset PKG_CONFIG_LIBDIR
+flags=$(pkg-config --cflags --libs vorn-gpu-pipelines-inspection)
+echo "   pkg-config --cflags --libs vorn-gpu-pipelines-inspection: $flags"
 c++ -std=c++17 -Wall -Wextra -Werror "$root/examples/consumer/main.cpp" $flags \
   -Wl,-rpath,"$(pkg-config --variable=libdir vorn-gpu-pipelines)" -o "$scratch/consumer-pc"
 check_consumer "$scratch/consumer-pc"

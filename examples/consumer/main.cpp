@@ -3,11 +3,15 @@
 // Builds the NVVM pipeline from an options record filled by option text, then
 // registers all three pipelines and builds the ROCDL one by name, printing
 // each pass manager it built. Last it builds the pipeline text given as the
-// argument (an XeVM pipeline by default) and prints its number of passes.
-// Exits with 1 when option text is rejected; the error is on standard error.
+// argument (an XeVM pipeline by default) and prints its number of passes
+// and, through the inspection library, its fingerprint. Exits with 1 when
+// option text is rejected; the error is on standard error.
 //
 //===----------------------------------------------------------------------===//
 #include "gpu_pipelines/Pipelines.h"
+#include "inspection/Catalogue.h"
+#include "inspection/Fingerprint.h"
+#include "inspection/PipelineReading.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
@@ -66,12 +70,26 @@ bool buildByName(const char *pipelineText) {
   return true;
 }
 
+// Inspection: read the pipeline text once, then ask for its fingerprint, a
+// stable cache key for what it builds. A refusal comes back as data.
+bool printFingerprint(const char *pipelineText) {
+  vgp::registerGpuPipelines();
+  vgp::ReadPipeline pipeline;
+  vgp::PipelineTextFailure failure;
+  if (!vgp::readPipeline(pipelineText, pipeline, failure)) {
+    quor::errs() << failure.report();
+    return false;
+  }
+  quor::outs() << "fingerprint: " << vgp::fingerprint(*pipeline.manager) << '\n';
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   const char *pipelineText =
       argc > 1 ? argv[1] : "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}";
-  bool ok = buildNVVMDirectly() && buildByName(pipelineText);
+  bool ok = buildNVVMDirectly() && buildByName(pipelineText) && printFingerprint(pipelineText);
   quor::outs().flush();
   return ok ? 0 : 1;
 }

@@ -58,10 +58,11 @@ std::vector<std::string> descriptionWords(std::string_view text) {
 template <typename T> std::vector<OptionValue> neighbours(T value, T min, T max) {
   std::vector<OptionValue> values;
   auto add = [&](T neighbour) {
+    // Built in place: g++ warns falsely about a moved-from temporary here.
     if constexpr (std::is_signed_v<T>)
-      values.push_back(static_cast<std::int64_t>(neighbour));
+      values.emplace_back(std::in_place_type<std::int64_t>, neighbour);
     else
-      values.push_back(static_cast<std::uint64_t>(neighbour));
+      values.emplace_back(std::in_place_type<std::uint64_t>, neighbour);
   };
   if (value <= max - 2) {
     add(value + 1);
@@ -73,18 +74,21 @@ template <typename T> std::vector<OptionValue> neighbours(T value, T min, T max)
   return values;
 }
 
+// The values are added one by one: lists of variants built from braces
+// draw false "maybe uninitialized" warnings from g++ at -O3.
 std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &current,
                                          std::string_view description) {
+  std::vector<OptionValue> values;
   switch (kind) {
   case OptionKind::Bool:
     if (const bool *held = std::get_if<bool>(&current))
-      return {!*held};
-    return {};
+      values.emplace_back(!*held);
+    return values;
   case OptionKind::Int:
   case OptionKind::Long: {
     const std::int64_t *held = std::get_if<std::int64_t>(&current);
     if (!held)
-      return {};
+      return values;
     std::int64_t min = kind == OptionKind::Int ? std::numeric_limits<std::int32_t>::min()
                                                : std::numeric_limits<std::int64_t>::min();
     std::int64_t max = kind == OptionKind::Int ? std::numeric_limits<std::int32_t>::max()
@@ -94,21 +98,18 @@ std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &cur
   case OptionKind::Uint: {
     const std::uint64_t *held = std::get_if<std::uint64_t>(&current);
     if (!held)
-      return {};
+      return values;
     return neighbours<std::uint64_t>(*held, 0, std::numeric_limits<std::uint32_t>::max());
   }
   case OptionKind::String: {
     const std::string *held = std::get_if<std::string>(&current);
     if (!held)
-      return {};
-    std::vector<OptionValue> values;
-    if (held->empty()) {
-      values = {std::string("probe1"), std::string("probe2")};
-    } else {
-      values = {*held + "-probe1", *held + "-probe2"};
-    }
+      return values;
+    std::string stem = held->empty() ? "probe" : *held + "-probe";
+    values.emplace_back(stem + "1");
+    values.emplace_back(stem + "2");
     for (std::string &word : descriptionWords(description))
-      values.push_back(std::move(word));
+      values.emplace_back(std::move(word));
     return values;
   }
   case OptionKind::List:
@@ -116,13 +117,16 @@ std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &cur
   }
   const auto *held = std::get_if<std::vector<std::string>>(&current);
   if (!held)
-    return {};
-  std::vector<OptionValue> values = {std::vector<std::string>(),
-                                     std::vector<std::string>{"probe1", "probe2"}};
+    return values;
+  values.emplace_back(std::vector<std::string>());
+  std::vector<std::string> replaced;
+  replaced.push_back("probe1");
+  replaced.push_back("probe2");
+  values.emplace_back(std::move(replaced));
   if (!held->empty()) {
     std::vector<std::string> extended = *held;
     extended.push_back("probe");
-    values.push_back(std::move(extended));
+    values.emplace_back(std::move(extended));
   }
   return values;
 }

@@ -120,8 +120,8 @@ TEST_P(PipelineTextRoundTrip, CanonicalFormReadsBackToItselfAndBuildsThePipeline
   OpPassManager original = built();
   vorn::PipelineText tree;
   vorn::PipelineTextError error;
-  ASSERT_TRUE(quor::succeeded(
-      vorn::readPipelineText(GetParam().text(), "builtin.module", tree, error)))
+  ASSERT_TRUE(
+      quor::succeeded(vorn::readPipelineText(GetParam().text(), "builtin.module", tree, error)))
       << error.message;
   const std::string canonical = canonicalForm(tree);
 
@@ -144,14 +144,12 @@ TEST_P(PipelineTextRoundTrip, NamedPipelineExpandsInPlaceInsideALargerText) {
   expected.addPass(vorn::createCanonicalizerPass());
 
   OpPassManager manager;
-  ASSERT_TRUE(readAndAppend("builtin.module(\n  cse,\n  " + GetParam().text() +
-                                ",\n  canonicalizer\n)\n",
-                            manager));
+  ASSERT_TRUE(readAndAppend(
+      "builtin.module(\n  cse,\n  " + GetParam().text() + ",\n  canonicalizer\n)\n", manager));
   EXPECT_TRUE(manager == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, PipelineTextRoundTrip,
-                         testing::ValuesIn(kConfigurations),
+INSTANTIATE_TEST_SUITE_P(Configurations, PipelineTextRoundTrip, testing::ValuesIn(kConfigurations),
                          [](const testing::TestParamInfo<Configuration> &info) {
                            return std::string(info.param.name);
                          });

@@ -182,8 +182,8 @@ const FieldTextCase kFieldTexts[] = {
      "trailing-string="},
     {"ListOccurrencesAppend", "arith-emulate-unsupported-floats",
      "source-types={bf16,f8} source-types=f4", "source-types={bf16,f8,f4} target-type=f32"},
-    {"ListElementInAGroupKeepsItsSpace", "math-extend-to-supported-types",
-     "extra-types={{x y}, z}", "extra-types={{x y},z} target-type=f32"},
+    {"ListElementInAGroupKeepsItsSpace", "math-extend-to-supported-types", "extra-types={{x y}, z}",
+     "extra-types={{x y},z} target-type=f32"},
     {"PlainPassTakesBlankText", "cse", " \n ", ""},
 };
 
@@ -215,8 +215,7 @@ TEST_P(RefusedPassFieldText, GivesNoPassAndOneErrorAtTheFault) {
 const RefusedFieldTextCase kRefusedFieldTexts[] = {
     {"UnknownFieldWithNearMiss", "convert-index-to-quor", "index-type-bitwith=3", 0,
      "unknown option 'index-type-bitwith'; did you mean 'index-type-bitwidth'?"},
-    {"UnknownFieldFarFromAll", "convert-index-to-quor", "x=1 zzzzzzzz=3", 0,
-     "unknown option 'x'"},
+    {"UnknownFieldFarFromAll", "convert-index-to-quor", "x=1 zzzzzzzz=3", 0, "unknown option 'x'"},
     {"CamelCaseNameIsNotAnOption", "gpu-nvvm-attach-target", "targetChip=sm_90", 0,
      "unknown option 'targetChip'; did you mean 'target-chip'?"},
     {"MissingValue", "gpu-nvvm-attach-target", "flag1 target-chip", 6,

@@ -204,8 +204,8 @@ TEST_P(RefusedPipelineText, IsRefusedAtTheFaultWithNothingAppended) {
     for (char &ch : shown)
       if (static_cast<unsigned char>(ch) < 0x20)
         ch = ' ';
-    EXPECT_EQ(report, "error: " + c.message + "\n  " + shown + "\n  " +
-                          std::string(c.offset, ' ') + "^\n");
+    EXPECT_EQ(report,
+              "error: " + c.message + "\n  " + shown + "\n  " + std::string(c.offset, ' ') + "^\n");
   } else {
     EXPECT_EQ(report.rfind("error: " + c.message + "\n", 0), 0u) << report;
   }
@@ -263,8 +263,8 @@ const RefusedCase kRefused[] = {
      "pass 'cse' has no options"},
     {"BadValueOfAPipelineOption", "cse,gpu-lower-to-nvvm-pipeline{opt-level=x}",
      ErrorKind::BadOption, 41, "invalid value 'x' for option 'opt-level': expected an integer"},
-    {"UnknownPipelineOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}",
-     ErrorKind::BadOption, 27, "unknown option 'cubin-chp'; did you mean 'cubin-chip'?"},
+    {"UnknownPipelineOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", ErrorKind::BadOption,
+     27, "unknown option 'cubin-chp'; did you mean 'cubin-chip'?"},
     {"BadOptionAfterGoodElements", "cse,gpu.module(cse),arith-expand-ops{flag1=maybe}",
      ErrorKind::BadOption, 43,
      "invalid value 'maybe' for option 'flag1': expected a boolean (true, false, 1 or 0)"},

@@ -50,8 +50,8 @@ inline testing::AssertionResult readAndAppend(const std::string &text,
   vorn::PipelineText tree;
   vorn::PipelineTextError error;
   if (quor::failed(vorn::readPipelineText(text, "builtin.module", tree, error)))
-    return testing::AssertionFailure() << "refused at " << error.offset << ": " << error.message
-                                       << "\nin: " << text;
+    return testing::AssertionFailure()
+           << "refused at " << error.offset << ": " << error.message << "\nin: " << text;
   if (quor::failed(vorn::appendPipelineText(tree, manager, error)))
     return testing::AssertionFailure() << "not appended: " << error.message;
   return testing::AssertionSuccess();

@@ -13,8 +13,14 @@ void writeJson(std::ostream &out, const nlohmann::ordered_json &json) {
 }
 
 int reportFailure(const PipelineTextFailure &failure, std::ostream &err) {
-  err << failure.report();
-  return failure.unknownName ? kUsageError : kRejectedInput;
+  if (!failure.unknownName) {
+    err << failure.report();
+    return kRejectedInput;
+  }
+  PipelineTextFailure named = failure;
+  named.message += "; 'vorn-gpu-pipelines list' shows the registered ones";
+  err << named.report();
+  return kUsageError;
 }
 
 void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err) {

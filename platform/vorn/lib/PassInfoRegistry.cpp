@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 using quor::LogicalResult;
 using quor::StringRef;
@@ -37,7 +37,7 @@ public:
   FieldOption(detail::PassOptions &owner, const PassFieldInfo &info, Value Record::*member,
               Record &record)
       : Option(std::is_same_v<Value, detail::RecordStringList> ? quor::cl::ZeroOrMore
-                                                                : quor::cl::Optional,
+                                                               : quor::cl::Optional,
                quor::cl::NotHidden),
         member(member), record(record) {
     setArgStr(info.name);
@@ -292,10 +292,9 @@ PassInfo::PassInfo(StringRef summary, detail::PassFactory factory)
 
 const PassInfo *lookupPassInfo(StringRef name) {
   const std::vector<PassInfo> &passes = registry();
-  auto found = std::lower_bound(passes.begin(), passes.end(), name,
-                                [](const PassInfo &info, StringRef key) {
-                                  return info.getName() < key;
-                                });
+  auto found =
+      std::lower_bound(passes.begin(), passes.end(), name,
+                       [](const PassInfo &info, StringRef key) { return info.getName() < key; });
   return found != passes.end() && found->getName() == name ? &*found : nullptr;
 }
 

@@ -30,9 +30,7 @@ public:
   void visitField(quor::StringRef name, bool value) override { add(name, value); }
   void visitField(quor::StringRef name, int32_t value) override { add(name, value); }
   void visitField(quor::StringRef name, uint32_t value) override { add(name, value); }
-  void visitField(quor::StringRef name, quor::StringRef value) override {
-    add(name, value.str());
-  }
+  void visitField(quor::StringRef name, quor::StringRef value) override { add(name, value.str()); }
   void visitField(quor::StringRef name, quor::ArrayRef<std::string> value) override {
     add(name, std::vector<std::string>(value.begin(), value.end()));
   }

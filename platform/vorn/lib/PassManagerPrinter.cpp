@@ -21,8 +21,7 @@ public:
   using FieldTextHandler = quor::function_ref<void(StringRef fieldName, StringRef valueText)>;
 
   explicit FieldTextPrinter(quor::raw_ostream &os) : os(os) {}
-  FieldTextPrinter(quor::raw_ostream &valueStream, std::string &valueText,
-                   FieldTextHandler onField)
+  FieldTextPrinter(quor::raw_ostream &valueStream, std::string &valueText, FieldTextHandler onField)
       : os(valueStream), valueText(&valueText), onField(onField) {}
   ~FieldTextPrinter() override { handOverPendingField(); }
 
@@ -125,8 +124,7 @@ void printPassFields(const Pass &pass, quor::raw_ostream &os) {
 }
 
 void forEachPassFieldText(
-    const Pass &pass,
-    quor::function_ref<void(StringRef fieldName, StringRef valueText)> onField) {
+    const Pass &pass, quor::function_ref<void(StringRef fieldName, StringRef valueText)> onField) {
   std::string valueText;
   quor::raw_string_ostream valueStream(valueText);
   FieldTextPrinter printer(valueStream, valueText, onField);

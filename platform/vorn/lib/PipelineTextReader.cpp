@@ -25,8 +25,7 @@ namespace {
 using ErrorKind = PipelineTextError::Kind;
 
 bool endsName(char c) {
-  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' ||
-         c == '}';
+  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' || c == '}';
 }
 
 /// Receives the elements of a text in order, as the reader accepts them.
@@ -231,8 +230,8 @@ private:
       if (options && failed(options->parseFromString(optionText, optionError)))
         return fail(ErrorKind::BadOption, optionsStart + optionError.offset,
                     std::move(optionError.message));
-      return sink.addPipeline(std::move(pipeline), std::move(options), name, nameStart,
-                              optionText, error);
+      return sink.addPipeline(std::move(pipeline), std::move(options), name, nameStart, optionText,
+                              error);
     }
     return fail(ErrorKind::UnknownName, nameStart, describeUnknownName(name));
   }
@@ -249,8 +248,8 @@ private:
     quor::raw_string_ostream os(message);
     os << "unknown pipeline ";
     quor::cl::printQuoted(os, name);
-    size_t found = quor::findNearMiss(name, quor::ArrayRef<StringRef>(candidates),
-                                      quor::nearMissLimit(name));
+    size_t found =
+        quor::findNearMiss(name, quor::ArrayRef<StringRef>(candidates), quor::nearMissLimit(name));
     if (found != StringRef::npos)
       os << "; did you mean '" << candidates[found] << "'?";
     os.flush();

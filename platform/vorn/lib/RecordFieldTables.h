@@ -25,9 +25,8 @@ using RecordStringList = quor::SmallVector<std::string, 1>;
 /// One field of `Record`: its declared name and its member. The member's
 /// type is the field's type, in the order of PassFieldType.
 template <typename Record> struct RecordField {
-  using Member =
-      std::variant<bool Record::*, int32_t Record::*, uint32_t Record::*, std::string Record::*,
-                   RecordStringList Record::*>;
+  using Member = std::variant<bool Record::*, int32_t Record::*, uint32_t Record::*,
+                              std::string Record::*, RecordStringList Record::*>;
   const char *name;
   Member member;
 };
@@ -35,7 +34,8 @@ template <typename Record> struct RecordField {
 /// Specialised once per record, with a `fields` array.
 template <typename Record> struct RecordFields;
 
-#define VORN_RECORD_FIELD(Record, field) RecordField<Record>{#field, &Record::field}
+#define VORN_RECORD_FIELD(Record, field)                                                           \
+  RecordField<Record> { #field, &Record::field }
 
 template <> struct RecordFields<VectorTransferToSCFOptions> {
   using R = VectorTransferToSCFOptions;
@@ -65,13 +65,17 @@ template <> struct RecordFields<GpuModuleToBinaryPassOptions> {
 
 template <> struct RecordFields<GpuNVVMAttachTargetOptions> {
   using R = GpuNVVMAttachTargetOptions;
-  static constexpr RecordField<R> fields[] = {
-      VORN_RECORD_FIELD(R, leadingString),  VORN_RECORD_FIELD(R, targetTriple),
-      VORN_RECORD_FIELD(R, targetChip),     VORN_RECORD_FIELD(R, targetFeatures),
-      VORN_RECORD_FIELD(R, optimizationLevel), VORN_RECORD_FIELD(R, flag1),
-      VORN_RECORD_FIELD(R, flag2),          VORN_RECORD_FIELD(R, flag3),
-      VORN_RECORD_FIELD(R, stringList),     VORN_RECORD_FIELD(R, downstreamCompilerOptions),
-      VORN_RECORD_FIELD(R, finalFlag)};
+  static constexpr RecordField<R> fields[] = {VORN_RECORD_FIELD(R, leadingString),
+                                              VORN_RECORD_FIELD(R, targetTriple),
+                                              VORN_RECORD_FIELD(R, targetChip),
+                                              VORN_RECORD_FIELD(R, targetFeatures),
+                                              VORN_RECORD_FIELD(R, optimizationLevel),
+                                              VORN_RECORD_FIELD(R, flag1),
+                                              VORN_RECORD_FIELD(R, flag2),
+                                              VORN_RECORD_FIELD(R, flag3),
+                                              VORN_RECORD_FIELD(R, stringList),
+                                              VORN_RECORD_FIELD(R, downstreamCompilerOptions),
+                                              VORN_RECORD_FIELD(R, finalFlag)};
 };
 
 template <> struct RecordFields<ConvertGpuOpsToNVVMOpsOptions> {
@@ -90,12 +94,12 @@ template <> struct RecordFields<ConvertAMDGPUToROCDLPassOptions> {
 template <> struct RecordFields<GpuROCDLAttachTargetOptions> {
   using R = GpuROCDLAttachTargetOptions;
   static constexpr RecordField<R> fields[] = {
-      VORN_RECORD_FIELD(R, leadingString),     VORN_RECORD_FIELD(R, targetTriple),
-      VORN_RECORD_FIELD(R, targetChip),        VORN_RECORD_FIELD(R, targetFeatures),
-      VORN_RECORD_FIELD(R, abiVersion),        VORN_RECORD_FIELD(R, optimizationLevel),
-      VORN_RECORD_FIELD(R, wave64Mode),        VORN_RECORD_FIELD(R, flag1),
-      VORN_RECORD_FIELD(R, flag2),             VORN_RECORD_FIELD(R, flag3),
-      VORN_RECORD_FIELD(R, flag4),             VORN_RECORD_FIELD(R, flag5),
+      VORN_RECORD_FIELD(R, leadingString), VORN_RECORD_FIELD(R, targetTriple),
+      VORN_RECORD_FIELD(R, targetChip),    VORN_RECORD_FIELD(R, targetFeatures),
+      VORN_RECORD_FIELD(R, abiVersion),    VORN_RECORD_FIELD(R, optimizationLevel),
+      VORN_RECORD_FIELD(R, wave64Mode),    VORN_RECORD_FIELD(R, flag1),
+      VORN_RECORD_FIELD(R, flag2),         VORN_RECORD_FIELD(R, flag3),
+      VORN_RECORD_FIELD(R, flag4),         VORN_RECORD_FIELD(R, flag5),
       VORN_RECORD_FIELD(R, stringList)};
 };
 
@@ -110,9 +114,9 @@ template <> struct RecordFields<ConvertGpuOpsToROCDLOpsOptions> {
 template <> struct RecordFields<GpuXeVMAttachTargetOptions> {
   using R = GpuXeVMAttachTargetOptions;
   static constexpr RecordField<R> fields[] = {
-      VORN_RECORD_FIELD(R, moduleMatcher),     VORN_RECORD_FIELD(R, targetTriple),
-      VORN_RECORD_FIELD(R, targetChip),        VORN_RECORD_FIELD(R, optimizationLevel),
-      VORN_RECORD_FIELD(R, stringList),        VORN_RECORD_FIELD(R, downstreamCompilerOptions)};
+      VORN_RECORD_FIELD(R, moduleMatcher), VORN_RECORD_FIELD(R, targetTriple),
+      VORN_RECORD_FIELD(R, targetChip),    VORN_RECORD_FIELD(R, optimizationLevel),
+      VORN_RECORD_FIELD(R, stringList),    VORN_RECORD_FIELD(R, downstreamCompilerOptions)};
 };
 
 template <> struct RecordFields<ConvertXeGPUToXeVMPassOptions> {

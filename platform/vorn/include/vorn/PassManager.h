@@ -83,9 +83,7 @@ VORN_API bool equalPasses(const Pass &lhs, const Pass &rhs);
 /// entries in the same order: equal passes, and nested managers that are
 /// equal in turn. How often nest() was called does not matter.
 VORN_API bool operator==(const OpPassManager &lhs, const OpPassManager &rhs);
-inline bool operator!=(const OpPassManager &lhs, const OpPassManager &rhs) {
-  return !(lhs == rhs);
-}
+inline bool operator!=(const OpPassManager &lhs, const OpPassManager &rhs) { return !(lhs == rhs); }
 
 } // namespace vorn
 

@@ -33,10 +33,9 @@ VORN_API void printPassFields(const Pass &pass, quor::raw_ostream &os);
 /// Calls `onField` with each field of the pass's record, in declaration
 /// order: the field's name as declared and its value as option text writes it
 /// after `name=` (the form printPassFields uses).
-VORN_API void
-forEachPassFieldText(const Pass &pass,
-                     quor::function_ref<void(quor::StringRef fieldName, quor::StringRef valueText)>
-                         onField);
+VORN_API void forEachPassFieldText(
+    const Pass &pass,
+    quor::function_ref<void(quor::StringRef fieldName, quor::StringRef valueText)> onField);
 
 /// `targetChip` -> `target-chip`, `is64BitIndex` -> `is64-bit-index`.
 VORN_API std::string toKebabCase(quor::StringRef camelCase);
