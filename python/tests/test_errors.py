@@ -5,7 +5,9 @@ import pytest
 import vorn_gpu_pipelines as vgp
 from conftest import case_ids
 
-# (id, text, error class, column the message points at or None to take it from the tool)
+TOOL_LIST_HINT = "'vorn-gpu-pipelines list' shows the registered ones"
+
+# (id, text, error class)
 REFUSED = [
     ("unknown-pipeline", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
     ("unknown-pipeline-with-options", "no-such-pipeline{a=b}", vgp.UnknownPipelineError),
@@ -37,7 +39,13 @@ def test_refused_text_raises_with_the_tools_message(case, run_tool, capfd):
     tool = run_tool("build", text, check=False)
     assert tool.returncode in (1, 2)
     assert tool.stdout == b""
-    assert str(error).encode("utf-8") == tool.stderr
+    expected = tool.stderr.decode("utf-8")
+    if error_class is vgp.UnknownPipelineError:
+        # The tool points at its own `list` command, which means nothing in Python.
+        first, rest = expected.split("\n", 1)
+        assert first == f"error: {error.message}; {TOOL_LIST_HINT}"
+        expected = f"error: {error.message}\n{rest}"
+    assert str(error) == expected
 
 
 @pytest.mark.parametrize("case", REFUSED, ids=case_ids(REFUSED))
