@@ -41,3 +41,12 @@ echo "-- stubtest"
 
 echo "-- pytest"
 "$python" -m pytest -p no:cacheprovider -q "$root/python/tests"
+
+echo "-- moved prefix: the module still finds the shared libraries"
+mv "$prefix" "$scratch/moved"
+PYTHONPATH="$scratch/moved/$site_dir" "$python" -c '
+import vorn_gpu_pipelines as vgp
+assert vgp.__file__.startswith("'"$scratch/moved/"'"), vgp.__file__
+print("   ", len(vgp.build("gpu-lower-to-nvvm-pipeline")), "passes from", vgp.__file__)
+'
+echo "-- Python checks passed"
