@@ -177,8 +177,8 @@ std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current
   return values;
 }
 
-bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
-                   ordered_json &result, PipelineTextFailure &failure) {
+bool explainOption(const ReadPipeline &pipeline, std::string_view optionName, ordered_json &result,
+                   PipelineTextFailure &failure) {
   auto refuse = [&](std::string message) {
     failure.text = pipeline.pipeline;
     failure.column = 0;

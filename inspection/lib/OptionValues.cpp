@@ -115,8 +115,8 @@ template <typename OptionClass> struct ProbeRecord : PassOptions {
   OptionClass option{*this, "value", quor::cl::desc("")};
 };
 
-template <typename OptionClass> bool readsBackTo(const std::string &valueText,
-                                                 const OptionValue &expected) {
+template <typename OptionClass>
+bool readsBackTo(const std::string &valueText, const OptionValue &expected) {
   ProbeRecord<OptionClass> probe;
   quor::cl::TextError error;
   if (quor::failed(probe.parseFromString("value=" + valueText, error)))

@@ -108,7 +108,6 @@ StepChange compareSteps(const PipelineStep &a, const PipelineStep &b) {
   return change;
 }
 
-
 ordered_json stepReference(const PipelineStep &step) {
   return {
       {"step", step.number}, {"anchor", step.anchorPath}, {"pass", step.pass->getArgument().str()}};

@@ -17,7 +17,9 @@ namespace vgp {
 
 namespace {
 
-const std::string &stringOf(const ordered_json &json) { return json.get_ref<const std::string &>(); }
+const std::string &stringOf(const ordered_json &json) {
+  return json.get_ref<const std::string &>();
+}
 
 /// A field value as the record prints it.
 std::string printedFieldValue(const ordered_json &value) {
@@ -119,8 +121,8 @@ std::string noteText(const OptionNote &note) {
     break;
   case OptionNote::Kind::Narrowed:
     // The value is a number, so it needs no quoting.
-    text += note.option + "=" + note.value + " reaches " + note.consequence + " as " + note.received +
-            " (its low 32 bits); write a value that fits in 32 bits";
+    text += note.option + "=" + note.value + " reaches " + note.consequence + " as " +
+            note.received + " (its low 32 bits); write a value that fits in 32 bits";
     break;
   }
   return text + '\n';
@@ -149,8 +151,8 @@ std::string diffText(const ordered_json &diff, std::string_view textA, std::stri
   };
   std::string text = "--- A: " + std::string(textA) + " (" +
                      std::to_string(diff["steps"]["a"].get<size_t>()) + " steps)\n";
-  text += "+++ B: " + std::string(textB) + " (" +
-          std::to_string(diff["steps"]["b"].get<size_t>()) + " steps)\n";
+  text += "+++ B: " + std::string(textB) + " (" + std::to_string(diff["steps"]["b"].get<size_t>()) +
+          " steps)\n";
   size_t width = 0, anchorWidth = 0;
   for (const ordered_json &difference : diff["differences"]) {
     width = std::max(width, label(difference).size());
@@ -185,6 +187,37 @@ std::string diffText(const ordered_json &diff, std::string_view textA, std::stri
   text += std::to_string(diff["removed"].get<size_t>()) + " removed, " +
           std::to_string(diff["added"].get<size_t>()) + " added, " +
           std::to_string(diff["changed"].get<size_t>()) + " changed\n";
+  return text;
+}
+
+namespace {
+
+std::string passHeading(const ordered_json &pass) {
+  const std::string &record = stringOf(pass["record"]);
+  return stringOf(pass["pass"]) + "\n    " + stringOf(pass["summary"]) +
+         "\n    constructor: " + stringOf(pass["constructor"]) +
+         ", record: " + (record.empty() ? "none" : record) + '\n';
+}
+
+} // namespace
+
+std::string passLibraryText(const ordered_json &library) {
+  std::string text;
+  for (const ordered_json &pass : library["passes"])
+    text += passHeading(pass);
+  return text;
+}
+
+std::string passInfoText(const ordered_json &pass) {
+  std::string text = passHeading(pass);
+  if (pass["fields"].empty())
+    return text + "    fields: none\n";
+  text += "    fields:\n";
+  for (const ordered_json &field : pass["fields"]) {
+    const std::string &initial = stringOf(field["default"]);
+    text += "      " + stringOf(field["name"]) + " (" + stringOf(field["type"]) +
+            ", default: " + (initial.empty() ? "''" : initial) + ")\n";
+  }
   return text;
 }
 

@@ -25,9 +25,9 @@ TEST(Catalogue, RegistersEveryPipelineOnceFromManyThreads) {
   std::vector<std::string> names;
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     names.push_back(info->getPassArgument().str());
-  EXPECT_EQ(names, (std::vector<std::string>{"gpu-lower-to-nvvm-pipeline",
-                                             "gpu-lower-to-rocdl-pipeline",
-                                             "gpu-lower-to-xevm-pipeline"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-rocdl-pipeline",
+                                      "gpu-lower-to-xevm-pipeline"}));
 }
 
 } // namespace

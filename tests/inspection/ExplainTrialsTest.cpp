@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TrialValues,
     testing::Values(
         TrialCase{"BoolFlips", OptionKind::Bool, true, {false}},
-        TrialCase{"IntGoesUp", OptionKind::Int, std::int64_t{2}, {std::int64_t{3}, std::int64_t{4}}},
+        TrialCase{
+            "IntGoesUp", OptionKind::Int, std::int64_t{2}, {std::int64_t{3}, std::int64_t{4}}},
         TrialCase{"IntAtTopGoesDown",
                   OptionKind::Int,
                   std::int64_t{2147483647},
@@ -60,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TrialValues, AStringTriesTheWordsOfItsDescriptionOnce) {
   Values values = vgp::trialValues(OptionKind::String, std::string("lane"),
                                    "Level: workgroup | subgroup | lane. Or subgroup.");
-  EXPECT_EQ(values, (Values{std::string("lane-probe1"), std::string("lane-probe2"),
-                            std::string("Level"), std::string("workgroup"),
-                            std::string("subgroup"), std::string("Or")}));
+  EXPECT_EQ(values,
+            (Values{std::string("lane-probe1"), std::string("lane-probe2"), std::string("Level"),
+                    std::string("workgroup"), std::string("subgroup"), std::string("Or")}));
 }
 
 class ExplainReach : public testing::Test {

@@ -1,6 +1,6 @@
 //===- NotesTest.cpp - Notes from a pipeline's hints, as data -------------===//
-#include "inspection/Catalogue.h"
 #include "inspection/Notes.h"
+#include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/TextFormat.h"
 
@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"XevmMisspeltLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=Subgrup}",
                  "note: xegpu-op-level 'Subgrup' is none of 'workgroup', 'subgroup', 'lane'; the "
                  "XeVM builder takes the lane path (did you mean 'subgroup'?)\n"},
-        NoteCase{"XevmLevelWithControlBytes",
-                 "gpu-lower-to-xevm-pipeline{xegpu-op-level=\x1b[2J}",
+        NoteCase{"XevmLevelWithControlBytes", "gpu-lower-to-xevm-pipeline{xegpu-op-level=\x1b[2J}",
                  "note: xegpu-op-level '\\x1b[2J' is none of 'workgroup', 'subgroup', 'lane'; the "
                  "XeVM builder takes the lane path\n"},
         NoteCase{"XevmOptLevelAboveInt32", "gpu-lower-to-xevm-pipeline{opt-level=2147483648}",

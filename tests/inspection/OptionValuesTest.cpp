@@ -20,9 +20,9 @@ using Strings = std::vector<std::string>;
 
 TEST(OptionKinds, EachOptionClassHasItsKind) {
   TestRecord record;
-  const OptionKind expected[] = {OptionKind::Bool,   OptionKind::Int,    OptionKind::Uint,
-                                 OptionKind::Long,   OptionKind::String, OptionKind::String,
-                                 OptionKind::List,   OptionKind::List};
+  const OptionKind expected[] = {OptionKind::Bool, OptionKind::Int,    OptionKind::Uint,
+                                 OptionKind::Long, OptionKind::String, OptionKind::String,
+                                 OptionKind::List, OptionKind::List};
   ASSERT_EQ(record.getOptions().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     std::optional<OptionKind> kind = vgp::findOptionKind(*record.getOptions()[i]);
@@ -81,9 +81,9 @@ TEST(OptionValues, InitialValuesStayTheDeclaredOnesAfterOptionTextIsRead) {
       record.parseFromString("flag=false level=1 chip=x features=y types=a extras=b")));
   std::vector<vgp::OptionInfo> options = vgp::describeOptions(record);
   ASSERT_EQ(options.size(), 8u);
-  const OptionValue expected[] = {true,          std::int64_t{2},    std::uint64_t{2},
-                                  std::int64_t{-3}, std::string("sm_75"), std::string(),
-                                  Strings{"f16"}, Strings{}};
+  const OptionValue expected[] = {
+      true,          std::int64_t{2}, std::uint64_t{2}, std::int64_t{-3}, std::string("sm_75"),
+      std::string(), Strings{"f16"},  Strings{}};
   for (size_t i = 0; i < options.size(); ++i)
     EXPECT_EQ(options[i].initial, expected[i]) << options[i].name;
   EXPECT_FALSE(options[5].hasInitial) << "features is declared without an initial value";
@@ -120,22 +120,21 @@ TEST_P(SetOptionValue, SetsInRangeValuesOfTheKindAndRefusesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SetOptionValue,
-    testing::Values(
-        SetCase{"BoolFlipped", "flag", false, true},
-        SetCase{"BoolFromNumber", "flag", std::int64_t{0}, false},
-        SetCase{"IntTop", "level", std::int64_t{2147483647}, true},
-        SetCase{"IntBottom", "level", std::int64_t{-2147483647 - 1}, true},
-        SetCase{"IntAboveRange", "level", std::int64_t{2147483648}, false},
-        SetCase{"IntFromUnsigned", "level", std::uint64_t{3}, false},
-        SetCase{"UintTop", "count", std::uint64_t{4294967295u}, true},
-        SetCase{"UintAboveRange", "count", std::uint64_t{4294967296u}, false},
-        SetCase{"UintFromSigned", "count", std::int64_t{1}, false},
-        SetCase{"LongBottom", "offset", std::int64_t{INT64_MIN}, true},
-        SetCase{"StringWithBraces", "chip", std::string("{x}"), true},
-        SetCase{"StringFromList", "chip", Strings{"x"}, false},
-        SetCase{"ListReplaced", "types", Strings{"a", "b c"}, true},
-        SetCase{"ListEmptied", "types", Strings{}, true},
-        SetCase{"ListFromString", "types", std::string("a"), false}),
+    testing::Values(SetCase{"BoolFlipped", "flag", false, true},
+                    SetCase{"BoolFromNumber", "flag", std::int64_t{0}, false},
+                    SetCase{"IntTop", "level", std::int64_t{2147483647}, true},
+                    SetCase{"IntBottom", "level", std::int64_t{-2147483647 - 1}, true},
+                    SetCase{"IntAboveRange", "level", std::int64_t{2147483648}, false},
+                    SetCase{"IntFromUnsigned", "level", std::uint64_t{3}, false},
+                    SetCase{"UintTop", "count", std::uint64_t{4294967295u}, true},
+                    SetCase{"UintAboveRange", "count", std::uint64_t{4294967296u}, false},
+                    SetCase{"UintFromSigned", "count", std::int64_t{1}, false},
+                    SetCase{"LongBottom", "offset", std::int64_t{INT64_MIN}, true},
+                    SetCase{"StringWithBraces", "chip", std::string("{x}"), true},
+                    SetCase{"StringFromList", "chip", Strings{"x"}, false},
+                    SetCase{"ListReplaced", "types", Strings{"a", "b c"}, true},
+                    SetCase{"ListEmptied", "types", Strings{}, true},
+                    SetCase{"ListFromString", "types", std::string("a"), false}),
     [](const testing::TestParamInfo<SetCase> &info) { return std::string(info.param.name); });
 
 TEST(SetOptionValue, AListSetToItsInitialElementsStillPrints) {

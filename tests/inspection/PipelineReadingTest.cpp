@@ -1,7 +1,8 @@
 //===- PipelineReadingTest.cpp - Pipeline text into a built pass manager --===//
-#include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
+#include "inspection/Catalogue.h"
 
+#include "inspection/Fingerprint.h"
 #include "inspection/OptionValues.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ protected:
 TEST_F(PipelineReading, ANamedPipelineReadsIntoNameOptionsRecordAndPasses) {
   vgp::ReadPipeline read;
   vgp::PipelineTextFailure failure;
-  ASSERT_TRUE(vgp::readPipeline("  gpu-lower-to-nvvm-pipeline { cubin-chip=sm_90 } ", read, failure))
+  ASSERT_TRUE(
+      vgp::readPipeline("  gpu-lower-to-nvvm-pipeline { cubin-chip=sm_90 } ", read, failure))
       << failure.report();
   EXPECT_EQ(read.pipeline, "gpu-lower-to-nvvm-pipeline");
   EXPECT_EQ(read.options, " cubin-chip=sm_90 ");
@@ -72,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true, "unknown pipeline 'gpu-lower"},
         FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27, false,
                     "unknown option 'cubin-chp'"},
-        FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50,
-                    false, "invalid value 'abc'"},
+        FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50, false,
+                    "invalid value 'abc'"},
         FailureCase{"UnbalancedGroup", "gpu-lower-to-nvvm-pipeline{cubin-chip={a}", 26, false,
                     "unbalanced '{'"},
         FailureCase{"UnterminatedQuote", "gpu-lower-to-nvvm-pipeline{cubin-chip='a}", 38, false,
@@ -85,17 +87,54 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PipelineReading, PrintWritesEveryOptionAndReadsBackToTheSameRecord) {
   std::string printed;
   vgp::PipelineTextFailure failure;
-  ASSERT_TRUE(vgp::printPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}",
-                                 printed, failure));
+  ASSERT_TRUE(vgp::printPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", printed,
+                                 failure));
   EXPECT_EQ(printed.rfind("gpu-lower-to-rocdl-pipeline{index-bitwidth=64 ", 0), 0u) << printed;
   vgp::ReadPipeline first, again;
-  ASSERT_TRUE(vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", first,
-                                failure));
+  ASSERT_TRUE(
+      vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942 features={a b}}", first, failure));
   ASSERT_TRUE(vgp::readPipeline(printed, again, failure)) << failure.report();
   for (const vgp::OptionInfo &option : vgp::describeOptions(*first.record))
     EXPECT_EQ(vgp::optionValue(*vgp::findOption(*again.record, option.name)),
               vgp::optionValue(*vgp::findOption(*first.record, option.name)))
         << option.name;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PipelineReading, ANamedPipelineAndItsBuiltTextShareTheManager) {
+  vgp::ReadPipeline named, listed;
+  vgp::PipelineTextFailure failure;
+  ASSERT_TRUE(vgp::readPipeline("gpu-lower-to-rocdl-pipeline{chip=gfx942}", named, failure));
+  std::string printed;
+  ASSERT_TRUE(vgp::printPipeline("cse,gpu.module(canonicalizer)", printed, failure));
+  EXPECT_EQ(printed, "builtin.module(cse,gpu.module(canonicalizer))");
+  ASSERT_TRUE(vgp::readPipeline(" builtin.module(gpu-lower-to-rocdl-pipeline{chip=gfx942}) ",
+                                listed, failure))
+      << failure.report();
+  EXPECT_EQ(vgp::fingerprint(*listed.manager), vgp::fingerprint(*named.manager));
+  // Only the bare NAME{...} form is one named pipeline.
+  EXPECT_EQ(named.pipeline, "gpu-lower-to-rocdl-pipeline");
+  EXPECT_NE(named.info, nullptr);
+  EXPECT_EQ(listed.pipeline, " builtin.module(gpu-lower-to-rocdl-pipeline{chip=gfx942}) ");
+  EXPECT_EQ(listed.options, "");
+  EXPECT_EQ(listed.info, nullptr);
+  EXPECT_EQ(listed.record, nullptr);
+}
+
+TEST_F(PipelineReading, WhatPrintWritesForAnyTextReadsBackToTheSameManager) {
+  for (const char *text :
+       {"cse,gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90},gpu.module(canonicalizer)",
+        "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", "convert-index-to-quor"}) {
+    vgp::ReadPipeline first, again;
+    vgp::PipelineTextFailure failure;
+    ASSERT_TRUE(vgp::readPipeline(text, first, failure)) << failure.report();
+    std::string printed = vgp::printedPipeline(first);
+    ASSERT_TRUE(vgp::readPipeline(printed, again, failure)) << printed << "\n" << failure.report();
+    EXPECT_EQ(vgp::fingerprint(*again.manager), vgp::fingerprint(*first.manager)) << text;
+  }
 }
 
 } // namespace

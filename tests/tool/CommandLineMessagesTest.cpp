@@ -39,12 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileArgumentsCase{"FormatValue",
                              {"build", "--format=\x1b[2J", "gpu-lower-to-nvvm-pipeline"},
                              "'\\x1b[2J'"},
-                HostileArgumentsCase{"UnknownFlag",
-                             {"build", "--\x1b[2J", "gpu-lower-to-nvvm-pipeline"},
-                             "'--\\x1b[2J'"},
-        HostileArgumentsCase{"ExtraArgument",
-                             {"list", "\x1b[31mred"},
-                             "'\\x1b[31mred'"}),
+        HostileArgumentsCase{
+            "UnknownFlag", {"build", "--\x1b[2J", "gpu-lower-to-nvvm-pipeline"}, "'--\\x1b[2J'"},
+        HostileArgumentsCase{"ExtraArgument", {"list", "\x1b[31mred"}, "'\\x1b[31mred'"}),
     [](const testing::TestParamInfo<HostileArgumentsCase> &info) {
       return std::string(info.param.name);
     });
@@ -69,10 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ControlsCase{"PlainWithNewline", "error: x\nRun with --help\n", false},
                     ControlsCase{"Utf8Letters", "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80",
                                  false},
-                    ControlsCase{"Escape", "a\x1b[2J", true},
-                    ControlsCase{"Tab", "a\tb", true},
+                    ControlsCase{"Escape", "a\x1b[2J", true}, ControlsCase{"Tab", "a\tb", true},
                     ControlsCase{"Delete", "a\x7f", true},
-                    ControlsCase{"C1Csi", "a\xc2\x9b" "2J", true},
+                    ControlsCase{"C1Csi",
+                                 "a\xc2\x9b"
+                                 "2J",
+                                 true},
                     ControlsCase{"LoneContinuation", "a\x80", true},
                     ControlsCase{"CutSequence", "a\xe2\x82", true},
                     ControlsCase{"Overlong", "\xc0\xaf", true},

@@ -33,7 +33,8 @@ class DiffSummaryTest : public tool_tests::RegisteredPipelinesTest,
 
 TEST_P(DiffSummaryTest, CountsStepsRemovedAddedAndChanged) {
   const DiffCase &c = GetParam();
-  Captured run = tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
+  Captured run =
+      tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
   ASSERT_EQ(run.status, c.status) << run.err;
   nlohmann::json diff = nlohmann::json::parse(run.out);
   EXPECT_EQ(diff["equal"], c.status == 0);
@@ -73,10 +74,10 @@ class DiffTest : public tool_tests::RegisteredPipelinesTest {};
 // The four layout propagations all pair by name; only an alignment that
 // weighs their fields pairs the lane ones with the lane ones.
 TEST_F(DiffTest, AlignsARemovedStageAndPairsTheStepsAroundIt) {
-  Captured run = tool_tests::diff(
-        "gpu-lower-to-xevm-pipeline",
-        "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup use-64bit-index=false}",
-        tool_tests::OutputFormat::Json);
+  Captured run =
+      tool_tests::diff("gpu-lower-to-xevm-pipeline",
+                       "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup use-64bit-index=false}",
+                       tool_tests::OutputFormat::Json);
   ASSERT_EQ(run.status, 1) << run.err;
   nlohmann::json diff = nlohmann::json::parse(run.out);
   std::vector<int> removed;
@@ -105,8 +106,8 @@ TEST_F(DiffTest, AlignsARemovedStageAndPairsTheStepsAroundIt) {
 
 TEST_F(DiffTest, TextShowsBothValuesOfAChangedField) {
   Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
-                              "gpu-lower-to-rocdl-pipeline{chip=gfx942 abi=500 features=}",
-                              tool_tests::OutputFormat::Text);
+                                  "gpu-lower-to-rocdl-pipeline{chip=gfx942 abi=500 features=}",
+                                  tool_tests::OutputFormat::Text);
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "--- A: gpu-lower-to-rocdl-pipeline{chip=gfx90a} (22 steps)\n"
                      "+++ B: gpu-lower-to-rocdl-pipeline{chip=gfx942 abi=500 features=} "
@@ -123,8 +124,8 @@ TEST_F(DiffTest, TextShowsBothValuesOfAChangedField) {
 
 TEST_F(DiffTest, TextShowsRemovedAndAddedStepsWithTheirRecords) {
   Captured run = tool_tests::diff("gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-                              "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=}",
-                              tool_tests::OutputFormat::Text);
+                                  "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=}",
+                                  tool_tests::OutputFormat::Text);
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find("~  A3 B3  builtin.module             gpu-xevm-attach-target\n"
                          "     target-chip: bmg -> ''\n"),
@@ -139,8 +140,8 @@ TEST_F(DiffTest, TextShowsRemovedAndAddedStepsWithTheirRecords) {
 
 TEST_F(DiffTest, EqualPipelinesPrintNothingAsText) {
   Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
-                              " gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=true} ",
-                              tool_tests::OutputFormat::Text, tool_tests::Notes::Show);
+                                  " gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=true} ",
+                                  tool_tests::OutputFormat::Text, tool_tests::Notes::Show);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");

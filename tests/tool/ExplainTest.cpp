@@ -19,7 +19,8 @@ namespace {
 using tool_tests::Captured;
 
 nlohmann::json explainJson(const std::string &pipeline, const std::string &option) {
-  Captured run = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
+  Captured run = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Json,
+                                     tool_tests::Notes::Quiet);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   return nlohmann::json::parse(run.out);
@@ -39,7 +40,9 @@ struct ReachCase {
   const char *option;
   Reach fields;
 
-  friend void PrintTo(const ReachCase &c, std::ostream *os) { *os << c.pipeline << " " << c.option; }
+  friend void PrintTo(const ReachCase &c, std::ostream *os) {
+    *os << c.pipeline << " " << c.option;
+  }
 };
 
 class ExplainReachTest : public tool_tests::RegisteredPipelinesTest,
@@ -188,7 +191,8 @@ TEST_F(ExplainTest, ReportsTheFieldValuesOfEachValueTried) {
 }
 
 TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
-  Captured run = tool_tests::explain(kXevm, "use-64bit-index", tool_tests::OutputFormat::Text, tool_tests::Notes::Show);
+  Captured run = tool_tests::explain(kXevm, "use-64bit-index", tool_tests::OutputFormat::Text,
+                                     tool_tests::Notes::Show);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, "use-64bit-index of gpu-lower-to-xevm-pipeline (bool): true\n"
@@ -209,15 +213,14 @@ TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
 }
 
 TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
-  Captured unknown =
-      tool_tests::explain(kNvvm, "cubin-chp", tool_tests::OutputFormat::Text);
+  Captured unknown = tool_tests::explain(kNvvm, "cubin-chp", tool_tests::OutputFormat::Text);
   EXPECT_EQ(unknown.status, vgp::tool::kUsageError);
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "error: gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; "
                          "'vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline' lists them\n");
 
   Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
-                              tool_tests::OutputFormat::Json);
+                                          tool_tests::OutputFormat::Json);
   EXPECT_EQ(rejected.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(rejected.out, "");
   EXPECT_NE(rejected.err.find("error: invalid value 'abc'"), std::string::npos) << rejected.err;

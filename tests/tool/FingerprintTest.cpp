@@ -65,8 +65,9 @@ TEST(FingerprintTest, DigestsKnownBytes) {
 class FingerprintCommandTest : public tool_tests::RegisteredPipelinesTest {
 protected:
   static std::string digestOf(const std::string &pipeline) {
-    Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
-                                      tool_tests::FingerprintOutput::Digest, tool_tests::Notes::Quiet);
+    Captured run =
+        tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
+                                tool_tests::FingerprintOutput::Digest, tool_tests::Notes::Quiet);
     EXPECT_EQ(run.status, 0) << pipeline << ": " << run.err;
     EXPECT_EQ(run.out.size(), 65u) << run.out;
     return run.out.substr(0, 64);
@@ -191,7 +192,7 @@ TEST(FingerprintTest, ChangesWithOrderNestingGroupingAndAnchor) {
 
 TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
   Captured run = tool_tests::fingerprint("gpu-lower-to-rocdl-pipeline{chip=gfx942}",
-                                    tool_tests::OutputFormat::Json);
+                                         tool_tests::OutputFormat::Json);
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json dump = nlohmann::json::parse(run.out);
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
@@ -203,7 +204,7 @@ TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
 TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
   const char *pipeline = "gpu-lower-to-xevm-pipeline{zebin-chip=pvc}";
   Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
-                                    tool_tests::FingerprintOutput::CanonicalForm);
+                                         tool_tests::FingerprintOutput::CanonicalForm);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, vgp::canonicalForm(built(pipeline)));
   EXPECT_EQ(vgp::sha256Hex(run.out), digestOf(pipeline));
@@ -211,7 +212,7 @@ TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
 
 TEST_F(FingerprintCommandTest, TextThatDoesNotParseGivesNoDigest) {
   Captured run = tool_tests::fingerprint("gpu-lower-to-rocdl-pipeline{wave64=maybe}",
-                                    tool_tests::OutputFormat::Text);
+                                         tool_tests::OutputFormat::Text);
   EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("error: invalid value 'maybe'"), std::string::npos) << run.err;

@@ -163,6 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  false,
                  Err::Message},
+        // passes
+        ExitCase{"Passes", {"passes"}, 0, true, Err::Empty},
+        ExitCase{"PassesOne", {"passes", "cse", "--format=json"}, 0, true, Err::Empty},
+        ExitCase{"PassesUnknown", {"passes", "csee"}, 2, false, Err::Message},
+        // pipeline grammar
+        ExitCase{"BuildPassList",
+                 {"build", "cse,gpu-lower-to-nvvm-pipeline,gpu.module(canonicalizer)"},
+                 0,
+                 true,
+                 Err::Empty},
+        ExitCase{"BuildWrongAnchor", {"build", "func.func(cse)"}, 1, false, Err::Message},
+        ExitCase{"BuildUnknownPass", {"build", "cse,csee"}, 2, false, Err::Message},
+        ExitCase{"ExplainPassList", {"explain", "cse,canonicalizer", "x"}, 2, false, Err::Message},
         // notes: on standard error, status unchanged; --quiet silences them
         ExitCase{"NoteOnBuild", {"build", "gpu-lower-to-rocdl-pipeline"}, 0, true, Err::Message},
         ExitCase{
@@ -244,13 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HelpCase{"list", false, true}, HelpCase{"options", false, true},
                     HelpCase{"print", true, false}, HelpCase{"build", true, true},
                     HelpCase{"explain", true, true}, HelpCase{"diff", true, true},
-                    HelpCase{"fingerprint", true, true}),
+                    HelpCase{"fingerprint", true, true}, HelpCase{"passes", false, true}),
     [](const testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.command); });
 
 class ToolCommandLineTest : public tool_tests::RegisteredPipelinesTest {};
 
 TEST_F(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
-  tool_tests::Captured run = tool_tests::runCommandLine({"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});
+  tool_tests::Captured run = tool_tests::runCommandLine(
+      {"build", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "--format=json"});
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::ordered_json dump = nlohmann::ordered_json::parse(run.out);
   std::vector<std::string> keys;

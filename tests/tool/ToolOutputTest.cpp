@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,12 +112,54 @@ TEST_F(ToolOutputTest, RocdlChipIsListedWithoutInitialValue) {
 
 TEST_F(ToolOutputTest, RejectedTextWritesOneMessageAndNothingToStandardOutput) {
   Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
-                              tool_tests::OutputFormat::Text);
+                                   tool_tests::OutputFormat::Text);
   EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "error: invalid value 'abc' for option 'opt-level': expected an integer\n"
                      "  gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}\n"
                      "                                                        ^\n");
 }
+
+} // namespace
+
+namespace {
+
+struct OptionsKeyCase {
+  const char *name;
+  std::string optionText;
+  /// What the JSON "options" key holds, as UTF-8.
+  std::string expected;
+
+  friend void PrintTo(const OptionsKeyCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class JsonOptionsKey : public tool_tests::RegisteredPipelinesTest,
+                       public testing::WithParamInterface<OptionsKeyCase> {};
+
+// As the README documents it: the text as given, invalid UTF-8 replaced.
+TEST_P(JsonOptionsKey, HoldsTheOptionTextWithInvalidUtf8Replaced) {
+  const OptionsKeyCase &c = GetParam();
+  Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{" + c.optionText + "}",
+                                   tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["options"].get<std::string>(), c.expected);
+}
+
+const std::string kReplacement = "\xef\xbf\xbd";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonOptionsKey,
+    testing::Values(OptionsKeyCase{"AsGivenWithSpaces", " cubin-chip=sm_90  ",
+                                   " cubin-chip=sm_90  "},
+                    OptionsKeyCase{"ValidUtf8Kept", "cubin-chip=\xc3\xa9", "cubin-chip=\xc3\xa9"},
+                    OptionsKeyCase{"ControlBytesKept", "cubin-chip=\x1b[2J", "cubin-chip=\x1b[2J"},
+                    OptionsKeyCase{"LoneByte", "cubin-chip=\xff", "cubin-chip=" + kReplacement},
+                    OptionsKeyCase{"SequenceEndingEarly", "cubin-chip=\xe2\x82x",
+                                   "cubin-chip=" + kReplacement + "x"},
+                    OptionsKeyCase{"Surrogate", "cubin-chip=\xed\xa0\x80",
+                                   "cubin-chip=" + kReplacement + kReplacement + kReplacement}),
+    [](const testing::TestParamInfo<OptionsKeyCase> &info) {
+      return std::string(info.param.name);
+    });
 
 } // namespace

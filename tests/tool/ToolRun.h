@@ -56,12 +56,11 @@ inline Captured options(const std::string &name, OutputFormat format) {
 inline Captured print(const std::string &pipeline, Notes notes = Notes::Show) {
   return runCommand(vgp::tool::runPrint, request({pipeline}, OutputFormat::Text, notes));
 }
-inline Captured build(const std::string &pipeline, OutputFormat format,
-                      Notes notes = Notes::Show) {
+inline Captured build(const std::string &pipeline, OutputFormat format, Notes notes = Notes::Show) {
   return runCommand(vgp::tool::runBuild, request({pipeline}, format, notes));
 }
-inline Captured explain(const std::string &pipeline, const std::string &option,
-                        OutputFormat format, Notes notes = Notes::Show) {
+inline Captured explain(const std::string &pipeline, const std::string &option, OutputFormat format,
+                        Notes notes = Notes::Show) {
   vgp::tool::Request explained = request({pipeline}, format, notes);
   explained.option = option;
   return runCommand(vgp::tool::runExplain, explained);

@@ -58,9 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                  opLevelNote("'Workgroup'", "workgroup")},
         NoteCase{"XevmMisspelt", "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgrup}",
                  opLevelNote("'subgrup'", "subgroup")},
-        NoteCase{"XevmUnknownLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", opLevelNote("'inst'")},
-        NoteCase{"XevmEmptyLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=}", opLevelNote("''")},
-        NoteCase{"XevmLevelWithSpace", "gpu-lower-to-xevm-pipeline{xegpu-op-level={lane }}", opLevelNote("'lane '", "lane")},
+        NoteCase{"XevmUnknownLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}",
+                 opLevelNote("'inst'")},
+        NoteCase{"XevmEmptyLevel", "gpu-lower-to-xevm-pipeline{xegpu-op-level=}",
+                 opLevelNote("''")},
+        NoteCase{"XevmLevelWithSpace", "gpu-lower-to-xevm-pipeline{xegpu-op-level={lane }}",
+                 opLevelNote("'lane '", "lane")},
         NoteCase{"RocdlWithoutChip", "gpu-lower-to-rocdl-pipeline", kChipNoteLine},
         NoteCase{"RocdlEmptyChip", "gpu-lower-to-rocdl-pipeline{chip=}", kChipNoteLine},
         NoteCase{"RocdlWithChip", "gpu-lower-to-rocdl-pipeline{chip=gfx942}", ""},
@@ -111,14 +114,15 @@ TEST_F(TypoNotesTest, EveryPipelineCommandNotesAndQuietSilences) {
 
 TEST_F(TypoNotesTest, DiffNotesEachSide) {
   Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline",
-                              "gpu-lower-to-xevm-pipeline{xegpu-op-level=sub}",
-                              tool_tests::OutputFormat::Json);
+                                  "gpu-lower-to-xevm-pipeline{xegpu-op-level=sub}",
+                                  tool_tests::OutputFormat::Json);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, kChipNoteLine + opLevelNote("'sub'"));
 }
 
 TEST_F(TypoNotesTest, TextThatDoesNotParseGetsItsErrorAndNoNote) {
-  Captured run = tool_tests::build("gpu-lower-to-rocdl-pipeline{opt-level=x}", tool_tests::OutputFormat::Text);
+  Captured run =
+      tool_tests::build("gpu-lower-to-rocdl-pipeline{opt-level=x}", tool_tests::OutputFormat::Text);
   EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(run.err.find("note:"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;

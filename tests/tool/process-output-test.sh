@@ -25,6 +25,9 @@ commands=(
   "help|--help"
   "command-help|build --help"
   "version|--version"
+  "passes|passes"
+  "passes-one|passes cse --format=json"
+  "pass-list|build cse,gpu-lower-to-nvvm-pipeline,gpu.module(canonicalizer)"
 )
 
 for entry in "${commands[@]}"; do

@@ -38,6 +38,8 @@ struct Request {
   std::vector<std::string> pipelines;
   /// explain: the option's name.
   std::string option;
+  /// passes: the pass to show; empty for all of them.
+  std::string pass;
   OutputFormat format = OutputFormat::Text;
   /// No notes on standard error.
   bool quiet = false;
@@ -54,6 +56,7 @@ int runBuild(const Request &request, std::ostream &out, std::ostream &err);
 int runExplain(const Request &request, std::ostream &out, std::ostream &err);
 int runDiff(const Request &request, std::ostream &out, std::ostream &err);
 int runFingerprint(const Request &request, std::ostream &out, std::ostream &err);
+int runPasses(const Request &request, std::ostream &out, std::ostream &err);
 
 } // namespace tool
 } // namespace vgp

@@ -16,7 +16,19 @@ std::string registeredNames() {
 }
 
 std::string pipelineSyntax() {
-  return "Pipeline text: NAME or NAME{option text}, quoted for the shell. Registered names:\n" +
+  return "Pipeline text, quoted for the shell:\n"
+         "  text     := elements | anchored      anchored := OPNAME '(' [ elements ] ')'\n"
+         "  elements := element ( ',' element )*  element := anchored | NAME [ '{' option text "
+         "'}' ]\n"
+         "  NAME is a pass ('vorn-gpu-pipelines passes' lists them) or a registered pipeline,\n"
+         "  which expands in place; OPNAME( nests a pass manager on that operation; a top-level\n"
+         "  anchored form must be builtin.module(...). White space may stand around every\n"
+         "  token, so what 'build' prints is valid input. For example:\n"
+         "    gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}\n"
+         "    cse,gpu-lower-to-rocdl-pipeline{chip=gfx942},gpu.module(canonicalizer)\n"
+         "    vorn-gpu-pipelines build gpu-lower-to-nvvm-pipeline >p.txt   (edit p.txt, then)\n"
+         "    vorn-gpu-pipelines fingerprint \"$(cat p.txt)\"\n"
+         "Registered pipelines:\n" +
          registeredNames() +
          "Option text: items separated by white space, each name=value, or a bare name for a\n"
          "  bool option (meaning true). bool: true/false/1/0; integers: decimal or 0x hex;\n"
@@ -41,29 +53,32 @@ constexpr const char *kWriteError =
     "  line on standard error.\n\n";
 
 std::string exitStatus() {
-  return std::string("Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
-                "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
-                "  flag, format or pipeline name);\n") +
+  return std::string(
+             "Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
+             "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
+             "  flag, format or pipeline name);\n") +
          kWriteError;
 }
 
 } // namespace
 
 std::string listFooter() {
-  return std::string("Output: each pipeline's name, then its description indented on the next line.\n"
-         "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag or format);\n") +
+  return std::string(
+             "Output: each pipeline's name, then its description indented on the next line.\n"
+             "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
+             "Exit status: 0 success; 2 usage error (unknown flag or format);\n") +
          kWriteError +
          "Example:\n"
          "  vorn-gpu-pipelines list --format=json\n";
 }
 
 std::string optionsFooter() {
-  return std::string("Output: one entry per option in declaration order: name (type, initial: value or\n"
-         "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
-         "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
-         "\"description\"}]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n") +
+  return std::string(
+             "Output: one entry per option in declaration order: name (type, initial: value or\n"
+             "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
+             "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
+             "\"description\"}]}.\n\n"
+             "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n") +
          kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline\n"
@@ -183,6 +198,22 @@ std::string fingerprintFooter() {
          "  vorn-gpu-pipelines fingerprint 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' "
          "--format=json\n"
          "  vorn-gpu-pipelines fingerprint --canonical gpu-lower-to-xevm-pipeline | sha256sum\n";
+}
+
+std::string passesFooter() {
+  return "Output (text): each pass by name, then its summary, constructor and record (or\n"
+         "  none) indented; with NAME also its fields: name (type, default: value). A field is\n"
+         "  set in pipeline text as NAME{field=value ...}, with the option-text syntax.\n"
+         "\nJSON: {\"passes\": [{\"pass\", \"summary\", \"constructor\", \"record\"}]}; with NAME\n"
+         "  {\"pass\", \"summary\", \"constructor\", \"record\", \"fields\": [{\"name\", "
+         "\"field\",\n"
+         "  \"type\", \"default\"}]}. \"record\" is \"\" for a pass without one.\n\n"
+         "Exit status: 0 success; 2 usage error (unknown flag, format or pass name);\n" +
+         std::string(kWriteError) +
+         "Examples:\n"
+         "  vorn-gpu-pipelines passes\n"
+         "  vorn-gpu-pipelines passes gpu-nvvm-attach-target\n"
+         "  vorn-gpu-pipelines passes convert-index-to-quor --format=json\n";
 }
 
 std::string toolFooter() {

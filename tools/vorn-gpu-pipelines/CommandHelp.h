@@ -23,6 +23,7 @@ std::string buildFooter();
 std::string explainFooter();
 std::string diffFooter();
 std::string fingerprintFooter();
+std::string passesFooter();
 
 } // namespace tool
 } // namespace vgp

@@ -39,10 +39,11 @@ void addCommand(CLI::App &app, const CommandSpec &spec, ParsedCommand &parsed) {
   size_t next = 0;
   for (size_t i = 0; i < spec.argumentCount; ++i) {
     const PositionalArgument &argument = spec.arguments[i];
-    std::string &target = argument.target == PositionalArgument::Target::Pipeline
-                              ? parsed.request.pipelines[next++]
-                              : parsed.request.option;
-    command->add_option(argument.name, target, argument.help)->required();
+    std::string &target =
+        argument.target == PositionalArgument::Target::Pipeline ? parsed.request.pipelines[next++]
+        : argument.target == PositionalArgument::Target::Option ? parsed.request.option
+                                                                : parsed.request.pass;
+    command->add_option(argument.name, target, argument.help)->required(argument.required);
   }
   CLI::Option *format = nullptr;
   if (spec.hasFormat)

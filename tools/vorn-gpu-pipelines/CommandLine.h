@@ -18,8 +18,7 @@ namespace tool {
 
 /// Runs the command line `arguments` (without the program name); returns
 /// the exit status.
-int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
-                   std::ostream &err);
+int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
 
 } // namespace tool
 } // namespace vgp

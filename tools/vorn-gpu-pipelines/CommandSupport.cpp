@@ -18,7 +18,8 @@ int reportFailure(const PipelineTextFailure &failure, std::ostream &err) {
     return kRejectedInput;
   }
   PipelineTextFailure named = failure;
-  named.message += "; 'vorn-gpu-pipelines list' shows the registered ones";
+  if (named.message.find("did you mean") == std::string::npos)
+    named.message += "; 'vorn-gpu-pipelines list' and 'vorn-gpu-pipelines passes' show the names";
   err << named.report();
   return kUsageError;
 }

@@ -12,20 +12,24 @@ namespace {
 
 using Target = PositionalArgument::Target;
 
-constexpr const char *kPipelineHelp = "NAME or NAME{option text}; see the syntax below";
+constexpr const char *kPipelineHelp =
+    "Pipeline text: NAME, NAME{option text}, a, b, OP(...); see below";
 
 const PositionalArgument kNameArgument[] = {
-    {"NAME", "Pipeline name, as 'list' shows it", Target::Pipeline}};
-const PositionalArgument kPipelineArgument[] = {{"PIPELINE", kPipelineHelp, Target::Pipeline}};
+    {"NAME", "Pipeline name, as 'list' shows it", Target::Pipeline, true}};
+const PositionalArgument kPipelineArgument[] = {
+    {"PIPELINE", kPipelineHelp, Target::Pipeline, true}};
 const PositionalArgument kExplainArguments[] = {
-    {"PIPELINE", kPipelineHelp, Target::Pipeline},
-    {"OPTION", "Option name, as 'options NAME' shows it", Target::Option}};
-const PositionalArgument kDiffArguments[] = {{"PIPELINE_A", kPipelineHelp, Target::Pipeline},
-                                             {"PIPELINE_B", kPipelineHelp, Target::Pipeline}};
+    {"PIPELINE", kPipelineHelp, Target::Pipeline, true},
+    {"OPTION", "Option name, as 'options NAME' shows it", Target::Option, true}};
+const PositionalArgument kDiffArguments[] = {{"PIPELINE_A", kPipelineHelp, Target::Pipeline, true},
+                                             {"PIPELINE_B", kPipelineHelp, Target::Pipeline, true}};
+const PositionalArgument kPassArgument[] = {
+    {"NAME", "Pass name, as 'passes' lists it; without it, every pass", Target::Pass, false}};
 
 const CommandSpec kCommands[] = {
-    {"list", "List the registered pipelines: name and description.", listFooter, runList, nullptr, 0,
-     true, false, false},
+    {"list", "List the registered pipelines: name and description.", listFooter, runList, nullptr,
+     0, true, false, false},
     {"options",
      "List the options of a pipeline in declaration order: name, type, initial value and "
      "description.",
@@ -34,8 +38,7 @@ const CommandSpec kCommands[] = {
      "Print NAME{...} with every option after the option text is applied; the output is valid "
      "pipeline text.",
      printFooter, runPrint, kPipelineArgument, std::size(kPipelineArgument), false, true, false},
-    {"build",
-     "Build the pipeline and print its passes in execution order, as nested text or JSON.",
+    {"build", "Build the pipeline and print its passes in execution order, as nested text or JSON.",
      buildFooter, runBuild, kPipelineArgument, std::size(kPipelineArgument), true, true, false},
     {"explain",
      "Show every step and record field that one option reaches, and whether it changes which "
@@ -45,14 +48,20 @@ const CommandSpec kCommands[] = {
      "Show the differences between two built pipelines step by step: steps removed, added, and "
      "record fields that differ.",
      diffFooter, runDiff, kDiffArguments, std::size(kDiffArguments), true, true, false},
-    {"fingerprint",
-     "Print the SHA-256 fingerprint of the built pipeline: a stable key for caches.",
-     fingerprintFooter, runFingerprint, kPipelineArgument, std::size(kPipelineArgument), true, true, true},
+    {"fingerprint", "Print the SHA-256 fingerprint of the built pipeline: a stable key for caches.",
+     fingerprintFooter, runFingerprint, kPipelineArgument, std::size(kPipelineArgument), true, true,
+     true},
+    {"passes",
+     "List the pass library: each pass with its summary, constructor and record; with NAME, its "
+     "fields with type and default.",
+     passesFooter, runPasses, kPassArgument, std::size(kPassArgument), true, false, false},
 };
 
 } // namespace
 
-quor::ArrayRef<CommandSpec> commandTable() { return quor::ArrayRef<CommandSpec>(kCommands, std::size(kCommands)); }
+quor::ArrayRef<CommandSpec> commandTable() {
+  return quor::ArrayRef<CommandSpec>(kCommands, std::size(kCommands));
+}
 
 const CommandSpec *findCommand(const std::string &name) {
   for (const CommandSpec &command : commandTable())

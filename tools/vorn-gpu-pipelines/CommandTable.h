@@ -19,11 +19,13 @@ namespace vgp {
 namespace tool {
 
 struct PositionalArgument {
-  enum class Target { Pipeline, Option };
+  enum class Target { Pipeline, Option, Pass };
   const char *name;
   const char *help;
-  /// Pipeline: appended to Request::pipelines; Option: Request::option.
+  /// Pipeline: appended to Request::pipelines; Option: Request::option;
+  /// Pass: Request::pass.
   Target target;
+  bool required;
 };
 
 struct CommandSpec {

@@ -13,6 +13,11 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
     return reportFailure(failure, err);
+  if (!pipeline.info || !pipeline.record) {
+    err << "error: explain takes one named pipeline, NAME or NAME{option text}; "
+           "'vorn-gpu-pipelines list' shows them\n";
+    return kUsageError;
+  }
   nlohmann::ordered_json explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
     err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline

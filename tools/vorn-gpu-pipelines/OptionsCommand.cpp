@@ -33,10 +33,11 @@ int runOptions(const Request &request, std::ostream &out, std::ostream &err) {
   }
   ordered_json list = ordered_json::array();
   for (const OptionInfo &option : options)
-    list.push_back({{"name", option.name},
-                    {"type", optionTypeName(option.kind)},
-                    {"initial", option.hasInitial ? reportedValue(option.kind, option.initial) : ""},
-                    {"description", option.description}});
+    list.push_back(
+        {{"name", option.name},
+         {"type", optionTypeName(option.kind)},
+         {"initial", option.hasInitial ? reportedValue(option.kind, option.initial) : ""},
+         {"description", option.description}});
   writeJson(out, {{"pipeline", info->getPassArgument().str()}, {"options", std::move(list)}});
   return kSuccess;
 }

@@ -11,7 +11,7 @@ int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
     return reportFailure(failure, err);
   writeNotes(request, pipeline, err);
-  out << printPipelineRecord(pipeline.pipeline, *pipeline.record) << '\n';
+  out << printedPipeline(pipeline) << '\n';
   return kSuccess;
 }
 

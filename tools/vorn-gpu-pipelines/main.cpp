@@ -18,7 +18,6 @@ int main(int argc, char **argv) {
   vgp::tool::guardStandardOutput();
   vgp::registerGpuPipelines();
   std::ostringstream out, err;
-  int status =
-      vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out, err);
+  int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out, err);
   return vgp::tool::deliverOutput(out.str(), err.str(), status);
 }

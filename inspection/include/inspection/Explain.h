@@ -50,14 +50,12 @@ VGP_INSPECTION_API std::vector<OptionValue> trialValues(OptionKind kind, const O
 /// (text `NAME` or `NAME{...}`). False, with `failure` set, when the text
 /// does not read, is not one named pipeline, or names no such option.
 VGP_INSPECTION_API bool explainOption(std::string_view pipelineText, std::string_view option,
-                                      nlohmann::ordered_json &result,
-                                      PipelineTextFailure &failure);
+                                      nlohmann::ordered_json &result, PipelineTextFailure &failure);
 
 /// The same for a pipeline read already (readPipeline), for callers that
 /// also want its notes without reading the text twice.
 VGP_INSPECTION_API bool explainOption(const ReadPipeline &pipeline, std::string_view option,
-                                      nlohmann::ordered_json &result,
-                                      PipelineTextFailure &failure);
+                                      nlohmann::ordered_json &result, PipelineTextFailure &failure);
 
 /// A value as explain reports it: option text (formatOptionValue), but ""
 /// for the empty string and the bytes as they are when no option text can

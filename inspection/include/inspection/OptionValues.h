@@ -59,8 +59,7 @@ VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const vorn::detail::P
 /// The option of `record` whose textual name is `name`, or null.
 VGP_INSPECTION_API const OptionBase *findOption(const vorn::detail::PassOptions &record,
                                                 std::string_view name);
-VGP_INSPECTION_API OptionBase *findOption(vorn::detail::PassOptions &record,
-                                          std::string_view name);
+VGP_INSPECTION_API OptionBase *findOption(vorn::detail::PassOptions &record, std::string_view name);
 
 /// The kind of `option`; std::nullopt for an option class this library does
 /// not know (a new option type must be added here, not guessed at).

@@ -47,7 +47,9 @@ VGP_INSPECTION_API nlohmann::ordered_json pipelineJson(const ReadPipeline &pipel
 
 /// How the tool writes every JSON object: indented by 2 spaces, non-ASCII
 /// left as UTF-8 (ensure_ascii off), invalid UTF-8 replaced by U+FFFD
-/// (error_handler_t::replace). No trailing newline.
+/// (error_handler_t::replace: one for each byte that cannot start or
+/// continue a sequence, one for a sequence that ends early). No trailing
+/// newline.
 VGP_INSPECTION_API std::string dumpJson(const nlohmann::ordered_json &json);
 
 } // namespace vgp

@@ -1,9 +1,10 @@
 //===- PipelineReading.h - Pipeline text into a built pass manager --------===//
 //
-// The single entry for reading the pipeline text a user gives: `NAME` or
-// `NAME{option text}`, white space allowed around it. The text is read once,
-// through the registry's typed path, and nothing is written anywhere: a
-// failure comes back as data, with the column it points at.
+// The single entry for reading the pipeline text a user gives, in the whole
+// pipeline grammar (vorn/PipelineText.h): passes, registered pipelines,
+// nested managers, anchored on "builtin.module". The text is read once and
+// nothing is written anywhere: a failure comes back as data, with the column
+// it points at.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PIPELINEREADING_H
@@ -14,6 +15,7 @@
 #include "vorn/PassManager.h"
 #include "vorn/PassOptions.h"
 #include "vorn/PassRegistry.h"
+#include "vorn/PipelineText.h"
 
 #include <cstddef>
 #include <memory>
@@ -50,8 +52,11 @@ struct ReadPipeline {
   /// The registry entry of the named pipeline; null when the text is not one
   /// named pipeline.
   std::shared_ptr<const vorn::PassPipelineInfo> info;
-  /// The options record the pipeline was built from (null likewise).
-  vorn::OwnedPassOptions record;
+  /// The options record the pipeline was built from (null likewise, and for
+  /// a pipeline registered without a typed path).
+  std::shared_ptr<const vorn::detail::PassOptions> record;
+  /// The text as read: its elements, unexpanded.
+  vorn::PipelineText text;
 };
 
 /// Reads pipeline text and builds it. One parse; nothing written anywhere.
@@ -59,19 +64,17 @@ struct ReadPipeline {
 VGP_INSPECTION_API bool readPipeline(std::string_view text, ReadPipeline &result,
                                      PipelineTextFailure &failure);
 
-/// Reads the option text of a named pipeline into a fresh record of `info`.
-/// `text` is the whole pipeline text and `optionsOffset` where the option
-/// text starts in it, so that a failure points into the whole text.
-VGP_INSPECTION_API vorn::OwnedPassOptions
-readPipelineOptions(const vorn::PassPipelineInfo &info, std::string_view text,
-                    size_t optionsOffset, std::string_view options, PipelineTextFailure &failure);
-
 /// What a tool's `print` writes for a pipeline text (no trailing newline):
-/// `NAME{...}` with every option as its record prints it.
+/// for one named pipeline `NAME{...}` with every option as its record prints
+/// it, else the canonical form of the whole text (every element explicit,
+/// unexpanded).
 VGP_INSPECTION_API bool printPipeline(std::string_view text, std::string &printed,
                                       PipelineTextFailure &failure);
 
-/// printPipeline of a record read already: `NAME{...}`.
+/// printPipeline of a pipeline read already (readPipeline).
+VGP_INSPECTION_API std::string printedPipeline(const ReadPipeline &pipeline);
+
+/// `NAME{...}` with every option of `record` as it prints itself.
 VGP_INSPECTION_API std::string printPipelineRecord(std::string_view name,
                                                    const vorn::detail::PassOptions &record);
 

@@ -47,6 +47,12 @@ VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &option
 VGP_INSPECTION_API std::string diffText(const nlohmann::ordered_json &diff, std::string_view textA,
                                         std::string_view textB);
 
+/// The text forms of the pass library objects (PassLibraryJson.h): per pass
+/// its name, then summary, constructor and record indented; for one pass
+/// also each field as "name (type, default: value)".
+VGP_INSPECTION_API std::string passLibraryText(const nlohmann::ordered_json &library);
+VGP_INSPECTION_API std::string passInfoText(const nlohmann::ordered_json &pass);
+
 /// The text form of an explain object (Explain.h).
 VGP_INSPECTION_API std::string explainText(const nlohmann::ordered_json &explain);
 
