@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string splitErrors;
   quor::raw_string_ostream splitStream(splitErrors);
   if (quor::failed(vorn::splitPipelineText(text, name, options, splitStream)) ||
-      vorn::lookupPassInfo(name)) {
+      name.find_first_of(",()") != quor::StringRef::npos || vorn::lookupPassInfo(name)) {
     if (!accepted)
       vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;

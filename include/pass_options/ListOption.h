@@ -3,7 +3,8 @@
 // PassOptions::ListOption<T> holds an ordered list. One occurrence carries
 // several comma-separated elements; the first occurrence drops the initial
 // elements, later ones append. A list still holding its initial elements
-// prints nothing; otherwise it prints as name={a,b}.
+// prints nothing; otherwise it prints as name={a,b}, a list of strings by
+// printStringListValue.
 //
 //===----------------------------------------------------------------------===//
 #ifndef PASS_OPTIONS_LISTOPTION_H
@@ -15,6 +16,8 @@
 #include "vorn/PassOptions.h"
 
 #include <initializer_list>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 namespace vorn {
@@ -63,10 +66,16 @@ public:
   void print(quor::raw_ostream &os) const override {
     if (holdsInitialElements())
       return;
-    os << this->ArgStr << "={";
-    printElements(os, this->storage,
-                  [](const DataType &element) -> const DataType & { return element; });
-    os << '}';
+    os << this->ArgStr << '=';
+    if constexpr (std::is_same_v<DataType, std::string>) {
+      printStringListValue(os,
+                           quor::ArrayRef<std::string>(this->storage.data(), this->storage.size()));
+    } else {
+      os << '{';
+      printElements(os, this->storage,
+                    [](const DataType &element) -> const DataType & { return element; });
+      os << '}';
+    }
   }
 
   void copyValueFrom(const OptionBase &other) override {

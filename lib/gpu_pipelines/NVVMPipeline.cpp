@@ -43,10 +43,6 @@ GPUToNVVMPipelineOptions::GPUToNVVMPipelineOptions()
 
 namespace {
 
-// The records that hold strings are filled here and returned straight into
-// their constructor's by-value parameter, which is then built in place: their
-// strings move once, into the pass, not twice.
-
 GpuNVVMAttachTargetOptions nvvmTarget(const GPUToNVVMPipelineOptions &options) {
   GpuNVVMAttachTargetOptions attachTarget;
   attachTarget.targetTriple = options.cubinTriple.value;

@@ -2,6 +2,12 @@
 //
 // Shared by the three builders, internal to the library.
 //
+// How records reach their passes, in all three builders: a record that holds
+// strings is filled by a small function and returned straight into its
+// constructor's by-value parameter, where it is built in place, so its
+// strings move once, into the pass, not twice. Records of plain numbers and
+// flags are filled inline and moved in the same way.
+//
 //===----------------------------------------------------------------------===//
 #ifndef GPU_PIPELINES_LIB_PASSPLACEMENT_H
 #define GPU_PIPELINES_LIB_PASSPLACEMENT_H

@@ -47,10 +47,6 @@ GPUToROCDLPipelineOptions::GPUToROCDLPipelineOptions()
 
 namespace {
 
-// The records that hold strings are filled here and returned straight into
-// their constructor's by-value parameter, which is then built in place: their
-// strings move once, into the pass, not twice.
-
 GpuROCDLAttachTargetOptions rocdlTarget(const GPUToROCDLPipelineOptions &options) {
   GpuROCDLAttachTargetOptions attachTarget;
   attachTarget.targetTriple = options.triple.value;

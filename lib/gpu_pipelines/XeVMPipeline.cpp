@@ -40,10 +40,6 @@ xegpu::XeGPUPropagateLayoutOptions workgroupLayout(const char *layoutKind) {
   return layout;
 }
 
-// The other records that hold strings are filled here as well and returned
-// straight into their constructor's by-value parameter, which is then built
-// in place: their strings move once, into the pass, not twice.
-
 GpuXeVMAttachTargetOptions xevmTarget(const GPUToXeVMPipelineOptions &options) {
   GpuXeVMAttachTargetOptions attachTarget;
   attachTarget.moduleMatcher = options.xevmModuleMatcher.value;
@@ -129,6 +125,10 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   pm.addPass(createGpuXeVMAttachTarget(xevmTarget(options)));
   pm.addPass(createLowerAffinePass());
   addNested(pm, "func.func", createGpuAsyncRegionPass());
+  // Nested, unlike the cse that opens the prefix: it runs on each module
+  // inside the one being lowered, once the functions have their async
+  // regions, and the pass tables place it so. It is not a duplicate of the
+  // first step and must not be folded into it.
   addNested(pm, "builtin.module", createCSEPass());
 
   // Workgroup stage: distribute workgroup-level code to subgroups.
@@ -188,7 +188,9 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   pm.addPass(createConvertToQUORPass());
   pm.addPass(createReconcileUnrealizedCastsPass());
 
-  // Final device clean-up.
+  // Final device clean-up, after the host lowering: the device modules are
+  // tidied once more before their XeVM operations are lowered to quor and
+  // serialised.
   addOnGpuModule(pm, createCanonicalizerPass());
   addOnGpuModule(pm, createCSEPass());
   addOnGpuModule(pm, createConvertXeVMToQUORPass());

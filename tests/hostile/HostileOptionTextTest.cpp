@@ -105,24 +105,24 @@ const AcceptedCase kAccepted[] = {
     {"HundredThousandNestedBracesLoseOnePair", Target::NVVM,
      [] {
        return HostileInput{"cubin-chip=" + nested(kHundredThousand, "sm_90"),
-                           {{"cubin-chip", "cubin-chip=" + nested(kHundredThousand - 1, "sm_90")}}};
+                           {{"cubin-chip", "cubin-chip=" + nested(kHundredThousand, "sm_90")}}};
      },
      false},
     {"HundredThousandNestedBracesAroundSpaces", Target::NVVM,
      [] {
        return HostileInput{
            "ptxas-cmd-options=" + nested(kHundredThousand, "-v -O3") + " opt-level=1",
-           {{"ptxas-cmd-options", "ptxas-cmd-options=" + nested(kHundredThousand - 1, "-v -O3")},
+           {{"ptxas-cmd-options", "ptxas-cmd-options=" + nested(kHundredThousand, "-v -O3")},
             {"opt-level", "opt-level=1"}}};
      },
      false},
     {"HundredThousandNestedBracesInAListElement", Target::XeVM,
      [] {
-       // The value loses one pair, the element another.
-       return HostileInput{
-           "unsupported-source-types=" + nested(kHundredThousand, "bf16"),
-           {{"unsupported-source-types",
-             "unsupported-source-types={" + nested(kHundredThousand - 2, "bf16") + "}"}}};
+       // The value loses one pair, the element another; the print puts both
+       // back, so that it reads back.
+       return HostileInput{"unsupported-source-types=" + nested(kHundredThousand, "bf16"),
+                           {{"unsupported-source-types",
+                             "unsupported-source-types=" + nested(kHundredThousand, "bf16")}}};
      },
      false},
     {"NulBytesInValues", Target::NVVM,
@@ -232,7 +232,7 @@ const RefusedCase kRefused[] = {
     {"UnknownNameHoldingNul", Target::NVVM, [] { return bytes("cubin\0chip=sm_80"); },
      "unknown option 'cubin\\x00chip'", true},
     {"UnknownNameOfInvalidUtf8", Target::ROCDL, [] { return std::string("\xff\xfe=1"); },
-     "unknown option '\xff\xfe'", true},
+     "unknown option '\\xff\\xfe'", true},
     {"UnknownNameOfControlBytes", Target::XeVM, [] { return std::string(100, '\x08') + "=1"; },
      "unknown option '\\x08\\x08", true},
     {"UnknownOneMebibyteName", Target::ROCDL, [] { return std::string(kMebibyte, 'c') + "=1"; },

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
             "InitialElementGivenAgainPrintsInFull", {occur("f16")}, {"f16"}, true, "types={f16}"},
         StateCase{"EmptyOccurrence", {occur("")}, {}, true, "types={}"},
         // An element that is exactly one group loses its braces, even when empty.
-        StateCase{"EmptyGroupElement", {occur("{}")}, {""}, true, "types={}"},
+        StateCase{"EmptyGroupElement", {occur("{}")}, {""}, true, "types={{}}"},
         StateCase{"ElementWithASpaceInItsOwnBraces",
                   {occur("{x y},z")},
                   {"x y", "z"},
@@ -144,7 +144,7 @@ TEST(ListOption, AListWithoutInitialElementsPrintsNothingUntilItsFirstOccurrence
   EXPECT_EQ(printed(record.extras), "extras={}");
   EXPECT_FALSE(record.extras.handleOccurrence(2, "extras", "a b,{c,d}"));
   EXPECT_EQ(elementsOf(record.extras), (std::vector<std::string>{"a b", "c,d"}));
-  EXPECT_EQ(printed(record.extras), "extras={{a b},c,d}");
+  EXPECT_EQ(printed(record.extras), "extras={{a b},{c,d}}");
 }
 
 TEST(ListOption, ProgramAssignmentKeepsTheState) {

@@ -25,6 +25,16 @@ std::ostream &operator<<(std::ostream &os, const RoundTripCase &c) {
 
 class OptionTextRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
+/// Names of the cases below, in their order.
+std::string roundTripCaseName(const testing::TestParamInfo<RoundTripCase> &info) {
+  static const char *const names[] = {"EmptyValues",        "PlainValues",    "InnerSpace",
+                                      "LeadingSpace",       "TrailingSpace",  "DoubleSpace",
+                                      "SingleQuotes",       "DoubleQuotes",   "GroupsInValues",
+                                      "EqualsAndEmptyLast", "FlagsAsElements"};
+  const size_t count = sizeof(names) / sizeof(names[0]);
+  return info.index < count ? names[info.index] : "Case" + std::to_string(info.index);
+}
+
 TEST_P(OptionTextRoundTrip, PrintedRecordReadsBackIntoTheSameValues) {
   TestRecord original;
   original.chip = GetParam().chip;
@@ -57,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"trail ", {" a", "b "}}, RoundTripCase{"a  b", {"a  b"}},
                     RoundTripCase{"'a b'", {"'a,b'", "c"}}, RoundTripCase{"\"a b\"", {"\"x, y\""}},
                     RoundTripCase{"x{y z}", {"x{y z}", "{p q}r"}},
-                    RoundTripCase{"a=b", {"a=b", ""}}, RoundTripCase{"-O3 -v", {"-O3", "-v"}}));
+                    RoundTripCase{"a=b", {"a=b", ""}}, RoundTripCase{"-O3 -v", {"-O3", "-v"}}),
+    roundTripCaseName);
 
 TEST(OptionTextRoundTrip, AFreshRecordPrintsWhatReadsBackAsItself) {
   TestRecord original;

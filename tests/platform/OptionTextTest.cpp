@@ -362,7 +362,7 @@ TEST(ListSplitting, StopsAtTheFirstElementThatFails) {
 // String values as written
 //===----------------------------------------------------------------------===//
 
-TEST(StringValuePrinting, BracesAValueWhoseFirstSpaceComesBeforeAnyBraceOrQuote) {
+TEST(StringValuePrinting, BracesAValueThatWouldNotReadBackAsItIs) {
   struct Case {
     const char *value;
     const char *written;
@@ -377,7 +377,19 @@ TEST(StringValuePrinting, BracesAValueWhoseFirstSpaceComesBeforeAnyBraceOrQuote)
       {"a b{c", "{a b{c}"},
       {"a'b c", "a'b c"},
       {"a b'c", "{a b'c}"},
-      {"{a b}", "{a b}"},
+      {"{a b}", "{{a b}}"}, // exactly one group keeps its braces through a reading
+      {"{sm_90}", "{{sm_90}}"},
+      {"{}", "{{}}"},
+      {"{a}{b}", "{a}{b}"},
+      {"{a} b", "{{a} b}"},
+      {"'a'b c", "{'a'b c}"}, // the space is outside the quote
+      {"a\tb", "{a\tb}"},
+      {"a\nb", "{a\nb}"},
+      {"a\rb", "{a\rb}"},
+      {"a\vb", "{a\vb}"},
+      {"a\fb", "{a\fb}"},
+      {"'a\tb'", "'a\tb'"},
+      {"x{\t}", "x{\t}"},
       {"abc", "abc"},
       {"a{b'c\"", "a{b'c\""},
       {"", ""},

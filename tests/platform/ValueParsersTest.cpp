@@ -63,10 +63,29 @@ void checkIntegerTable(const std::vector<IntegerCase> &table, const std::string 
 
 /// Refused by every integer parser: the forms are the same for all widths.
 const std::vector<IntegerCase> kMalformedForEveryInteger = {
-    {"", Outcome::Malformed, 0},    {" 1", Outcome::Malformed, 0},  {"1 ", Outcome::Malformed, 0},
-    {"12a", Outcome::Malformed, 0}, {"1.0", Outcome::Malformed, 0}, {"0x", Outcome::Malformed, 0},
-    {"0xg", Outcome::Malformed, 0}, {"0b1", Outcome::Malformed, 0}, {"x1", Outcome::Malformed, 0},
-    {"--1", Outcome::Malformed, 0}, {"1e3", Outcome::Malformed, 0}, {"0x1.", Outcome::Malformed, 0},
+    {"", Outcome::Malformed, 0},
+    {" 1", Outcome::Malformed, 0},
+    {"1 ", Outcome::Malformed, 0},
+    {"12a", Outcome::Malformed, 0},
+    {"1.0", Outcome::Malformed, 0},
+    {"0x", Outcome::Malformed, 0},
+    {"0xg", Outcome::Malformed, 0},
+    {"0b1", Outcome::Malformed, 0},
+    {"x1", Outcome::Malformed, 0},
+    {"--1", Outcome::Malformed, 0},
+    {"1e3", Outcome::Malformed, 0},
+    {"0x1.", Outcome::Malformed, 0},
+    // A sign only before the digits or the 0x, and only one.
+    {"0x-1", Outcome::Malformed, 0},
+    {"0x+1", Outcome::Malformed, 0},
+    {"+-1", Outcome::Malformed, 0},
+    {"-+1", Outcome::Malformed, 0},
+    {"0x 1", Outcome::Malformed, 0},
+    {"1_0", Outcome::Malformed, 0},
+    {"00x1", Outcome::Malformed, 0},
+    {"0x0x1", Outcome::Malformed, 0},
+    // Too many digits and a stray character: the character is the fault.
+    {"99999999999999999999999x", Outcome::Malformed, 0},
 };
 
 std::vector<IntegerCase> withMalformed(std::vector<IntegerCase> table) {
@@ -93,6 +112,8 @@ TEST(IntegerParsing, IntAcceptsItsWholeRangeAndRefusesOnePastEachEnd) {
                              {"99999999999999999999999", Outcome::OutOfRange, 0},
                              {"-", Outcome::Malformed, 0},
                              {"+", Outcome::Malformed, 0},
+                             {"+0x10", Outcome::Value, 16},
+                             {"-0x0", Outcome::Value, 0},
                          }),
                          "expected an integer", "out of range for int (-2147483648 to 2147483647)");
 }
@@ -123,6 +144,8 @@ TEST(IntegerParsing, LongAcceptsTheFull64BitRange) {
                               {"0x7fffffffffffffff", Outcome::Value, 9223372036854775807LL},
                               {"-0x8000000000000000", Outcome::Value, -9223372036854775807LL - 1},
                               {"0x8000000000000000", Outcome::OutOfRange, 0},
+                              {"0xffffffffffffffff", Outcome::OutOfRange, 0},
+                              {"0x10000000000000000", Outcome::OutOfRange, 0},
                               {"-0", Outcome::Value, 0},
                               {"64", Outcome::Value, 64},
                           }),

@@ -1,10 +1,13 @@
 //===- CommandLine.cpp - Options, parsers and their error reports ---------===//
 #include "quor/CommandLine.h"
 
+#include "DisplayUnits.h"
 #include "quor/raw_ostream.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <system_error>
 
 namespace quor {
 namespace cl {
@@ -15,67 +18,90 @@ namespace cl {
 
 namespace {
 
-/// Longest stretch of the text shown under a message; longer texts are shown
-/// as a window around the marked column.
+/// Longest stretch of the text shown under a message, in characters; longer
+/// texts are shown as a window around the marked column.
 constexpr size_t kEchoWidth = 80;
-/// Longest text quoted in full inside a message.
+/// Longest text quoted in full inside a message, in bytes of input.
 constexpr size_t kQuoteLimit = 64;
 
-bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-/// Writes the text line and a caret under byte `offset`. Control bytes show
-/// as spaces so that the caret stays in its column.
+/// Writes the text line and a caret under the character holding byte
+/// `offset`. The window cuts only between characters, and every unit that
+/// is unsafe to show (see DisplayUnits.h) shows as one space, so that the
+/// caret stays in its column and no control reaches the terminal.
 void printEchoAndCaret(raw_ostream &os, StringRef text, size_t offset) {
   offset = std::min(offset, text.size());
+  size_t units = 0;
+  size_t caretUnit = 0;
+  for (size_t pos = 0; pos < text.size(); ++units) {
+    const size_t length = quor::detail::nextDisplayUnit(text, pos).length;
+    if (pos + length <= offset)
+      caretUnit = units + 1;
+    pos += length;
+  }
   size_t first = 0;
-  size_t last = text.size();
-  if (text.size() > kEchoWidth) {
-    first = offset > kEchoWidth / 2 ? offset - kEchoWidth / 2 : 0;
-    last = std::min(text.size(), first + kEchoWidth);
+  size_t last = units;
+  if (units > kEchoWidth) {
+    first = caretUnit > kEchoWidth / 2 ? caretUnit - kEchoWidth / 2 : 0;
+    last = std::min(units, first + kEchoWidth);
   }
   StringRef prefix = first > 0 ? "..." : "";
   os << "  " << prefix;
-  size_t caretColumn = prefix.size();
-  for (size_t i = first; i < last; ++i) {
-    char c = text[i];
-    bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    os << (control ? ' ' : c);
-    if (i < offset && !isUtf8Continuation(c))
-      ++caretColumn;
+  size_t unit = 0;
+  for (size_t pos = 0; pos < text.size() && unit < last; ++unit) {
+    const quor::detail::DisplayUnit shown = quor::detail::nextDisplayUnit(text, pos);
+    if (unit >= first) {
+      if (shown.showable)
+        os.write(text.data() + pos, shown.length);
+      else
+        os << ' ';
+    }
+    pos += shown.length;
   }
-  if (last < text.size())
+  if (last < units)
     os << "...";
   os << '\n';
   os << "  ";
-  os.indent(caretColumn);
+  os.indent(prefix.size() + caretUnit - first);
   os << "^\n";
 }
 
 } // namespace
 
 void printErrorAt(raw_ostream &os, StringRef text, size_t offset, const Twine &message) {
-  os << "error: ";
-  message.print(os);
-  os << '\n';
-  printEchoAndCaret(os, text, offset);
+  // Formatted whole, then written once: reports from several threads to one
+  // stream do not interleave.
+  std::string report;
+  raw_string_ostream reportStream(report);
+  reportStream << "error: ";
+  message.print(reportStream);
+  reportStream << '\n';
+  printEchoAndCaret(reportStream, text, offset);
+  os << report;
   os.flush();
 }
 
 void printQuoted(raw_ostream &os, StringRef text) {
   static constexpr char hexDigits[] = "0123456789abcdef";
-  bool cut = text.size() > kQuoteLimit;
-  StringRef shown = cut ? text.take_front(kQuoteLimit) : text;
   os << '\'';
-  for (char c : shown) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[4] = {'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
-      os.write(escaped, sizeof(escaped));
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const quor::detail::DisplayUnit unit = quor::detail::nextDisplayUnit(text, pos);
+    if (pos + unit.length > kQuoteLimit)
+      break;
+    if (unit.showable) {
+      os.write(text.data() + pos, unit.length);
     } else {
-      os << c;
+      // Each byte of the unit on its own, so that a C1 control U+009B shows
+      // as \xc2\x9b, the bytes that carried it.
+      for (size_t i = 0; i < unit.length; ++i) {
+        auto byte = static_cast<unsigned char>(text[pos + i]);
+        char escaped[4] = {'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+        os.write(escaped, sizeof(escaped));
+      }
     }
+    pos += unit.length;
   }
-  if (cut)
+  if (pos < text.size())
     os << "...";
   os << '\'';
 }
@@ -228,57 +254,47 @@ namespace {
 
 enum class IntegerError { None, Malformed, OutOfRange };
 
-/// Reads [sign] digits or [sign] 0x hex-digits, nothing more; the value must
-/// lie in [minimum, maximum].
-IntegerError parseInteger(StringRef text, bool allowSign, long long minimum,
-                          unsigned long long maximum, long long &signedOut,
-                          unsigned long long &unsignedOut) {
+/// Reads [sign] digits or [sign] 0x hex-digits, nothing more, into an
+/// IntType; a sign only when IntType is signed.
+template <typename IntType> IntegerError parseInteger(StringRef text, IntType &out) {
+  using Limits = std::numeric_limits<IntType>;
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    if (!allowSign)
+    if (!Limits::is_signed)
       return IntegerError::Malformed;
     negative = text.front() == '-';
     text = text.drop_front();
   }
-  unsigned base = 10;
+  int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     base = 16;
     text = text.drop_front(2);
   }
   if (text.empty())
     return IntegerError::Malformed;
+  // The sign is taken off above: from_chars on an unsigned magnitude refuses
+  // a second one, and '+' it never takes.
   unsigned long long magnitude = 0;
-  bool overflow = false;
-  for (char c : text) {
-    unsigned digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    else
-      return IntegerError::Malformed;
-    if (magnitude > (std::numeric_limits<unsigned long long>::max() - digit) / base)
-      overflow = true;
-    else
-      magnitude = magnitude * base + digit;
-  }
-  if (overflow)
+  const char *end = text.data() + text.size();
+  const std::from_chars_result read = std::from_chars(text.data(), end, magnitude, base);
+  if (read.ptr != end || read.ec == std::errc::invalid_argument)
+    return IntegerError::Malformed;
+  if (read.ec == std::errc::result_out_of_range)
     return IntegerError::OutOfRange;
-  if (negative) {
-    // The magnitude of the smallest value is one more than the largest.
-    unsigned long long limit = static_cast<unsigned long long>(-(minimum + 1)) + 1;
-    if (minimum >= 0 ? magnitude != 0 : magnitude > limit)
-      return IntegerError::OutOfRange;
-    signedOut = magnitude == 0 ? 0 : -static_cast<long long>(magnitude - 1) - 1;
-    unsignedOut = 0;
-    return IntegerError::None;
+  const auto largest = static_cast<unsigned long long>(Limits::max());
+  if constexpr (Limits::is_signed) {
+    if (negative) {
+      // The magnitude of the smallest value is one more than the largest.
+      if (magnitude > largest + 1)
+        return IntegerError::OutOfRange;
+      out = magnitude == 0 ? IntType(0)
+                           : static_cast<IntType>(-static_cast<IntType>(magnitude - 1) - 1);
+      return IntegerError::None;
+    }
   }
-  if (magnitude > maximum)
+  if (magnitude > largest)
     return IntegerError::OutOfRange;
-  signedOut = static_cast<long long>(magnitude);
-  unsignedOut = magnitude;
+  out = static_cast<IntType>(magnitude);
   return IntegerError::None;
 }
 
@@ -294,21 +310,13 @@ bool reportBadValue(const Option &option, StringRef argName, StringRef text, Str
 template <typename IntType>
 bool parseIntegerOption(const Option &option, StringRef argName, StringRef text, IntType &out,
                         StringRef expected, StringRef range) {
-  long long signedValue = 0;
-  unsigned long long unsignedValue = 0;
-  constexpr bool isSigned = std::numeric_limits<IntType>::is_signed;
-  IntegerError result =
-      parseInteger(text, isSigned, static_cast<long long>(std::numeric_limits<IntType>::min()),
-                   static_cast<unsigned long long>(std::numeric_limits<IntType>::max()),
-                   signedValue, unsignedValue);
+  IntType value{};
+  IntegerError result = parseInteger(text, value);
   if (result == IntegerError::Malformed)
     return reportBadValue(option, argName, text, expected);
   if (result == IntegerError::OutOfRange)
     return reportBadValue(option, argName, text, range);
-  if constexpr (isSigned)
-    out = static_cast<IntType>(signedValue);
-  else
-    out = static_cast<IntType>(unsignedValue);
+  out = value;
   return false;
 }
 

@@ -117,5 +117,38 @@ quor::StringRef stripOneGroup(quor::StringRef value) {
   return value.substr(1, value.size() - 2);
 }
 
+ValueShape shapeOfValue(quor::StringRef value) {
+  ValueShape shape;
+  const char *data = value.data();
+  const size_t size = value.size();
+  size_t depth = 0;
+  for (size_t pos = 0; pos < size; ++pos) {
+    const CharClass kind = kCharClasses[static_cast<unsigned char>(data[pos])];
+    if (kind == Quote) {
+      // Quotes are skipped at every depth, as scanPiece skips them.
+      const void *close = std::memchr(data + pos + 1, data[pos], size - pos - 1);
+      if (!close) {
+        shape.balanced = false;
+        return shape;
+      }
+      pos = static_cast<size_t>(static_cast<const char *>(close) - data);
+    } else if (kind == GroupOpen) {
+      ++depth;
+    } else if (kind == GroupClose) {
+      if (depth == 0) {
+        shape.balanced = false;
+        return shape;
+      }
+      --depth;
+    } else if (depth == 0) {
+      shape.separatorOutside |= kind == Space;
+      shape.commaOutside |= kind == Comma;
+    }
+  }
+  shape.balanced = depth == 0;
+  shape.oneGroup = shape.balanced && stripOneGroup(value).size() != size;
+  return shape;
+}
+
 } // namespace detail
 } // namespace vorn

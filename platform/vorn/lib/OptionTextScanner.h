@@ -16,7 +16,8 @@
 namespace vorn {
 namespace detail {
 
-/// Space, tab, newline, vertical tab, form feed or carriage return.
+/// The six separators of option text: space, tab, newline, carriage
+/// return, vertical tab and form feed.
 inline bool isOptionTextSpace(char c) {
   // '\t', '\n', '\v', '\f' and '\r' are the five codes from 9 to 13.
   return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
@@ -67,6 +68,23 @@ ScanError scanPiece(quor::StringRef text, size_t &pos, StopAt stop,
 /// `value` without its outer braces when it is exactly one group, else
 /// `value` itself.
 quor::StringRef stripOneGroup(quor::StringRef value);
+
+/// Where a value's bytes stand with respect to groups and quotes, as the
+/// reader would see them again: what decides how the value must be printed
+/// to read back.
+struct ValueShape {
+  /// Its groups balance and its quotes close, as in every value that option
+  /// text can produce.
+  bool balanced = true;
+  /// A separator (isOptionTextSpace) outside every group and quote.
+  bool separatorOutside = false;
+  /// A comma outside every group and quote.
+  bool commaOutside = false;
+  /// The value is exactly one `{...}` group.
+  bool oneGroup = false;
+};
+
+ValueShape shapeOfValue(quor::StringRef value);
 
 } // namespace detail
 } // namespace vorn

@@ -34,13 +34,7 @@ public:
     detail::printStringValue(start(name), value);
   }
   void visitField(StringRef name, quor::ArrayRef<std::string> value) override {
-    start(name) << '{';
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (i != 0)
-        os << ',';
-      detail::printStringValue(os, value[i]);
-    }
-    os << '}';
+    detail::printStringListValue(start(name), value);
   }
 
 private:

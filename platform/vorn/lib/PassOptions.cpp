@@ -117,13 +117,58 @@ LogicalResult resolveItem(quor::cl::SubCommand &sub, StringRef text, OptionItem 
 
 } // namespace
 
-void printStringValue(quor::raw_ostream &os, StringRef value) {
+namespace {
+
+/// The rule by which a value that option text cannot produce (unbalanced
+/// braces, an unterminated quote) is printed: braced when a space comes
+/// before any brace or quote. It cannot read back either way; the rule only
+/// keeps such prints as they always were.
+bool bracesUnbalancedValue(StringRef value) {
   size_t space = value.find(' ');
-  size_t opener = value.find_first_of("{'\"");
-  if (space != StringRef::npos && space < opener)
+  return space != StringRef::npos && space < value.find_first_of("{'\"");
+}
+
+/// True when a value printed as it is would not read back as itself: the
+/// reader would end it at a separator, or take off its outer braces.
+bool needsBraces(StringRef value, const ValueShape &shape) {
+  if (!shape.balanced)
+    return bracesUnbalancedValue(value);
+  return shape.separatorOutside || shape.oneGroup;
+}
+
+/// The same for a list element, which the list reader also ends at a comma
+/// and trims of separators at both ends (a separator at an end is outside
+/// every group and quote, so separatorOutside covers it).
+bool elementNeedsBraces(StringRef element, const ValueShape &shape) {
+  return needsBraces(element, shape) || (shape.balanced && shape.commaOutside);
+}
+
+} // namespace
+
+void printStringValue(quor::raw_ostream &os, StringRef value) {
+  if (needsBraces(value, shapeOfValue(value)))
     os << '{' << value << '}';
   else
     os << value;
+}
+
+void printStringListValue(quor::raw_ostream &os, quor::ArrayRef<std::string> elements) {
+  os << '{';
+  // `{}` reads back as no elements; one empty element needs braces of its own.
+  if (elements.size() == 1 && elements[0].empty()) {
+    os << "{}}";
+    return;
+  }
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i != 0)
+      os << ',';
+    StringRef element = elements[i];
+    if (elementNeedsBraces(element, shapeOfValue(element)))
+      os << '{' << element << '}';
+    else
+      os << element;
+  }
+  os << '}';
 }
 
 namespace pass_options {
@@ -158,20 +203,48 @@ void PassOptions::OptionBase::anchor() {}
 PassOptions::~PassOptions() = default;
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {
+  // The text may be a value of this very record, which the reading changes:
+  // both the reading and the report work from a private copy.
+  const std::string text = options.str();
   quor::cl::TextError error;
-  if (succeeded(parseFromString(options, error)))
+  if (succeeded(readOptionText(text, error)))
     return quor::success();
   // One write, so that reports from several threads do not interleave.
   std::string report;
   quor::raw_string_ostream os(report);
-  quor::cl::printErrorAt(os, options, error.offset, error.message);
+  quor::cl::printErrorAt(os, text, error.offset, error.message);
   errorStream << report;
   errorStream.flush();
   return quor::failure();
 }
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::cl::TextError &error) {
+  // See above: the text may belong to this record.
+  const std::string text = options.str();
+  return readOptionText(text, error);
+}
+
+const quor::cl::Option *PassOptions::findDuplicateOption() const {
+  // Registration keeps the first option of a name; the counts differ only
+  // when a later one was turned away.
+  if (getRegisteredOptions().size() == options.size())
+    return nullptr;
+  for (const OptionBase *option : options) {
+    const quor::cl::Option *declared = option->getOption();
+    if (findOption(declared->ArgStr) != declared)
+      return declared;
+  }
+  return nullptr;
+}
+
+LogicalResult PassOptions::readOptionText(StringRef options, quor::cl::TextError &error) {
   DiagnosticScope diagnostics(*this, error, options);
+  if (const quor::cl::Option *duplicate = findDuplicateOption()) {
+    reportError(
+        Twine("option '") + duplicate->ArgStr +
+        "' is declared more than once in this options record; no option text is read into it");
+    return quor::failure();
+  }
   quor::SmallVector<OptionItem, 16> items;
   if (failed(splitItems(*this, options, items)))
     return quor::failure();

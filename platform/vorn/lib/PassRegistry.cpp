@@ -113,9 +113,16 @@ void registerPassPipeline(StringRef argument, StringRef description,
                           TypedPipeline typed) {
   auto info = std::make_shared<const PassPipelineInfo>(argument, description, function,
                                                        std::move(optionsHandler), std::move(typed));
+  // The entry replaced is released only after the lock: its callbacks may
+  // own state whose destruction uses the registry again.
+  std::shared_ptr<const PassPipelineInfo> replaced;
   PipelineRegistry &registry = getRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  registry.entries[argument.str()] = std::move(info);
+  {
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    std::shared_ptr<const PassPipelineInfo> &slot = registry.entries[argument.str()];
+    replaced = std::move(slot);
+    slot = std::move(info);
+  }
 }
 
 LogicalResult splitPipelineText(StringRef text, StringRef &name, StringRef &options,

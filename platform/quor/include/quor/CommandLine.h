@@ -106,12 +106,19 @@ private:
   size_t diagnosticOffset = 0;
 };
 
-/// Writes "error: <message>", then `text` with a caret under byte `offset`.
-/// Long text is shown as a window around the caret; control bytes as spaces.
+/// Writes "error: <message>", then `text` with a caret under the character
+/// holding byte `offset`, in one write to `os`. Text longer than 80
+/// characters is shown as a window around the caret, cut between characters.
+/// Columns count characters; a control (C0, DEL, C1) or a malformed UTF-8
+/// byte shows as one space. `message` is written as given: input bytes in it
+/// belong in printQuoted.
 QUOR_API void printErrorAt(raw_ostream &os, StringRef text, size_t offset, const Twine &message);
 
-/// Writes `text` in single quotes for a message: control bytes as \xNN, and
-/// long text cut short with "...".
+/// Writes `text` in single quotes for a message. This is the one routine
+/// for input bytes bound for a terminal: every byte of a C0 control, DEL, a
+/// C1 control (U+0080 to U+009F, so U+009B is \xc2\x9b) or malformed UTF-8 is
+/// written as \xNN; well-formed characters as they are. Text past 64 bytes
+/// is cut short, between characters, with "...".
 QUOR_API void printQuoted(raw_ostream &os, StringRef text);
 
 /// The untyped side of every option.

@@ -5,11 +5,12 @@
 // its list in declaration order. It reads option text into those options and
 // prints them back in the same syntax.
 //
-// Option text: items separated by white space, each `name=value` or a bare
-// `name` (bool options only: true). A value runs to the next white space
-// outside a `{...}` group or a '...' / "..." quote; a value that is exactly
-// one group loses that pair of braces, any other value is handed over
-// verbatim. See parseFromString for the errors.
+// Option text: items separated by white space (any of the six separators:
+// space, tab, newline, carriage return, vertical tab, form feed), each
+// `name=value` or a bare `name` (bool options only: true). A value runs to
+// the next separator outside a `{...}` group or a '...' / "..." quote; a
+// value that is exactly one group loses that pair of braces, any other value
+// is handed over verbatim. See parseFromString for the errors.
 //
 // The typed options Option<T> and ListOption<T> are declared here and defined
 // in pass_options/, on the library side.
@@ -26,6 +27,8 @@
 #include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 #include "vorn/Export.h"
+
+#include <string>
 
 namespace vorn {
 namespace detail {
@@ -44,8 +47,18 @@ parseCommaSeparatedList(const quor::cl::Option &option, quor::StringRef argName,
 } // namespace pass_options
 
 /// Writes a string value so that option text reads it back: in braces when
-/// it holds a space before any brace or quote, else unchanged.
+/// it holds a separator outside every group and quote, or is itself exactly
+/// one `{...}` group; else unchanged. A value that no option text can
+/// produce (unbalanced braces, an unterminated quote) cannot read back; it
+/// is braced only when a space comes before any brace or quote.
 VORN_API void printStringValue(quor::raw_ostream &os, quor::StringRef value);
+
+/// Writes a list of strings as `{a,b}` so that option text reads it back:
+/// an element is braced by the rule of printStringValue, and also when it
+/// holds a comma outside every group and quote (a separator at either end is
+/// covered by that rule). A list of one empty element prints as `{{}}`,
+/// since `{}` reads back as no elements.
+VORN_API void printStringListValue(quor::raw_ostream &os, quor::ArrayRef<std::string> elements);
 
 class VORN_API PassOptions : public quor::cl::SubCommand {
 public:
@@ -80,8 +93,14 @@ public:
   /// (the registry's typed path hands records out that way).
   virtual ~PassOptions();
 
-  /// Reads option text into the options. Errors go to `errorStream`, once,
-  /// quoting the text with the column marked. Syntax (groups, quotes) and
+  /// Reads option text into the options. Errors go to `errorStream` in one
+  /// write, quoting the text with the column marked. The text may be a value
+  /// held by this record: reading works from a copy of it.
+  ///
+  /// A record that declares two options of one name reads no text at all:
+  /// every call fails with "option 'NAME' is declared more than once in
+  /// this options record; no option text is read into it", NAME the first
+  /// such name in declaration order. Syntax (groups, quotes) and
   /// option names are checked for the whole text before any option receives
   /// a value; a value that its option refuses stops the reading there, and
   /// the options before it keep what they received. Callers that must not
@@ -113,6 +132,11 @@ protected:
   void addOption(OptionBase &option) { options.push_back(&option); }
 
 private:
+  /// parseFromString on text that outlives the reading.
+  quor::LogicalResult readOptionText(quor::StringRef options, quor::cl::TextError &error);
+  /// An option whose name an earlier option of the record already has.
+  const quor::cl::Option *findDuplicateOption() const;
+
   quor::SmallVector<OptionBase *, 16> options;
 };
 
