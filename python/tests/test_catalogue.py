@@ -36,7 +36,7 @@ PRINTED = [
     ("nvvm-keywords", "gpu-lower-to-nvvm-pipeline", {"cubin_chip": "sm_90", "opt_level": 3}),
     ("xevm-bool-keyword", "gpu-lower-to-xevm-pipeline", {"use_64bit_index": False}),
     ("xevm-list-keyword", "gpu-lower-to-xevm-pipeline",
-     {"math_extend_extra_types": ["x y", "z"]}),
+     {"math_extend_extra_types": ["x y", "a,b", "", "{c}"]}),
     ("rocdl-text", "gpu-lower-to-rocdl-pipeline{chip=gfx90a}", {}),
 ]
 
@@ -144,6 +144,29 @@ def test_passes_describe_the_passes_pipelines_build():
                 assert type(field.default) is type(value), (built.name, field.name)
             seen += 1
     assert seen > 0
+
+
+def test_passes_are_the_tools_pass_listing(run_tool):
+    listed = json.loads(run_tool("passes", "--format=json").stdout)["passes"]
+    assert [(p.name, p.summary, p.constructor, p.record or "") for p in vgp.passes()] == [
+        (entry["pass"], entry["summary"], entry["constructor"], entry["record"])
+        for entry in listed
+    ]
+
+
+def test_pass_fields_are_the_tools_and_their_defaults_read_back(run_tool):
+    for info in vgp.passes():
+        described = json.loads(run_tool("passes", "--format=json", info.name).stdout)
+        assert [(f.name, f.type) for f in info.fields] == [
+            (entry["name"], entry["type"]) for entry in described["fields"]
+        ]
+        # A pass named alone has its record's defaults.
+        alone = vgp.build(info.name).entries
+        assert len(alone) == 1 and alone[0].name == info.name
+        assert [f.default for f in info.fields] == list(alone[0].fields.values())
+        for field, entry in zip(info.fields, described["fields"]):
+            written = vgp.build(f"{info.name}{{{field.name}={entry['default']}}}").entries[0]
+            assert written.fields[entry["field"]] == field.default, (info.name, field.name)
 
 
 FIELD_TYPES = {"bool": bool, "int32": int, "uint32": int, "string": str, "list<string>": list}

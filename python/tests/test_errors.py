@@ -5,8 +5,6 @@ import pytest
 import vorn_gpu_pipelines as vgp
 from conftest import case_ids
 
-TOOL_LIST_HINT = "'vorn-gpu-pipelines list' shows the registered ones"
-
 # (id, text, error class)
 REFUSED = [
     ("unknown-pipeline", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
@@ -40,10 +38,12 @@ def test_refused_text_raises_with_the_tools_message(case, run_tool, capfd):
     assert tool.returncode in (1, 2)
     assert tool.stdout == b""
     expected = tool.stderr.decode("utf-8")
-    if error_class is vgp.UnknownPipelineError:
-        # The tool points at its own `list` command, which means nothing in Python.
-        first, rest = expected.split("\n", 1)
-        assert first == f"error: {error.message}; {TOOL_LIST_HINT}"
+    first, rest = expected.split("\n", 1)
+    if first != f"error: {error.message}":
+        # Without a near miss the tool points at its own listing commands,
+        # which mean nothing in Python; the rest of its message is the module's.
+        assert error_class is vgp.UnknownPipelineError
+        assert first.startswith(f"error: {error.message}; ") and "vorn-gpu-pipelines " in first
         expected = f"error: {error.message}\n{rest}"
     assert str(error) == expected
 

@@ -134,7 +134,6 @@ def test_pass_manager_is_made_by_build_only():
         vgp.PassManager("gpu-lower-to-nvvm-pipeline")
 
 
-@pytest.mark.xfail(strict=True, reason="the pipeline reader takes only NAME or NAME{options} so far")
 @pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
 def test_printed_text_reads_back_to_an_equal_pass_manager(case):
     _, text = case

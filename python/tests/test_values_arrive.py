@@ -57,6 +57,10 @@ def arrives_or_is_refused(pipeline, option_name, value):
         assert f"'{keyword(option_name)}'" in str(error)
         return False
     assert record_value(pm, option_name) == value
+    # What print and build write reads back to the same value too.
+    printed = vgp.print_options(pipeline, **{keyword(option_name): value})
+    assert record_value(vgp.build(printed), option_name) == value
+    assert vgp.build(str(pm)) == pm
     return True
 
 
@@ -135,14 +139,11 @@ def test_values_reach_the_pass_fields_exactly(case):
         assert reached and all(got == value for got in reached), (value, reached)
 
 
-# The record printer braces a value only when it holds a space before any
-# brace or quote, so these values print as text that reads back differently.
-PRINTER_LOSES = "the record printer writes this value without the braces it needs"
-
-
-def printed_case(name, option_name, value, loses=False):
-    marks = [pytest.mark.xfail(strict=True, reason=PRINTER_LOSES)] if loses else []
-    return pytest.param(option_name, value, id=name, marks=marks)
+# What print writes reads back to the same values, for values that need
+# braces (white space, one group, an empty element, a comma) and values that
+# must stay bare.
+def printed_case(name, option_name, value):
+    return pytest.param(option_name, value, id=name)
 
 
 PRINTED_VALUES = [
@@ -151,15 +152,15 @@ PRINTED_VALUES = [
     printed_case("string-space", "cubin-chip", "a b"),
     printed_case("string-inner-group", "cubin-chip", "a{b}c"),
     printed_case("string-quoted", "cubin-chip", "'q'"),
-    printed_case("string-tab-newline", "cubin-chip", "\ta\n", loses=True),
-    printed_case("string-one-group", "cubin-chip", "{x}", loses=True),
-    printed_case("string-empty-group", "cubin-chip", "{}", loses=True),
-    printed_case("string-quote-then-word", "cubin-chip", "'a b' c", loses=True),
+    printed_case("string-tab-newline", "cubin-chip", "\ta\n"),
+    printed_case("string-one-group", "cubin-chip", "{x}"),
+    printed_case("string-empty-group", "cubin-chip", "{}"),
+    printed_case("string-quote-then-word", "cubin-chip", "'a b' c"),
     printed_case("list-empty", "math-extend-extra-types", []),
     printed_case("list-space", "math-extend-extra-types", ["x y", "z"]),
-    printed_case("list-empty-element", "math-extend-extra-types", [""], loses=True),
-    printed_case("list-comma-element", "math-extend-extra-types", ["a,b"], loses=True),
-    printed_case("list-group-element", "math-extend-extra-types", ["{a}"], loses=True),
+    printed_case("list-empty-element", "math-extend-extra-types", [""]),
+    printed_case("list-comma-element", "math-extend-extra-types", ["a,b"]),
+    printed_case("list-group-element", "math-extend-extra-types", ["{a}"]),
 ]
 PRINT_PIPELINES = {"cubin-chip": "gpu-lower-to-nvvm-pipeline",
                    "math-extend-extra-types": "gpu-lower-to-xevm-pipeline"}
