@@ -150,6 +150,17 @@ void bindPipelines(py::module_ &module) {
       .def("record_values", &recordValues,
            "[(name, value)] of the options record the pipeline was built from, or None.");
 
+  module.def(
+      "name_failure",
+      [](const std::string &text, const std::string &message) {
+        PipelineTextFailure failure;
+        failure.text = text;
+        failure.message = message;
+        failure.unknownName = true;
+        return failure;
+      },
+      py::arg("text"), py::arg("message"),
+      "A TextFailure for a name the text does not stand for, pointing at its start.");
   module.def("read_pipeline", &readPipelineText, py::arg("text"),
              "Reads and builds pipeline text: a BuiltPipeline, or a TextFailure.");
   module.def("print_pipeline", &printPipelineText, py::arg("text"),

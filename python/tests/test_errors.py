@@ -98,3 +98,23 @@ def test_nothing_reaches_standard_error(capfd, run_tool):
             vgp.build(text)
     captured = capfd.readouterr()
     assert (captured.out, captured.err) == ("", "")
+
+
+# (id, text, what keyword options with that text raise)
+NOT_PIPELINES = [
+    ("near-miss", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
+    ("a-pass", "cse", vgp.UnknownPipelineError),
+    ("nested-text", "builtin.module(cse)", TypeError),
+]
+
+
+@pytest.mark.parametrize("case", NOT_PIPELINES, ids=case_ids(NOT_PIPELINES))
+def test_options_of_text_that_is_no_pipeline_name(case):
+    _, text, with_keywords = case
+    with pytest.raises(vgp.UnknownPipelineError) as raised:
+        vgp.options(text)
+    error = raised.value
+    assert error.text == text and error.column == 0
+    assert str(error).splitlines()[1:] == ["  " + text, "  ^"]
+    with pytest.raises(with_keywords):
+        vgp.build(text, opt_level=1)

@@ -301,10 +301,16 @@ def options(name: str) -> List[OptionInfo]:
     """
     described = _registered_options(name)
     if described is None:
-        # The reader words the error (with its "did you mean") as the tool does.
-        _checked(_core.read_pipeline(name))
-        raise UnknownPipelineError(name, 0, f"unknown pipeline '{name}'")
+        _refuse_as_pipeline_name(name)
     return described
+
+
+def _refuse_as_pipeline_name(name: str) -> None:
+    """Raises the error for text that names no registered pipeline."""
+    # The reader words the error (with its "did you mean") as the tool does;
+    # text it reads, a pass say, still names no pipeline.
+    _checked(_core.read_pipeline(name))
+    _raise_failure(_core.name_failure(name, f"unknown pipeline '{name}'"))
 
 
 def _is_bare_name(text: str) -> bool:
@@ -359,8 +365,7 @@ def _pipeline_text(caller: str, name: str, keywords: Mapping[str, object]) -> st
                 f"{caller}() takes keyword options only with a bare pipeline name, "
                 f"not with pipeline text {name!r}"
             )
-        _checked(_core.read_pipeline(name))
-        raise UnknownPipelineError(name, 0, f"unknown pipeline '{name}'")
+        _refuse_as_pipeline_name(name)
     by_name = {option.name: option for option in described}
     items: List[str] = []
     given: Dict[str, str] = {}
