@@ -1,7 +1,7 @@
 //===- BenchMain.cpp - Registers the pipelines, then runs the benchmarks --===//
 #include "BenchCommon.h"
 
-#include "gpu_pipelines/Pipelines.h"
+#include "../tests/support/PipelineCatalogue.h"
 
 #include <cstdio>
 #include <malloc.h>
@@ -13,7 +13,7 @@ namespace {
 bool allocationsAreCounted() {
   std::size_t before = vgp_bench::allocationCount();
   vorn::OpPassManager manager;
-  vorn::gpu::buildLowerToNVVMPassPipeline(manager, vorn::gpu::GPUToNVVMPipelineOptions());
+  vgp_catalogue::NVVM::build(manager, vgp_catalogue::NVVM::Record());
   return vgp_bench::allocationCount() - before >= manager.getNumPasses();
 }
 
@@ -30,9 +30,7 @@ int main(int argc, char **argv) {
                          "operator new of this binary\n");
     return 1;
   }
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
+  vgp_catalogue::registerAllPipelines();
   vgp_bench::registerPipelineBenchmarks();
   vgp_bench::registerParseScalingBenchmarks();
   vgp_bench::registerPipelineTextBenchmarks();

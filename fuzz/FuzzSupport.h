@@ -1,14 +1,15 @@
 //===- FuzzSupport.h - What the fuzz targets share -------------------------===//
 //
-// The three pipelines as the targets drive them (options record, builder,
-// expected pass count), the shape check of an error report, and a stop that
-// libFuzzer records as a finding.
+// The pipelines as the targets drive them (options record, builder,
+// expected pass count, all from the test catalogue), the shape check of an error report, and a stop
+// that libFuzzer records as a finding.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_FUZZ_FUZZSUPPORT_H
 #define VGP_FUZZ_FUZZSUPPORT_H
 
-#include "gpu_pipelines/Pipelines.h"
+#include "../tests/support/PipelineCatalogue.h"
+
 #include "quor/StringRef.h"
 #include "vorn/PassManager.h"
 
@@ -53,22 +54,13 @@ inline void check(bool condition, const char *what, const std::string &detail = 
     fail(what, detail);
 }
 
-/// The number of passes each builder appends for a given record.
-inline size_t expectedPasses(const vorn::gpu::GPUToNVVMPipelineOptions &) { return 23; }
-inline size_t expectedPasses(const vorn::gpu::GPUToROCDLPipelineOptions &) { return 22; }
-inline size_t expectedPasses(const vorn::gpu::GPUToXeVMPipelineOptions &options) {
-  const std::string &level = options.xegpuOpLevel.value;
-  return level == "workgroup" ? 45 : level == "subgroup" ? 37 : 25;
+/// The number of passes the builder appends for `record`.
+template <typename Record> size_t expectedPasses(const Record &record) {
+  return vgp_catalogue::EntryOf<Record>::expectedPasses(record);
 }
 
-inline void build(vorn::OpPassManager &pm, const vorn::gpu::GPUToNVVMPipelineOptions &options) {
-  vorn::gpu::buildLowerToNVVMPassPipeline(pm, options);
-}
-inline void build(vorn::OpPassManager &pm, const vorn::gpu::GPUToROCDLPipelineOptions &options) {
-  vorn::gpu::buildLowerToROCDLPassPipeline(pm, options);
-}
-inline void build(vorn::OpPassManager &pm, const vorn::gpu::GPUToXeVMPipelineOptions &options) {
-  vorn::gpu::buildLowerToXeVMPassPipeline(pm, options);
+template <typename Record> void build(vorn::OpPassManager &pm, const Record &record) {
+  vgp_catalogue::EntryOf<Record>::build(pm, record);
 }
 
 /// An error report is written once and stays readable whatever the text
@@ -97,23 +89,16 @@ inline void checkOneErrorReport(const std::string &report, const std::string &in
 
 template <typename Record> struct RecordKind { using type = Record; };
 
-/// Picks one of the three records by the first byte of the input and calls
-/// `run(RecordKind<Record>(), text)` with the rest of the input as text.
+/// Picks a catalogued pipeline's record by the first byte of the input (its
+/// catalogue position: 0 NVVM, 1 ROCDL, 2 XeVM, modulo the number of
+/// pipelines) and calls `run(RecordKind<Record>(), text)` with the rest of
+/// the input as text.
 template <typename Run> void withRecordChosenBy(const uint8_t *data, size_t size, Run run) {
   if (size == 0)
     return;
   quor::StringRef text(reinterpret_cast<const char *>(data + 1), size - 1);
-  switch (data[0] % 3) {
-  case 0:
-    run(RecordKind<vorn::gpu::GPUToNVVMPipelineOptions>(), text);
-    break;
-  case 1:
-    run(RecordKind<vorn::gpu::GPUToROCDLPipelineOptions>(), text);
-    break;
-  default:
-    run(RecordKind<vorn::gpu::GPUToXeVMPipelineOptions>(), text);
-    break;
-  }
+  vgp_catalogue::withPipelineAt(
+      data[0], [&](auto entry) { run(RecordKind<typename decltype(entry)::Record>(), text); });
 }
 
 } // namespace vgp_fuzz

@@ -1,7 +1,7 @@
 //===- PipelineTextFuzzer.cpp - NAME{option text} through the registry ----===//
 //
 // Input: pipeline text, as the tool takes it from its command line, with the
-// three pipelines registered. The registry's answer is checked against the
+// catalogued pipelines registered. The registry's answer is checked against the
 // parts done by hand for the form NAME{option text}: a name that is neither
 // a pipeline nor a pass is refused with one error report on the given
 // stream, and any refused text gives one report; otherwise the registry
@@ -10,8 +10,9 @@
 // manager empty. With the tool's JSON library, the JSON of every built
 // pipeline is valid whatever bytes the option text holds.
 //
-// The registry's pipelines report errors in option text to standard error
-// themselves; the runs close it (-close_fd_mask=2).
+// Errors in the option text come back on the given stream too, as one
+// report; nothing is expected on standard error, which the runs close
+// (-close_fd_mask=2) all the same.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzSupport.h"
@@ -43,28 +44,32 @@ struct DirectBuild {
   std::string pipeline;
 };
 
-template <typename Record> DirectBuild buildDirectly(quor::StringRef options) {
+template <typename Entry> DirectBuild buildDirectly(quor::StringRef options) {
   DirectBuild result;
-  Record record;
+  typename Entry::Record record;
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
   if (quor::failed(record.parseFromString(options, errorStream)))
     return result;
   vorn::OpPassManager pm("builtin.module");
-  vgp_fuzz::build(pm, record);
+  Entry::build(pm, record);
   result.accepted = true;
   result.pipeline = printed(pm);
   return result;
 }
 
 DirectBuild buildDirectly(quor::StringRef name, quor::StringRef options) {
-  if (name == "gpu-lower-to-nvvm-pipeline")
-    return buildDirectly<vorn::gpu::GPUToNVVMPipelineOptions>(options);
-  if (name == "gpu-lower-to-rocdl-pipeline")
-    return buildDirectly<vorn::gpu::GPUToROCDLPipelineOptions>(options);
-  check(name == "gpu-lower-to-xevm-pipeline", "only the three pipelines are registered",
-        name.str());
-  return buildDirectly<vorn::gpu::GPUToXeVMPipelineOptions>(options);
+  DirectBuild result;
+  bool found = false;
+  vgp_catalogue::forEachPipeline([&](auto entry) {
+    using Entry = decltype(entry);
+    if (name == Entry::kName) {
+      found = true;
+      result = buildDirectly<Entry>(options);
+    }
+  });
+  check(found, "only catalogued pipelines are registered", name.str());
+  return result;
 }
 
 void checkJson(const vorn::OpPassManager &pm) {
@@ -80,9 +85,7 @@ void checkJson(const vorn::OpPassManager &pm) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
+  vgp_catalogue::registerAllPipelines();
   return 0;
 }
 
@@ -113,14 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (accepted)
     check(errors.empty(), "an accepted text reports nothing", errors);
-  else
-    vgp_fuzz::checkOneErrorReport(errors, text.str());
 
   DirectBuild direct = buildDirectly(name, options);
   check(accepted == direct.accepted,
         "the registry accepts exactly what the pipeline's record accepts", options.str());
-  if (!accepted)
+  if (!accepted) {
+    vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;
+  }
+  check(errors.empty(), "accepted text reports nothing", errors);
   check(printed(pm) == direct.pipeline, "the registry builds what the record builds");
   checkJson(pm);
   return 0;

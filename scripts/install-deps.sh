@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang lld libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libssl-dev
-  pkg-config python3
+  pkg-config python3 clang-tidy
+  pybind11-dev python3-dev python3-pytest python3-mypy
 )
 
 missing=()

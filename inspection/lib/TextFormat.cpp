@@ -136,6 +136,37 @@ std::string optionsText(const std::vector<OptionInfo> &options) {
   return text;
 }
 
+namespace {
+
+// A pipeline text as one header line: each run of white space (a dumped
+// pipeline spans many lines) becomes one space, or none next to a bracket or
+// a comma, and a long text is cut, at a
+// character boundary, so the header stays one readable line.
+std::string headerLabel(std::string_view text) {
+  constexpr size_t kWidth = 72;
+  std::string label;
+  bool pendingSpace = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      pendingSpace = !label.empty();
+      continue;
+    }
+    if (pendingSpace && label.back() != '(' && c != ')' && c != ',')
+      label += ' ';
+    pendingSpace = false;
+    label += c;
+  }
+  if (label.size() <= kWidth)
+    return label;
+  size_t cut = kWidth;
+  while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80)
+    --cut;
+  label.resize(cut);
+  return label + "...";
+}
+
+} // namespace
+
 std::string diffText(const ordered_json &diff, std::string_view textA, std::string_view textB) {
   auto label = [](const ordered_json &difference) {
     const std::string &change = stringOf(difference["change"]);
@@ -149,9 +180,9 @@ std::string diffText(const ordered_json &diff, std::string_view textA, std::stri
   auto sideStep = [](const ordered_json &difference) -> const ordered_json & {
     return difference.contains("a") ? difference["a"] : difference["b"];
   };
-  std::string text = "--- A: " + std::string(textA) + " (" +
+  std::string text = "--- A: " + headerLabel(textA) + " (" +
                      std::to_string(diff["steps"]["a"].get<size_t>()) + " steps)\n";
-  text += "+++ B: " + std::string(textB) + " (" + std::to_string(diff["steps"]["b"].get<size_t>()) +
+  text += "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff["steps"]["b"].get<size_t>()) +
           " steps)\n";
   size_t width = 0, anchorWidth = 0;
   for (const ordered_json &difference : diff["differences"]) {

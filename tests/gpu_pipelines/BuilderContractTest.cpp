@@ -1,110 +1,120 @@
-//===- BuilderContractTest.cpp - What all three builders promise ----------===//
+//===- BuilderContractTest.cpp - What every builder promises --------------===//
 //
 // Builders only append, keep nothing of the options record, and ask for one
-// nesting per nested pass.
+// nesting per nested pass. Each pipeline's own table test says what the
+// passes are; these tests compare a builder against itself.
 //
 //===----------------------------------------------------------------------===//
 #include "ExpectedPipeline.h"
 
-#include "gpu_pipelines/Pipelines.h"
+#include "CataloguedPipeline.h"
+#include "TestNames.h"
+
+#include "quor/raw_ostream.h"
 #include "vorn/PassLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <ostream>
+#include <string>
 
 namespace pipeline_tests {
 namespace {
 
-using namespace vorn::gpu;
+using vgp_catalogue::CataloguedPipeline;
 using vorn::OpPassManager;
 
-struct Builder {
-  const char *name;
-  /// Builds from a default record on the heap, then overwrites the record's
-  /// values and destroys it before returning.
-  std::function<void(OpPassManager &)> buildFromDiscardedRecord;
-  std::function<Steps()> expectedSteps;
+class EveryBuilder : public testing::TestWithParam<CataloguedPipeline> {
+protected:
+  /// Builds from a default record on the heap, then reads the sample option
+  /// text into the record and destroys it before returning: a pass that
+  /// refers into the record sees other values, or (under the address
+  /// sanitizer) freed memory.
+  void buildFromDiscardedRecord(OpPassManager &pm) const {
+    std::unique_ptr<vgp_catalogue::AnyRecord> record = GetParam().makeRecord();
+    record->build(pm);
+    std::string errors;
+    quor::raw_string_ostream errorStream(errors);
+    ASSERT_TRUE(
+        quor::succeeded(record->options().parseFromString(GetParam().sampleOptions, errorStream)))
+        << errors;
+  }
 
-  friend void PrintTo(const Builder &builder, std::ostream *os) { *os << builder.name; }
+  /// What a default record that outlives the manager builds.
+  Json builtFromKeptRecord() const {
+    std::unique_ptr<vgp_catalogue::AnyRecord> record = GetParam().makeRecord();
+    OpPassManager pm;
+    record->build(pm);
+    return toJson(pm);
+  }
+
+  static size_t passesInNestedManagers(const OpPassManager &pm) {
+    size_t passes = 0;
+    for (const OpPassManager::Entry &entry : pm.getEntries())
+      if (const OpPassManager *nested = entry.getNested())
+        passes += nested->getNumPasses();
+    return passes;
+  }
 };
 
-const Builder builders[] = {
-    {"NVVM",
-     [](OpPassManager &pm) {
-       auto options = std::make_unique<GPUToNVVMPipelineOptions>();
-       buildLowerToNVVMPassPipeline(pm, *options);
-       options->cubinTriple = "overwritten";
-       options->cubinChip = "overwritten";
-       options->cubinFormat = "overwritten";
-       options->indexBitwidth = 7;
-     },
-     nvvmDefaultSteps},
-    {"ROCDL",
-     [](OpPassManager &pm) {
-       auto options = std::make_unique<GPUToROCDLPipelineOptions>();
-       buildLowerToROCDLPassPipeline(pm, *options);
-       options->chip = "overwritten";
-       options->triple = "overwritten";
-       options->binaryFormat = "overwritten";
-       options->abi = "overwritten";
-     },
-     rocdlDefaultSteps},
-    {"XeVM",
-     [](OpPassManager &pm) {
-       auto options = std::make_unique<GPUToXeVMPipelineOptions>();
-       buildLowerToXeVMPassPipeline(pm, *options);
-       options->zebinChip = "overwritten";
-       options->supportedTargetTypes = "overwritten";
-       options->unsupportedSourceTypes = {"overwritten"};
-       options->mathExtendExtraTypes = {"overwritten"};
-     },
-     xevmDefaultSteps},
-};
+TEST_P(EveryBuilder, SampleOptionsChangeThePipeline) {
+  // Otherwise the discarded-record test below could not tell a pass that
+  // keeps a reference from one that keeps a copy.
+  std::unique_ptr<vgp_catalogue::AnyRecord> record = GetParam().makeRecord();
+  std::string errors;
+  quor::raw_string_ostream errorStream(errors);
+  ASSERT_TRUE(
+      quor::succeeded(record->options().parseFromString(GetParam().sampleOptions, errorStream)))
+      << errors;
+  OpPassManager pm;
+  record->build(pm);
+  EXPECT_NE(toJson(pm), builtFromKeptRecord());
+}
 
-class EveryBuilder : public testing::TestWithParam<Builder> {};
-
-// Under the address sanitizer this also shows that no pass refers into the
-// destroyed record.
 TEST_P(EveryBuilder, PassesKeepTheirValuesAfterTheOptionsRecordIsGone) {
   OpPassManager pm;
-  GetParam().buildFromDiscardedRecord(pm);
-  EXPECT_TRUE(holdsPipeline(pm, GetParam().expectedSteps()));
+  buildFromDiscardedRecord(pm);
+  EXPECT_EQ(toJson(pm), builtFromKeptRecord());
+  EXPECT_EQ(pm.getNumPasses(), GetParam().makeRecord()->expectedPasses());
 }
 
 TEST_P(EveryBuilder, EveryNestedPassComesThroughItsOwnNestRequest) {
   OpPassManager pm;
-  GetParam().buildFromDiscardedRecord(pm);
-  const size_t nestedPasses = countNested(GetParam().expectedSteps());
+  buildFromDiscardedRecord(pm);
+  const size_t nestedPasses = passesInNestedManagers(pm);
+  EXPECT_GT(nestedPasses, 0u);
   EXPECT_EQ(pm.getNumNestRequests(), nestedPasses);
-
-  size_t passesInNestedManagers = 0;
-  for (const OpPassManager::Entry &entry : pm.getEntries())
-    if (const OpPassManager *nested = entry.getNested())
-      passesInNestedManagers += nested->getNumPasses();
-  EXPECT_EQ(passesInNestedManagers, nestedPasses);
+  for (const OpPassManager::Entry &entry : pm.getEntries()) {
+    if (const OpPassManager *nested = entry.getNested()) {
+      EXPECT_EQ(nested->getNumNestRequests(), 0u) << nested->getOpName().str();
+    }
+  }
 }
 
 TEST_P(EveryBuilder, AppendsAfterWhatTheManagerHoldsAndAgainOnASecondBuild) {
+  OpPassManager once;
+  buildFromDiscardedRecord(once);
+  const Steps prefix = {top("createCanonicalizerPass"), nested("gpu.module", "createCSEPass")};
+
   OpPassManager pm;
   pm.addPass(vorn::createCanonicalizerPass());
   pm.nest("gpu.module").addPass(vorn::createCSEPass());
-  GetParam().buildFromDiscardedRecord(pm);
-  GetParam().buildFromDiscardedRecord(pm);
+  buildFromDiscardedRecord(pm);
+  buildFromDiscardedRecord(pm);
 
-  Steps expected = {top("createCanonicalizerPass"), nested("gpu.module", "createCSEPass")};
-  const Steps built = twice(GetParam().expectedSteps());
-  expected.insert(expected.end(), built.begin(), built.end());
-  EXPECT_TRUE(holdsPipeline(pm, expected));
-  EXPECT_EQ(pm.getNumNestRequests(), 1 + countNested(built));
+  const Json built = toJson(once);
+  Json expected = toJson(prefix);
+  for (int copy = 0; copy < 2; ++copy)
+    for (const Json &entry : built["passes"])
+      expected["passes"].push_back(entry);
+  EXPECT_EQ(toJson(pm), expected);
+  EXPECT_EQ(pm.getNumPasses(), 2 + 2 * once.getNumPasses());
+  EXPECT_EQ(pm.getNumNestRequests(), 1 + 2 * once.getNumNestRequests());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pipelines, EveryBuilder, testing::ValuesIn(builders),
-                         [](const testing::TestParamInfo<Builder> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pipelines, EveryBuilder,
+                         testing::ValuesIn(vgp_catalogue::cataloguedPipelines()),
+                         vgp_catalogue::PipelineId());
 
 } // namespace
 } // namespace pipeline_tests

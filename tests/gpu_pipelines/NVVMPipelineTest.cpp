@@ -1,5 +1,8 @@
 //===- NVVMPipelineTest.cpp - The NVIDIA pipeline's passes and records ----===//
-#include "ExpectedPipeline.h"
+#include "PipelineVariation.h"
+
+#include "PipelineCatalogue.h"
+#include "TestNames.h"
 
 #include "gpu_pipelines/Pipelines.h"
 
@@ -21,7 +24,7 @@ TEST(NVVMPipeline, DefaultRecordGivesThirteenTopPassesFourDevicePassesAndSixTopP
   buildLowerToNVVMPassPipeline(pm, options);
 
   EXPECT_TRUE(holdsPipeline(pm, nvvmDefaultSteps()));
-  EXPECT_EQ(pm.getNumPasses(), 23u);
+  EXPECT_EQ(pm.getNumPasses(), vgp_catalogue::NVVM::kPasses);
   ASSERT_EQ(pm.getEntries().size(), 13u + 1u + 6u);
   for (size_t i = 0; i < pm.getEntries().size(); ++i)
     EXPECT_EQ(pm.getEntries()[i].getNested() != nullptr, i == 13) << "entry " << i;
@@ -34,27 +37,7 @@ TEST(NVVMPipeline, DefaultRecordGivesThirteenTopPassesFourDevicePassesAndSixTopP
   EXPECT_EQ(pm.getNumNestRequests(), 4u);
 }
 
-struct NVVMVariation {
-  const char *name;
-  std::function<void(GPUToNVVMPipelineOptions &)> set;
-  Changes changes;
-
-  friend void PrintTo(const NVVMVariation &variation, std::ostream *os) { *os << variation.name; }
-};
-
-class NVVMPipelineVariation : public testing::TestWithParam<NVVMVariation> {};
-
-// Every option reaches exactly the record fields it feeds: the whole
-// pipeline must equal the default one with only the listed fields changed.
-TEST_P(NVVMPipelineVariation, ChangesExactlyTheFieldsTheOptionFeeds) {
-  GPUToNVVMPipelineOptions options;
-  GetParam().set(options);
-  OpPassManager pm;
-  buildLowerToNVVMPassPipeline(pm, options);
-  EXPECT_TRUE(holdsPipeline(pm, withChanges(nvvmDefaultSteps(), GetParam().changes)));
-}
-
-const NVVMVariation nvvmVariations[] = {
+const RecordVariation<GPUToNVVMPipelineOptions> nvvmVariations[] = {
     {"Defaults", [](GPUToNVVMPipelineOptions &) {}, {}},
     {"KernelBarePointers",
      [](GPUToNVVMPipelineOptions &o) { o.kernelBarePtrCallingConvention = true; },
@@ -100,10 +83,10 @@ const NVVMVariation nvvmVariations[] = {
      {{8, "targetTriple", ""}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, NVVMPipelineVariation, testing::ValuesIn(nvvmVariations),
-                         [](const testing::TestParamInfo<NVVMVariation> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(NVVMOptions, PipelineVariation,
+                         testing::ValuesIn(variationsOf<vgp_catalogue::NVVM>(nvvmVariations,
+                                                                             nvvmDefaultSteps)),
+                         vgp_catalogue::CaseName());
 
 } // namespace
 } // namespace pipeline_tests

@@ -1,5 +1,8 @@
 //===- ROCDLPipelineTest.cpp - The AMD pipeline's passes and records ------===//
-#include "ExpectedPipeline.h"
+#include "PipelineVariation.h"
+
+#include "PipelineCatalogue.h"
+#include "TestNames.h"
 
 #include "gpu_pipelines/Pipelines.h"
 
@@ -21,7 +24,7 @@ TEST(ROCDLPipeline, DefaultRecordGivesTwelveTopPassesFourDevicePassesAndSixTopPa
   buildLowerToROCDLPassPipeline(pm, options);
 
   EXPECT_TRUE(holdsPipeline(pm, rocdlDefaultSteps()));
-  EXPECT_EQ(pm.getNumPasses(), 22u);
+  EXPECT_EQ(pm.getNumPasses(), vgp_catalogue::ROCDL::kPasses);
   ASSERT_EQ(pm.getEntries().size(), 12u + 1u + 6u);
   for (size_t i = 0; i < pm.getEntries().size(); ++i)
     EXPECT_EQ(pm.getEntries()[i].getNested() != nullptr, i == 12) << "entry " << i;
@@ -39,31 +42,11 @@ TEST(ROCDLPipeline, TwoBuildsIntoOneManagerAppendTheFullListTwice) {
   buildLowerToROCDLPassPipeline(pm, options);
 
   EXPECT_TRUE(holdsPipeline(pm, twice(rocdlDefaultSteps())));
-  EXPECT_EQ(pm.getNumPasses(), 44u);
+  EXPECT_EQ(pm.getNumPasses(), 2 * vgp_catalogue::ROCDL::kPasses);
   EXPECT_EQ(pm.getNumNestRequests(), 8u);
 }
 
-struct ROCDLVariation {
-  const char *name;
-  std::function<void(GPUToROCDLPipelineOptions &)> set;
-  Changes changes;
-
-  friend void PrintTo(const ROCDLVariation &variation, std::ostream *os) { *os << variation.name; }
-};
-
-class ROCDLPipelineVariation : public testing::TestWithParam<ROCDLVariation> {};
-
-// Every option reaches exactly the record fields it feeds: the whole
-// pipeline must equal the default one with only the listed fields changed.
-TEST_P(ROCDLPipelineVariation, ChangesExactlyTheFieldsTheOptionFeeds) {
-  GPUToROCDLPipelineOptions options;
-  GetParam().set(options);
-  OpPassManager pm;
-  buildLowerToROCDLPassPipeline(pm, options);
-  EXPECT_TRUE(holdsPipeline(pm, withChanges(rocdlDefaultSteps(), GetParam().changes)));
-}
-
-const ROCDLVariation rocdlVariations[] = {
+const RecordVariation<GPUToROCDLPipelineOptions> rocdlVariations[] = {
     {"Defaults", [](GPUToROCDLPipelineOptions &) {}, {}},
     {"ChipReachesItsThreeRecords",
      [](GPUToROCDLPipelineOptions &o) { o.chip = "gfx942"; },
@@ -109,10 +92,10 @@ const ROCDLVariation rocdlVariations[] = {
      {{7, "targetTriple", ""}, {7, "targetFeatures", "+wavefrontsize64"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, ROCDLPipelineVariation, testing::ValuesIn(rocdlVariations),
-                         [](const testing::TestParamInfo<ROCDLVariation> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(ROCDLOptions, PipelineVariation,
+                         testing::ValuesIn(variationsOf<vgp_catalogue::ROCDL>(rocdlVariations,
+                                                                              rocdlDefaultSteps)),
+                         vgp_catalogue::CaseName());
 
 } // namespace
 } // namespace pipeline_tests

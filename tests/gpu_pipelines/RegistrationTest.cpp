@@ -1,6 +1,10 @@
 //===- RegistrationTest.cpp - Running the pipelines by name ---------------===//
 #include "ExpectedPipeline.h"
 
+#include "CataloguedPipeline.h"
+#include "PrintedText.h"
+#include "TestNames.h"
+
 #include "gpu_pipelines/Pipelines.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PassRegistry.h"
@@ -22,9 +26,11 @@ using vorn::OpPassManager;
 using vorn::PassPipelineInfo;
 using vorn::detail::PassOptions;
 
-const char *const NVVMName = "gpu-lower-to-nvvm-pipeline";
-const char *const ROCDLName = "gpu-lower-to-rocdl-pipeline";
-const char *const XeVMName = "gpu-lower-to-xevm-pipeline";
+using vgp_catalogue::printed;
+
+const char *const NVVMName = vgp_catalogue::NVVM::kName;
+const char *const ROCDLName = vgp_catalogue::ROCDL::kName;
+const char *const XeVMName = vgp_catalogue::XeVM::kName;
 
 // Runs in a fresh process: nothing but the test's own calls may register.
 TEST(PipelineRegistrationDeathTest, LoadingTheLibraryRegistersNothing) {
@@ -35,11 +41,7 @@ TEST(PipelineRegistrationDeathTest, LoadingTheLibraryRegistersNothing) {
 
 class PipelineRegistration : public testing::Test {
 protected:
-  void SetUp() override {
-    registerGPUToNVVMPipeline();
-    registerGPUToROCDLPipeline();
-    registerGPUToXeVMPipeline();
-  }
+  void SetUp() override { vgp_catalogue::registerAllPipelines(); }
 
   static std::shared_ptr<const PassPipelineInfo> lookup(const char *name) {
     auto info = PassPipelineInfo::lookup(name);
@@ -61,23 +63,13 @@ protected:
   int errorHandlerCalls = 0;
 };
 
-TEST_F(PipelineRegistration, RegistersExactlyTheThreeNamesWithTheirDescriptions) {
-  const std::pair<const char *, const char *> expected[] = {
-      {NVVMName, "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and "
-                 "nvgpu) to NVVM. It starts by lowering GPU code to the specified compilation "
-                 "target (default is fatbin) then lowers the host code."},
-      {ROCDLName, "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu) to "
-                  "ROCDL. It starts by lowering GPU code to the specified compilation target "
-                  "(default is fatbin) then lowers the host code."},
-      {XeVMName, "The default GPU to XeVM lowering pipeline. It starts by lowering GPU code to the "
-                 "specified compilation target (default is fatbin) then lowers the host code."},
-  };
-  EXPECT_EQ(PassPipelineInfo::getAll().size(), 3u);
-  for (const auto &entry : expected) {
-    auto info = lookup(entry.first);
+TEST_F(PipelineRegistration, RegistersEachNameWithItsDescription) {
+  EXPECT_EQ(PassPipelineInfo::getAll().size(), vgp_catalogue::kPipelineCount);
+  for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines()) {
+    auto info = lookup(pipeline.name);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->getPassArgument().str(), entry.first);
-    EXPECT_EQ(info->getPassDescription().str(), entry.second);
+    EXPECT_EQ(info->getPassArgument().str(), pipeline.name);
+    EXPECT_EQ(info->getPassDescription().str(), pipeline.description);
   }
 }
 
@@ -180,9 +172,7 @@ const ByNameCase byNameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OptionText, PipelineByName, testing::ValuesIn(byNameCases),
-                         [](const testing::TestParamInfo<ByNameCase> &info) {
-                           return std::string(info.param.name);
-                         });
+                         vgp_catalogue::CaseName());
 
 TEST_F(PipelineRegistration, OptionTextOfOneRunDoesNotCarryIntoTheNext) {
   OpPassManager first;
@@ -238,16 +228,7 @@ const RejectedCase rejectedCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OptionText, PipelineRejectingText, testing::ValuesIn(rejectedCases),
-                         [](const testing::TestParamInfo<RejectedCase> &info) {
-                           return std::string(info.param.name);
-                         });
-
-std::string printed(const PassOptions &record) {
-  std::string text;
-  quor::raw_string_ostream os(text);
-  record.print(os);
-  return text;
-}
+                         vgp_catalogue::CaseName());
 
 const quor::cl::Option *findOption(const PassOptions &record, const char *name) {
   for (const PassOptions::OptionBase *option : record.getOptions())
@@ -257,24 +238,16 @@ const quor::cl::Option *findOption(const PassOptions &record, const char *name) 
 }
 
 TEST_F(PipelineRegistration, OptionsCallbackHandsOverAFreshDefaultRecord) {
-  struct Expected {
-    const char *pipeline;
-    std::string defaultPrint;
-  };
-  const Expected cases[] = {
-      {NVVMName, printed(GPUToNVVMPipelineOptions())},
-      {ROCDLName, printed(GPUToROCDLPipelineOptions())},
-      {XeVMName, printed(GPUToXeVMPipelineOptions())},
-  };
-  for (const Expected &c : cases) {
-    SCOPED_TRACE(c.pipeline);
+  for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines()) {
+    SCOPED_TRACE(pipeline.id);
+    const std::string defaultPrint = printed(pipeline.makeRecord()->options());
     // A run with option text first: the listing must not see its values.
     OpPassManager pm;
-    ASSERT_TRUE(quor::succeeded(run(c.pipeline, "opt-level=1", pm)));
+    ASSERT_TRUE(quor::succeeded(run(pipeline.name, pipeline.sampleOptions, pm)));
     int calls = 0;
-    lookup(c.pipeline)->withOptions([&](const PassOptions &record) {
+    lookup(pipeline.name)->withOptions([&](const PassOptions &record) {
       ++calls;
-      EXPECT_EQ(printed(record), c.defaultPrint);
+      EXPECT_EQ(printed(record), defaultPrint);
       for (const PassOptions::OptionBase *option : record.getOptions())
         EXPECT_FALSE(option->hasValue()) << option->getOption()->ArgStr.str();
     });

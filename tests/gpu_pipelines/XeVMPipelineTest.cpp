@@ -1,5 +1,8 @@
 //===- XeVMPipelineTest.cpp - The Intel pipeline's stages and records -----===//
-#include "ExpectedPipeline.h"
+#include "PipelineVariation.h"
+
+#include "PipelineCatalogue.h"
+#include "TestNames.h"
 
 #include "gpu_pipelines/Pipelines.h"
 
@@ -11,6 +14,7 @@
 namespace pipeline_tests {
 namespace {
 
+using vgp_catalogue::XeVM;
 using vorn::OpPassManager;
 using vorn::gpu::buildLowerToXeVMPassPipeline;
 using vorn::gpu::GPUToXeVMPipelineOptions;
@@ -47,24 +51,23 @@ TEST_P(XeVMOpLevel, AppendsThePrefixTheChosenStagesAndTheCommonTail) {
 
   EXPECT_TRUE(holdsPipeline(pm, expected));
   EXPECT_EQ(pm.getNumPasses(), c.passCount);
+  EXPECT_EQ(XeVM::expectedPasses(options), c.passCount) << "the catalogue's count";
   EXPECT_EQ(pm.getNumNestRequests(), countNested(expected));
 }
 
 const OpLevelCase opLevels[] = {
-    {"Workgroup", "workgroup", 45, true, true},
-    {"Subgroup", "subgroup", 37, false, true},
-    {"Lane", "lane", 25, false, false},
-    {"CapitalWorkgroup", "Workgroup", 25, false, false},
-    {"CapitalSubgroup", "Subgroup", 25, false, false},
-    {"Inst", "inst", 25, false, false},
-    {"Empty", "", 25, false, false},
-    {"WorkgroupWithTrailingBlank", "workgroup ", 25, false, false},
+    {"Workgroup", "workgroup", XeVM::kWorkgroupPasses, true, true},
+    {"Subgroup", "subgroup", XeVM::kSubgroupPasses, false, true},
+    {"Lane", "lane", XeVM::kOtherLevelPasses, false, false},
+    {"CapitalWorkgroup", "Workgroup", XeVM::kOtherLevelPasses, false, false},
+    {"CapitalSubgroup", "Subgroup", XeVM::kOtherLevelPasses, false, false},
+    {"Inst", "inst", XeVM::kOtherLevelPasses, false, false},
+    {"Empty", "", XeVM::kOtherLevelPasses, false, false},
+    {"WorkgroupWithTrailingBlank", "workgroup ", XeVM::kOtherLevelPasses, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Levels, XeVMOpLevel, testing::ValuesIn(opLevels),
-                         [](const testing::TestParamInfo<OpLevelCase> &info) {
-                           return std::string(info.param.name);
-                         });
+                         vgp_catalogue::CaseName());
 
 TEST(XeVMPipeline, WorkgroupLevelGroupsPassesByTheOperationTheyRunOn) {
   const GPUToXeVMPipelineOptions options;
@@ -93,27 +96,9 @@ TEST(XeVMPipeline, WorkgroupLevelGroupsPassesByTheOperationTheyRunOn) {
   EXPECT_EQ(pm.getNumNestRequests(), 1u + 1u + 28u + 3u);
 }
 
-struct XeVMVariation {
-  const char *name;
-  std::function<void(GPUToXeVMPipelineOptions &)> set;
-  Changes changes;
-
-  friend void PrintTo(const XeVMVariation &variation, std::ostream *os) { *os << variation.name; }
-};
-
-class XeVMPipelineVariation : public testing::TestWithParam<XeVMVariation> {};
-
 // At the workgroup level every step is present: each option must reach
 // exactly the record fields it feeds and no other.
-TEST_P(XeVMPipelineVariation, ChangesExactlyTheFieldsTheOptionFeeds) {
-  GPUToXeVMPipelineOptions options;
-  GetParam().set(options);
-  OpPassManager pm;
-  buildLowerToXeVMPassPipeline(pm, options);
-  EXPECT_TRUE(holdsPipeline(pm, withChanges(xevmDefaultSteps(), GetParam().changes)));
-}
-
-const XeVMVariation xevmVariations[] = {
+const RecordVariation<GPUToXeVMPipelineOptions> xevmVariations[] = {
     {"Defaults", [](GPUToXeVMPipelineOptions &) {}, {}},
     // The workgroup stage's layouts (steps 7 and 12) stay 64-bit.
     {"ThirtyTwoBitIndex",
@@ -169,10 +154,10 @@ const XeVMVariation xevmVariations[] = {
      {{45, "outputFormat", "isa"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, XeVMPipelineVariation, testing::ValuesIn(xevmVariations),
-                         [](const testing::TestParamInfo<XeVMVariation> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(XeVMOptions, PipelineVariation,
+                         testing::ValuesIn(variationsOf<vgp_catalogue::XeVM>(xevmVariations,
+                                                                             xevmDefaultSteps)),
+                         vgp_catalogue::CaseName());
 
 } // namespace
 } // namespace pipeline_tests

@@ -9,6 +9,8 @@
 //===----------------------------------------------------------------------===//
 #include "HostileText.h"
 
+#include "TestNames.h"
+
 #include "quor/LogicalResult.h"
 #include "quor/Twine.h"
 #include "quor/raw_ostream.h"
@@ -57,27 +59,27 @@ std::string elements(size_t count) {
 }
 
 const AcceptedCase kAccepted[] = {
-    {"OneMebibyteValue", Target::NVVM,
+    {"OneMebibyteValue", kNVVM,
      [] {
        std::string value(kMebibyte, 'a');
        return HostileInput{"ptxas-cmd-options=" + value,
                            {{"ptxas-cmd-options", "ptxas-cmd-options=" + value}}};
      },
      true},
-    {"OneMebibyteGroupedValueWithSpaces", Target::NVVM,
+    {"OneMebibyteGroupedValueWithSpaces", kNVVM,
      [] {
        std::string value = repeated("-v ", kMebibyte / 3);
        return HostileInput{"ptxas-cmd-options={" + value + "}",
                            {{"ptxas-cmd-options", "ptxas-cmd-options={" + value + "}"}}};
      },
      true},
-    {"OneMebibyteOfWhiteSpaceSetsNothing", Target::ROCDL,
+    {"OneMebibyteOfWhiteSpaceSetsNothing", kROCDL,
      [] {
        return HostileInput{repeated(" \t\n\r\v\f", kMebibyte / 6),
                            {{"chip", "chip="}, {"wave64", "wave64=true"}, {"abi", "abi=600"}}};
      },
      true},
-    {"OneMebibyteOfListOccurrencesAppend", Target::XeVM,
+    {"OneMebibyteOfListOccurrencesAppend", kXeVM,
      [] {
        const std::string item = "math-extend-extra-types=x ";
        const size_t count = kMebibyte / item.size();
@@ -86,7 +88,7 @@ const AcceptedCase kAccepted[] = {
                              "math-extend-extra-types={x" + repeated(",x", count - 1) + "}"}}};
      },
      true},
-    {"HundredThousandListElements", Target::XeVM,
+    {"HundredThousandListElements", kXeVM,
      [] {
        std::string list = elements(kHundredThousand);
        return HostileInput{
@@ -94,7 +96,7 @@ const AcceptedCase kAccepted[] = {
            {{"unsupported-source-types", "unsupported-source-types={" + list + "}"}}};
      },
      true},
-    {"HundredThousandEmptyListElements", Target::XeVM,
+    {"HundredThousandEmptyListElements", kXeVM,
      [] {
        std::string commas(kHundredThousand - 1, ',');
        return HostileInput{
@@ -102,13 +104,13 @@ const AcceptedCase kAccepted[] = {
            {{"unsupported-source-types", "unsupported-source-types={" + commas + "}"}}};
      },
      true},
-    {"HundredThousandNestedBracesLoseOnePair", Target::NVVM,
+    {"HundredThousandNestedBracesLoseOnePair", kNVVM,
      [] {
        return HostileInput{"cubin-chip=" + nested(kHundredThousand, "sm_90"),
                            {{"cubin-chip", "cubin-chip=" + nested(kHundredThousand, "sm_90")}}};
      },
      false},
-    {"HundredThousandNestedBracesAroundSpaces", Target::NVVM,
+    {"HundredThousandNestedBracesAroundSpaces", kNVVM,
      [] {
        return HostileInput{
            "ptxas-cmd-options=" + nested(kHundredThousand, "-v -O3") + " opt-level=1",
@@ -116,7 +118,7 @@ const AcceptedCase kAccepted[] = {
             {"opt-level", "opt-level=1"}}};
      },
      false},
-    {"HundredThousandNestedBracesInAListElement", Target::XeVM,
+    {"HundredThousandNestedBracesInAListElement", kXeVM,
      [] {
        // The value loses one pair, the element another; the print puts both
        // back, so that it reads back.
@@ -125,21 +127,21 @@ const AcceptedCase kAccepted[] = {
                              "unsupported-source-types=" + nested(kHundredThousand, "bf16")}}};
      },
      false},
-    {"NulBytesInValues", Target::NVVM,
+    {"NulBytesInValues", kNVVM,
      [] {
        return HostileInput{bytes("cubin-chip=sm\0_90 cubin-features=\0"),
                            {{"cubin-chip", bytes("cubin-chip=sm\0_90")},
                             {"cubin-features", bytes("cubin-features=\0")}}};
      },
      true},
-    {"NulBytesInListElements", Target::XeVM,
+    {"NulBytesInListElements", kXeVM,
      [] {
        return HostileInput{
            bytes("math-extend-extra-types=\0,a\0b"),
            {{"math-extend-extra-types", bytes("math-extend-extra-types={\0,a\0b}")}}};
      },
      true},
-    {"InvalidUtf8ValuesVerbatim", Target::ROCDL,
+    {"InvalidUtf8ValuesVerbatim", kROCDL,
      [] {
        return HostileInput{"chip=\xff\xfe features=\xc3\x28\xa0\xa1 abi=\xed\xa0\x80",
                            {{"chip", "chip=\xff\xfe"},
@@ -147,21 +149,21 @@ const AcceptedCase kAccepted[] = {
                             {"abi", "abi=\xed\xa0\x80"}}};
      },
      true},
-    {"SignedIntegersAtTheirSmallest", Target::NVVM,
+    {"SignedIntegersAtTheirSmallest", kNVVM,
      [] {
        return HostileInput{"opt-level=-2147483648 index-bitwidth=-9223372036854775808",
                            {{"opt-level", "opt-level=-2147483648"},
                             {"index-bitwidth", "index-bitwidth=-9223372036854775808"}}};
      },
      true},
-    {"SignedIntegersAtTheirLargestInHex", Target::ROCDL,
+    {"SignedIntegersAtTheirLargestInHex", kROCDL,
      [] {
        return HostileInput{"opt-level=0x7fffffff index-bitwidth=0x7FFFFFFFFFFFFFFF",
                            {{"opt-level", "opt-level=2147483647"},
                             {"index-bitwidth", "index-bitwidth=9223372036854775807"}}};
      },
      true},
-    {"UnsignedAtItsLargest", Target::XeVM,
+    {"UnsignedAtItsLargest", kXeVM,
      [] {
        return HostileInput{"opt-level=4294967295", {{"opt-level", "opt-level=4294967295"}}};
      },
@@ -176,7 +178,7 @@ TEST_P(AcceptedHostileText, GivesTheRightValuesAndTheSamePipelineThroughTheRegis
   const HostileInput input = c.make();
   const ExactText text(input.text);
 
-  std::unique_ptr<AnyRecord> record = makeRecord(c.target);
+  std::unique_ptr<AnyRecord> record = c.target->makeRecord();
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
   ASSERT_TRUE(quor::succeeded(record->options().parseFromString(text.ref(), errorStream)))
@@ -188,7 +190,7 @@ TEST_P(AcceptedHostileText, GivesTheRightValuesAndTheSamePipelineThroughTheRegis
   vorn::OpPassManager direct("builtin.module");
   record->build(direct);
   vorn::OpPassManager viaRegistry("builtin.module");
-  auto info = vorn::PassPipelineInfo::lookup(pipelineName(c.target));
+  auto info = vorn::PassPipelineInfo::lookup(c.target->name);
   ASSERT_TRUE(info);
   bool built = false;
   std::string stderrText = capturedStderr([&] {
@@ -201,7 +203,7 @@ TEST_P(AcceptedHostileText, GivesTheRightValuesAndTheSamePipelineThroughTheRegis
 
   if (c.readsBack) {
     const std::string print = printed(record->options());
-    std::unique_ptr<AnyRecord> reread = makeRecord(c.target);
+    std::unique_ptr<AnyRecord> reread = c.target->makeRecord();
     ASSERT_TRUE(quor::succeeded(reread->options().parseFromString(print, errorStream)))
         << errors.substr(0, 400);
     EXPECT_TRUE(sameText(printed(reread->options()), print));
@@ -209,9 +211,7 @@ TEST_P(AcceptedHostileText, GivesTheRightValuesAndTheSamePipelineThroughTheRegis
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AcceptedHostileText, testing::ValuesIn(kAccepted),
-                         [](const testing::TestParamInfo<AcceptedCase> &info) {
-                           return std::string(info.param.name);
-                         });
+                         vgp_catalogue::CaseName());
 
 struct RefusedCase {
   const char *name;
@@ -227,73 +227,73 @@ struct RefusedCase {
 std::ostream &operator<<(std::ostream &os, const RefusedCase &c) { return os << c.name; }
 
 const RefusedCase kRefused[] = {
-    {"UnknownNameNearAnOption", Target::NVVM, [] { return std::string("cubin-chp=sm_80"); },
+    {"UnknownNameNearAnOption", kNVVM, [] { return std::string("cubin-chp=sm_80"); },
      "unknown option 'cubin-chp'; did you mean 'cubin-chip'?", true},
-    {"UnknownNameHoldingNul", Target::NVVM, [] { return bytes("cubin\0chip=sm_80"); },
+    {"UnknownNameHoldingNul", kNVVM, [] { return bytes("cubin\0chip=sm_80"); },
      "unknown option 'cubin\\x00chip'", true},
-    {"UnknownNameOfInvalidUtf8", Target::ROCDL, [] { return std::string("\xff\xfe=1"); },
+    {"UnknownNameOfInvalidUtf8", kROCDL, [] { return std::string("\xff\xfe=1"); },
      "unknown option '\\xff\\xfe'", true},
-    {"UnknownNameOfControlBytes", Target::XeVM, [] { return std::string(100, '\x08') + "=1"; },
+    {"UnknownNameOfControlBytes", kXeVM, [] { return std::string(100, '\x08') + "=1"; },
      "unknown option '\\x08\\x08", true},
-    {"UnknownOneMebibyteName", Target::ROCDL, [] { return std::string(kMebibyte, 'c') + "=1"; },
+    {"UnknownOneMebibyteName", kROCDL, [] { return std::string(kMebibyte, 'c') + "=1"; },
      "unknown option 'cccccccc", true},
-    {"UnknownNameAfterOneMebibyteValue", Target::NVVM,
+    {"UnknownNameAfterOneMebibyteValue", kNVVM,
      [] { return "ptxas-cmd-options=" + std::string(kMebibyte, 'a') + " cubin-chp=x"; },
      "unknown option 'cubin-chp'", true},
-    {"UnbalancedValueAfterOneMebibyteName", Target::NVVM,
+    {"UnbalancedValueAfterOneMebibyteName", kNVVM,
      [] { return std::string(kMebibyte, 'n') + "={"; }, "unbalanced '{'", true},
-    {"ControlBytesInANameBeforeAnUnterminatedQuote", Target::ROCDL,
+    {"ControlBytesInANameBeforeAnUnterminatedQuote", kROCDL,
      [] { return std::string("\x1b[31mred='x"); },
      "unterminated quote in the value of option '\\x1b[31mred'", true},
-    {"MissingValue", Target::NVVM, [] { return std::string("opt-level"); },
+    {"MissingValue", kNVVM, [] { return std::string("opt-level"); },
      "missing value for option 'opt-level'", true},
-    {"EmptyName", Target::ROCDL, [] { return std::string("=gfx90a"); },
+    {"EmptyName", kROCDL, [] { return std::string("=gfx90a"); },
      "expected an option name before '='", true},
-    {"HundredThousandOpeningBraces", Target::ROCDL,
+    {"HundredThousandOpeningBraces", kROCDL,
      [] { return "rocdl-cmd-options=" + std::string(kHundredThousand, '{'); },
      "unbalanced '{': no matching '}'", true},
-    {"HundredThousandNestedBracesOneShort", Target::ROCDL,
+    {"HundredThousandNestedBracesOneShort", kROCDL,
      [] {
        return "rocdl-cmd-options=" + std::string(kHundredThousand, '{') +
               std::string(kHundredThousand - 1, '}');
      },
      "unbalanced '{': no matching '}'", true},
-    {"HundredThousandClosingBraces", Target::ROCDL,
+    {"HundredThousandClosingBraces", kROCDL,
      [] { return "features=" + std::string(kHundredThousand, '}'); },
      "unbalanced '}': no matching '{'", true},
-    {"UnterminatedSingleQuote", Target::ROCDL, [] { return std::string("rocdl-cmd-options='-O3"); },
+    {"UnterminatedSingleQuote", kROCDL, [] { return std::string("rocdl-cmd-options='-O3"); },
      "unterminated quote", true},
-    {"UnterminatedDoubleQuoteInAList", Target::XeVM,
+    {"UnterminatedDoubleQuoteInAList", kXeVM,
      [] { return std::string("math-extend-extra-types={a,\"b}"); }, "unterminated quote", true},
-    {"BoolGivenAWord", Target::ROCDL, [] { return std::string("chip=gfx90a wave64=yes"); },
+    {"BoolGivenAWord", kROCDL, [] { return std::string("chip=gfx90a wave64=yes"); },
      "invalid value 'yes' for option 'wave64': expected a boolean", false},
-    {"IntOnePastItsLargest", Target::NVVM, [] { return std::string("opt-level=2147483648"); },
+    {"IntOnePastItsLargest", kNVVM, [] { return std::string("opt-level=2147483648"); },
      "out of range for int", false},
-    {"IntOnePastItsSmallest", Target::NVVM, [] { return std::string("opt-level=-2147483649"); },
+    {"IntOnePastItsSmallest", kNVVM, [] { return std::string("opt-level=-2147483649"); },
      "out of range for int", false},
-    {"IntOnePastItsLargestInHex", Target::ROCDL, [] { return std::string("opt-level=0x80000000"); },
+    {"IntOnePastItsLargestInHex", kROCDL, [] { return std::string("opt-level=0x80000000"); },
      "out of range for int", false},
-    {"UnsignedOnePastItsLargest", Target::XeVM, [] { return std::string("opt-level=4294967296"); },
+    {"UnsignedOnePastItsLargest", kXeVM, [] { return std::string("opt-level=4294967296"); },
      "out of range for unsigned", false},
-    {"UnsignedWithASign", Target::XeVM, [] { return std::string("opt-level=+1"); },
+    {"UnsignedWithASign", kXeVM, [] { return std::string("opt-level=+1"); },
      "expected an unsigned integer (no sign)", false},
-    {"LongOnePastItsLargest", Target::NVVM,
+    {"LongOnePastItsLargest", kNVVM,
      [] { return std::string("index-bitwidth=9223372036854775808"); }, "out of range for long",
      false},
-    {"LongOnePastItsSmallest", Target::ROCDL,
+    {"LongOnePastItsSmallest", kROCDL,
      [] { return std::string("index-bitwidth=-9223372036854775809"); }, "out of range for long",
      false},
-    {"LongOfAThousandDigits", Target::NVVM,
-     [] { return "index-bitwidth=" + std::string(1000, '9'); }, "out of range for long", false},
-    {"IntegerFollowedByNul", Target::NVVM, [] { return bytes("opt-level=3\0"); },
+    {"LongOfAThousandDigits", kNVVM, [] { return "index-bitwidth=" + std::string(1000, '9'); },
+     "out of range for long", false},
+    {"IntegerFollowedByNul", kNVVM, [] { return bytes("opt-level=3\0"); },
      "invalid value '3\\x00' for option 'opt-level': expected an integer", false},
-    {"EmptyInteger", Target::XeVM, [] { return std::string("opt-level="); },
+    {"EmptyInteger", kXeVM, [] { return std::string("opt-level="); },
      "invalid value '' for option 'opt-level'", false},
-    {"ScalarGivenTwice", Target::NVVM, [] { return std::string("opt-level=1 opt-level=3"); },
+    {"ScalarGivenTwice", kNVVM, [] { return std::string("opt-level=1 opt-level=3"); },
      "option 'opt-level' may be given only once", false},
-    {"BareBoolGivenTwice", Target::ROCDL, [] { return std::string("wave64 wave64=false"); },
+    {"BareBoolGivenTwice", kROCDL, [] { return std::string("wave64 wave64=false"); },
      "option 'wave64' may be given only once", false},
-    {"BadValueAfterGoodOnes", Target::NVVM,
+    {"BadValueAfterGoodOnes", kNVVM,
      [] { return std::string("cubin-chip=sm_90 index-bitwidth=32 opt-level=abc"); },
      "invalid value 'abc' for option 'opt-level'", false},
 };
@@ -305,18 +305,18 @@ TEST_P(RefusedHostileText, GivesOneReadableReportAndNoPipeline) {
   const RefusedCase &c = GetParam();
   const ExactText text(c.make());
 
-  std::unique_ptr<AnyRecord> record = makeRecord(c.target);
+  std::unique_ptr<AnyRecord> record = c.target->makeRecord();
   std::string report;
   quor::raw_string_ostream reportStream(report);
   EXPECT_TRUE(quor::failed(record->options().parseFromString(text.ref(), reportStream)));
   EXPECT_TRUE(isOneReadableReport(report, c.message));
   if (c.beforeAnyValue) {
-    EXPECT_TRUE(sameText(printed(record->options()), printed(makeRecord(c.target)->options())));
+    EXPECT_TRUE(sameText(printed(record->options()), printed(c.target->makeRecord()->options())));
     for (const auto *option : record->options().getOptions())
       EXPECT_FALSE(option->hasValue()) << option->getOption()->ArgStr.str();
   }
 
-  auto info = vorn::PassPipelineInfo::lookup(pipelineName(c.target));
+  auto info = vorn::PassPipelineInfo::lookup(c.target->name);
   ASSERT_TRUE(info);
   vorn::OpPassManager pm("builtin.module");
   pm.addPass(vorn::createCSEPass());
@@ -339,14 +339,12 @@ TEST_P(RefusedHostileText, GivesOneReadableReportAndNoPipeline) {
   ASSERT_TRUE(quor::succeeded(
       info->addToPipeline(next, "", [](const quor::Twine &) { return quor::failure(); })));
   vorn::OpPassManager defaults("builtin.module");
-  makeRecord(c.target)->build(defaults);
+  c.target->makeRecord()->build(defaults);
   EXPECT_TRUE(sameText(printed(next), printed(defaults)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedHostileText, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<RefusedCase> &info) {
-                           return std::string(info.param.name);
-                         });
+                         vgp_catalogue::CaseName());
 
 } // namespace
 } // namespace hostile_tests

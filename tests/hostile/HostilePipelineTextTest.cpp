@@ -2,12 +2,14 @@
 //
 // Pipeline text as a tool takes it from its command line, through
 // parsePassPipeline. Accepted text builds the named pipeline; refused text
-// gives one readable report, on the given stream for faults in the pipeline
-// text and on standard error for faults in the option text, and adds no
-// pass.
+// gives one readable report on the given stream, for faults in the option
+// text as for faults in the pipeline text, and adds no pass. Nothing goes to
+// standard error either way.
 //
 //===----------------------------------------------------------------------===//
 #include "HostileText.h"
+
+#include "TestNames.h"
 
 #include "quor/raw_ostream.h"
 #include "vorn/PassLibrary.h"
@@ -40,16 +42,16 @@ const PipelineTextCase kPipelineTexts[] = {
      [] {
        return "gpu-lower-to-nvvm-pipeline{cubin-chip=" + nested(kHundredThousand, "sm_90") + "}";
      },
-     23, nullptr},
+     vgp_catalogue::NVVM::kPasses, nullptr},
     {"OneMebibyteOfWhiteSpaceAround",
      [] {
        std::string blank = repeated(" \t\n", kMebibyte / 6);
        return blank + "gpu-lower-to-rocdl-pipeline" + blank + "{chip=gfx90a}" + blank;
      },
-     22, nullptr},
+     vgp_catalogue::ROCDL::kPasses, nullptr},
     {"OptionTextHoldingNulAndInvalidUtf8",
      [] { return bytes("gpu-lower-to-xevm-pipeline{zebin-chip=\0\xff\xc3 xegpu-op-level=lane}"); },
-     25, nullptr},
+     vgp_catalogue::XeVM::kOtherLevelPasses, nullptr},
     {"HundredThousandOpeningBraces",
      [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '{'); }, 0,
      "unbalanced '{': no matching '}'"},
@@ -90,21 +92,20 @@ TEST_P(HostilePipelineText, BuildsTheNamedPipelineOrGivesOneReadableReport) {
   std::string stderrText = capturedStderr(
       [&] { accepted = quor::succeeded(vorn::parsePassPipeline(text.ref(), pm, reportStream)); });
 
+  EXPECT_EQ(stderrText.substr(0, 400), "");
   if (c.passes != 0) {
-    EXPECT_TRUE(accepted) << (report + stderrText).substr(0, 400);
+    EXPECT_TRUE(accepted) << report.substr(0, 400);
     EXPECT_EQ(pm.getNumPasses(), 1 + c.passes);
-    EXPECT_EQ(report + stderrText, "");
+    EXPECT_EQ(report, "");
     return;
   }
   EXPECT_FALSE(accepted);
   EXPECT_EQ(pm.getNumPasses(), 1u);
-  EXPECT_TRUE(isOneReadableReport(report + stderrText, c.message));
+  EXPECT_TRUE(isOneReadableReport(report, c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostilePipelineText, testing::ValuesIn(kPipelineTexts),
-                         [](const testing::TestParamInfo<PipelineTextCase> &info) {
-                           return std::string(info.param.name);
-                         });
+                         vgp_catalogue::CaseName());
 
 } // namespace
 } // namespace hostile_tests

@@ -2,7 +2,6 @@
 #include "HostileText.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassManagerPrinter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,48 +12,12 @@ namespace hostile_tests {
 
 namespace {
 
-template <typename Record, void (*Build)(vorn::OpPassManager &, const Record &)>
-class TypedRecord final : public AnyRecord {
-public:
-  vorn::detail::PassOptions &options() override { return record; }
-  void build(vorn::OpPassManager &pm) const override { Build(pm, record); }
-
-private:
-  Record record;
-};
-
 /// Longer than any report line is meant to be: a message quotes at most 64
 /// bytes of text, a control byte as four characters, and the echo shows a
 /// window of 80 bytes.
 constexpr size_t kLongestReportLine = 512;
 
 } // namespace
-
-const char *pipelineName(Target target) {
-  switch (target) {
-  case Target::NVVM:
-    return "gpu-lower-to-nvvm-pipeline";
-  case Target::ROCDL:
-    return "gpu-lower-to-rocdl-pipeline";
-  case Target::XeVM:
-    return "gpu-lower-to-xevm-pipeline";
-  }
-  return "";
-}
-
-std::unique_ptr<AnyRecord> makeRecord(Target target) {
-  using namespace vorn::gpu;
-  switch (target) {
-  case Target::NVVM:
-    return std::make_unique<TypedRecord<GPUToNVVMPipelineOptions, buildLowerToNVVMPassPipeline>>();
-  case Target::ROCDL:
-    return std::make_unique<
-        TypedRecord<GPUToROCDLPipelineOptions, buildLowerToROCDLPassPipeline>>();
-  case Target::XeVM:
-    return std::make_unique<TypedRecord<GPUToXeVMPipelineOptions, buildLowerToXeVMPassPipeline>>();
-  }
-  return nullptr;
-}
 
 std::string repeated(const std::string &piece, size_t count) {
   std::string text;
@@ -66,29 +29,6 @@ std::string repeated(const std::string &piece, size_t count) {
 
 std::string nested(size_t count, const std::string &inner) {
   return std::string(count, '{') + inner + std::string(count, '}');
-}
-
-std::string printed(const vorn::detail::PassOptions &record) {
-  std::string text;
-  quor::raw_string_ostream os(text);
-  record.print(os);
-  return text;
-}
-
-std::string printed(const vorn::OpPassManager &pm) {
-  std::string text;
-  quor::raw_string_ostream os(text);
-  vorn::printPassManager(pm, os);
-  return text;
-}
-
-std::string printedOption(const vorn::detail::PassOptions &record, quor::StringRef name) {
-  std::string text;
-  quor::raw_string_ostream os(text);
-  for (const vorn::detail::PassOptions::OptionBase *option : record.getOptions())
-    if (option->getOption()->ArgStr == name)
-      option->print(os);
-  return text;
 }
 
 testing::AssertionResult sameText(const std::string &actual, const std::string &expected) {
@@ -140,10 +80,6 @@ std::string capturedStderr(const std::function<void()> &run) {
   return testing::internal::GetCapturedStderr();
 }
 
-void RegisteredPipelines::SetUpTestSuite() {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
-}
+void RegisteredPipelines::SetUpTestSuite() { vgp_catalogue::registerAllPipelines(); }
 
 } // namespace hostile_tests

@@ -2,7 +2,9 @@
 #ifndef VORN_GPU_PIPELINES_TESTS_HOSTILE_HOSTILETEXT_H
 #define VORN_GPU_PIPELINES_TESTS_HOSTILE_HOSTILETEXT_H
 
-#include "gpu_pipelines/Pipelines.h"
+#include "CataloguedPipeline.h"
+#include "PrintedText.h"
+
 #include "quor/StringRef.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassOptions.h"
@@ -16,19 +18,15 @@
 
 namespace hostile_tests {
 
-enum class Target { NVVM, ROCDL, XeVM };
+/// A pipeline that a table's case is written for.
+using Target = const vgp_catalogue::CataloguedPipeline *;
+inline constexpr Target kNVVM = &vgp_catalogue::kCatalogued<vgp_catalogue::NVVM>;
+inline constexpr Target kROCDL = &vgp_catalogue::kCatalogued<vgp_catalogue::ROCDL>;
+inline constexpr Target kXeVM = &vgp_catalogue::kCatalogued<vgp_catalogue::XeVM>;
 
-const char *pipelineName(Target target);
-
-/// One options record of any of the three pipelines.
-class AnyRecord {
-public:
-  virtual ~AnyRecord() = default;
-  virtual vorn::detail::PassOptions &options() = 0;
-  virtual void build(vorn::OpPassManager &pm) const = 0;
-};
-
-std::unique_ptr<AnyRecord> makeRecord(Target target);
+using vgp_catalogue::AnyRecord;
+using vgp_catalogue::printed;
+using vgp_catalogue::printedOption;
 
 /// Text in a heap block of exactly its size with no terminating NUL, so that
 /// a read past its end is caught by AddressSanitizer.
@@ -53,12 +51,6 @@ std::string repeated(const std::string &piece, size_t count);
 /// `count` opening braces, `inner`, `count` closing braces.
 std::string nested(size_t count, const std::string &inner);
 
-std::string printed(const vorn::detail::PassOptions &record);
-std::string printed(const vorn::OpPassManager &pm);
-/// What the option named `name` prints (`name=value`); empty when the
-/// record has no such option.
-std::string printedOption(const vorn::detail::PassOptions &record, quor::StringRef name);
-
 /// Equal texts; on a difference, says where and how long each is instead of
 /// printing texts that may be megabytes long.
 testing::AssertionResult sameText(const std::string &actual, const std::string &expected);
@@ -71,7 +63,7 @@ testing::AssertionResult isOneReadableReport(const std::string &report, const ch
 /// Standard error while `run` runs.
 std::string capturedStderr(const std::function<void()> &run);
 
-/// Registers the three pipelines once for the suites that need them.
+/// Registers the pipelines once for the suites that need them.
 class RegisteredPipelines : public testing::Test {
 protected:
   static void SetUpTestSuite();

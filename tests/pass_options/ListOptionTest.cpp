@@ -8,6 +8,8 @@
 //===----------------------------------------------------------------------===//
 #include "TestRecord.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {occur("a"), occurMalformed("b}")},
                   {"a"},
                   true,
-                  "types={a}"}));
+                  "types={a}"}),
+    vgp_catalogue::CaseName());
 
 TEST(ListOption, AListWithoutInitialElementsPrintsNothingUntilItsFirstOccurrence) {
   TestRecord record;

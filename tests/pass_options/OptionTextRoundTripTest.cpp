@@ -1,6 +1,8 @@
 //===- OptionTextRoundTripTest.cpp - What a record prints reads back ------===//
 #include "TestRecord.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +14,7 @@ namespace pass_options_tests {
 namespace {
 
 struct RoundTripCase {
+  const char *name;
   std::string chip;
   std::vector<std::string> types;
 };
@@ -24,16 +27,6 @@ std::ostream &operator<<(std::ostream &os, const RoundTripCase &c) {
 }
 
 class OptionTextRoundTrip : public testing::TestWithParam<RoundTripCase> {};
-
-/// Names of the cases below, in their order.
-std::string roundTripCaseName(const testing::TestParamInfo<RoundTripCase> &info) {
-  static const char *const names[] = {"EmptyValues",        "PlainValues",    "InnerSpace",
-                                      "LeadingSpace",       "TrailingSpace",  "DoubleSpace",
-                                      "SingleQuotes",       "DoubleQuotes",   "GroupsInValues",
-                                      "EqualsAndEmptyLast", "FlagsAsElements"};
-  const size_t count = sizeof(names) / sizeof(names[0]);
-  return info.index < count ? names[info.index] : "Case" + std::to_string(info.index);
-}
 
 TEST_P(OptionTextRoundTrip, PrintedRecordReadsBackIntoTheSameValues) {
   TestRecord original;
@@ -60,15 +53,20 @@ TEST_P(OptionTextRoundTrip, PrintedRecordReadsBackIntoTheSameValues) {
   EXPECT_EQ(reread.offset.value, LONG_MIN);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, OptionTextRoundTrip,
-    testing::Values(RoundTripCase{"", {}}, RoundTripCase{"plain", {"a"}},
-                    RoundTripCase{"a b", {"a", "b"}}, RoundTripCase{" lead", {"x y", "z"}},
-                    RoundTripCase{"trail ", {" a", "b "}}, RoundTripCase{"a  b", {"a  b"}},
-                    RoundTripCase{"'a b'", {"'a,b'", "c"}}, RoundTripCase{"\"a b\"", {"\"x, y\""}},
-                    RoundTripCase{"x{y z}", {"x{y z}", "{p q}r"}},
-                    RoundTripCase{"a=b", {"a=b", ""}}, RoundTripCase{"-O3 -v", {"-O3", "-v"}}),
-    roundTripCaseName);
+INSTANTIATE_TEST_SUITE_P(Values, OptionTextRoundTrip,
+                         testing::Values(RoundTripCase{"EmptyValues", "", {}},
+                                         RoundTripCase{"PlainValues", "plain", {"a"}},
+                                         RoundTripCase{"InnerSpace", "a b", {"a", "b"}},
+                                         RoundTripCase{"LeadingSpace", " lead", {"x y", "z"}},
+                                         RoundTripCase{"TrailingSpace", "trail ", {" a", "b "}},
+                                         RoundTripCase{"DoubleSpace", "a  b", {"a  b"}},
+                                         RoundTripCase{"SingleQuotes", "'a b'", {"'a,b'", "c"}},
+                                         RoundTripCase{"DoubleQuotes", "\"a b\"", {"\"x, y\""}},
+                                         RoundTripCase{
+                                             "GroupsInValues", "x{y z}", {"x{y z}", "{p q}r"}},
+                                         RoundTripCase{"EqualsAndEmptyLast", "a=b", {"a=b", ""}},
+                                         RoundTripCase{"FlagsAsElements", "-O3 -v", {"-O3", "-v"}}),
+                         vgp_catalogue::CaseName());
 
 TEST(OptionTextRoundTrip, AFreshRecordPrintsWhatReadsBackAsItself) {
   TestRecord original;

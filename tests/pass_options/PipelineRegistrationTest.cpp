@@ -35,7 +35,7 @@ struct BuilderLog {
 /// A builder that appends one cse pass and logs the record it saw.
 vorn::PassPipelineRegistration<TestRecord>::Builder
 loggingBuilder(std::shared_ptr<BuilderLog> log) {
-  return [log](OpPassManager &pm, const TestRecord &options) {
+  return [log = std::move(log)](OpPassManager &pm, const TestRecord &options) {
     log->records.push_back(printed(options));
     std::string given;
     for (const PassOptions::OptionBase *option : options.getOptions())

@@ -9,6 +9,8 @@
 #include "pass_options/Option.h"
 #include "vorn/PassOptions.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -67,6 +69,7 @@ std::string visible(const char *text) {
 }
 
 struct SyntaxCase {
+  const char *name;
   const char *text;
   const char *expected; // dump() afterwards
 };
@@ -89,49 +92,69 @@ TEST_P(OptionTextSyntax, ReadsEachItemAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Items, OptionTextSyntax,
     testing::Values(
-        SyntaxCase{"", kFresh}, SyntaxCase{" \t\n ", kFresh},
-        SyntaxCase{"level=3", "level*=3 width=64 count=7 fast=false chip=[sm_75] types=(f16)"},
-        SyntaxCase{"  level=3\tchip=x\nfast  ",
+        SyntaxCase{"EmptyText", "", kFresh}, SyntaxCase{"OnlyWhiteSpace", " \t\n ", kFresh},
+        SyntaxCase{"OneInteger", "level=3",
+                   "level*=3 width=64 count=7 fast=false chip=[sm_75] types=(f16)"},
+        SyntaxCase{"WhiteSpaceOfEveryKind", "  level=3\tchip=x\nfast  ",
                    "level*=3 width=64 count=7 fast*=true chip*=[x] types=(f16)"},
-        SyntaxCase{"level=-0x10 width=-9223372036854775808 count=4294967295",
+        SyntaxCase{"IntegersAtTheirLimits",
+                   "level=-0x10 width=-9223372036854775808 count=4294967295",
                    "level*=-16 width*=-9223372036854775808 count*=4294967295 fast=false "
                    "chip=[sm_75] types=(f16)"},
         // A bare bool name means true; a bool takes every listed spelling.
-        SyntaxCase{"fast", "level=2 width=64 count=7 fast*=true chip=[sm_75] types=(f16)"},
-        SyntaxCase{"fast=FALSE", "level=2 width=64 count=7 fast*=false chip=[sm_75] types=(f16)"},
-        SyntaxCase{"fast={1}", "level=2 width=64 count=7 fast*=true chip=[sm_75] types=(f16)"},
+        SyntaxCase{"BareBoolMeansTrue", "fast",
+                   "level=2 width=64 count=7 fast*=true chip=[sm_75] types=(f16)"},
+        SyntaxCase{"BoolCapitalFalse", "fast=FALSE",
+                   "level=2 width=64 count=7 fast*=false chip=[sm_75] types=(f16)"},
+        SyntaxCase{"BoolInOneGroup", "fast={1}",
+                   "level=2 width=64 count=7 fast*=true chip=[sm_75] types=(f16)"},
         // A value that is exactly one group loses that one pair of braces.
-        SyntaxCase{"chip={a b}", "level=2 width=64 count=7 fast=false chip*=[a b] types=(f16)"},
-        SyntaxCase{"chip={{a b}}", "level=2 width=64 count=7 fast=false chip*=[{a b}] types=(f16)"},
-        SyntaxCase{"chip={a {b c}\td}",
+        SyntaxCase{"GroupedValueWithSpace", "chip={a b}",
+                   "level=2 width=64 count=7 fast=false chip*=[a b] types=(f16)"},
+        SyntaxCase{"GroupInsideAGroup", "chip={{a b}}",
+                   "level=2 width=64 count=7 fast=false chip*=[{a b}] types=(f16)"},
+        SyntaxCase{"NestedGroupsAndTab", "chip={a {b c}\td}",
                    "level=2 width=64 count=7 fast=false chip*=[a {b c}\td] types=(f16)"},
-        SyntaxCase{"chip={}", "level=2 width=64 count=7 fast=false chip*=[] types=(f16)"},
+        SyntaxCase{"EmptyGroup", "chip={}",
+                   "level=2 width=64 count=7 fast=false chip*=[] types=(f16)"},
         // Any other value is handed over verbatim, quotes included.
-        SyntaxCase{"chip={a}{b}", "level=2 width=64 count=7 fast=false chip*=[{a}{b}] types=(f16)"},
-        SyntaxCase{"chip=x{y z}", "level=2 width=64 count=7 fast=false chip*=[x{y z}] types=(f16)"},
-        SyntaxCase{"chip='a b'", "level=2 width=64 count=7 fast=false chip*=['a b'] types=(f16)"},
-        SyntaxCase{"chip=\"a b\" level=1",
+        SyntaxCase{"TwoGroupsVerbatim", "chip={a}{b}",
+                   "level=2 width=64 count=7 fast=false chip*=[{a}{b}] types=(f16)"},
+        SyntaxCase{"TextThenGroupVerbatim", "chip=x{y z}",
+                   "level=2 width=64 count=7 fast=false chip*=[x{y z}] types=(f16)"},
+        SyntaxCase{"SingleQuotesKept", "chip='a b'",
+                   "level=2 width=64 count=7 fast=false chip*=['a b'] types=(f16)"},
+        SyntaxCase{"DoubleQuotesKept", "chip=\"a b\" level=1",
                    "level*=1 width=64 count=7 fast=false chip*=[\"a b\"] types=(f16)"},
-        SyntaxCase{"chip=a'b c'd",
+        SyntaxCase{"QuotesInsideAWord", "chip=a'b c'd",
                    "level=2 width=64 count=7 fast=false chip*=[a'b c'd] types=(f16)"},
-        SyntaxCase{"chip={'}'}", "level=2 width=64 count=7 fast=false chip*=['}'] types=(f16)"},
-        SyntaxCase{"chip='{'", "level=2 width=64 count=7 fast=false chip*=['{'] types=(f16)"},
-        SyntaxCase{"chip=a=b", "level=2 width=64 count=7 fast=false chip*=[a=b] types=(f16)"},
-        SyntaxCase{"chip=", "level=2 width=64 count=7 fast=false chip*=[] types=(f16)"},
+        SyntaxCase{"QuotedClosingBraceInAGroup", "chip={'}'}",
+                   "level=2 width=64 count=7 fast=false chip*=['}'] types=(f16)"},
+        SyntaxCase{"QuotedOpeningBrace", "chip='{'",
+                   "level=2 width=64 count=7 fast=false chip*=['{'] types=(f16)"},
+        SyntaxCase{"EqualsSignInValue", "chip=a=b",
+                   "level=2 width=64 count=7 fast=false chip*=[a=b] types=(f16)"},
+        SyntaxCase{"EmptyValue",
+                   "chip=", "level=2 width=64 count=7 fast=false chip*=[] types=(f16)"},
         // Lists split at commas outside groups and quotes, and may repeat.
-        SyntaxCase{"types=x,y", "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(x)(y)"},
-        SyntaxCase{"types={{x y}, z}",
+        SyntaxCase{"ListOfTwo", "types=x,y",
+                   "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(x)(y)"},
+        SyntaxCase{"GroupedListElementWithSpace", "types={{x y}, z}",
                    "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(x y)(z)"},
-        SyntaxCase{"types={{ a},b}",
+        SyntaxCase{"GroupedListElementWithLeadingSpace", "types={{ a},b}",
                    "level=2 width=64 count=7 fast=false chip=[sm_75] types*=( a)(b)"},
-        SyntaxCase{"types={a,'b,c'}",
+        SyntaxCase{"ListCommaInQuotes", "types={a,'b,c'}",
                    "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(a)('b,c')"},
-        SyntaxCase{"types=a types=b,c",
+        SyntaxCase{"ListRepeatsAppend", "types=a types=b,c",
                    "level=2 width=64 count=7 fast=false chip=[sm_75] types*=(a)(b)(c)"},
-        SyntaxCase{"types={}", "level=2 width=64 count=7 fast=false chip=[sm_75] types*="},
-        SyntaxCase{"types=", "level=2 width=64 count=7 fast=false chip=[sm_75] types*="}));
+        SyntaxCase{"ListEmptyGroup", "types={}",
+                   "level=2 width=64 count=7 fast=false chip=[sm_75] types*="},
+        SyntaxCase{"ListEmptyText",
+                   "types=", "level=2 width=64 count=7 fast=false chip=[sm_75] types*="}),
+    vgp_catalogue::CaseName());
 
 struct ErrorCase {
+  const char *name;
   const char *text;
   const char *message;
   size_t column;
@@ -168,61 +191,78 @@ TEST_P(OptionTextErrors, ReportsOnceWithTheColumnMarked) {
 INSTANTIATE_TEST_SUITE_P(
     Names, OptionTextErrors,
     testing::Values(
-        ErrorCase{"levl=3", "unknown option 'levl'; did you mean 'level'?", 0},
-        ErrorCase{"level=5 Fast", "unknown option 'Fast'; did you mean 'fast'?", 8},
-        ErrorCase{"fast=1 zzzzzz=3", "unknown option 'zzzzzz'", 7},
-        ErrorCase{"level=1\nlevl=2", "unknown option 'levl'; did you mean 'level'?", 8},
-        ErrorCase{"level=1 =3", "expected an option name before '='", 8},
-        ErrorCase{"=", "expected an option name before '='", 0},
-        ErrorCase{"level", "missing value for option 'level' (write level=<int>)", 0},
-        ErrorCase{"fast width", "missing value for option 'width' (write width=<long>)", 5},
-        ErrorCase{"chip", "missing value for option 'chip' (write chip=<string>)", 0},
-        ErrorCase{"types", "missing value for option 'types' (write types=<string>)", 0}));
+        ErrorCase{"NearMissOfAName", "levl=3", "unknown option 'levl'; did you mean 'level'?", 0},
+        ErrorCase{"NearMissInCase", "level=5 Fast", "unknown option 'Fast'; did you mean 'fast'?",
+                  8},
+        ErrorCase{"FarFromEveryName", "fast=1 zzzzzz=3", "unknown option 'zzzzzz'", 7},
+        ErrorCase{"NearMissAfterANewline", "level=1\nlevl=2",
+                  "unknown option 'levl'; did you mean 'level'?", 8},
+        ErrorCase{"NameMissingBeforeEquals", "level=1 =3", "expected an option name before '='", 8},
+        ErrorCase{"OnlyAnEqualsSign", "=", "expected an option name before '='", 0},
+        ErrorCase{"IntWithoutValue", "level",
+                  "missing value for option 'level' (write level=<int>)", 0},
+        ErrorCase{"LongWithoutValue", "fast width",
+                  "missing value for option 'width' (write width=<long>)", 5},
+        ErrorCase{"StringWithoutValue", "chip",
+                  "missing value for option 'chip' (write chip=<string>)", 0},
+        ErrorCase{"ListWithoutValue", "types",
+                  "missing value for option 'types' (write types=<string>)", 0}),
+    vgp_catalogue::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, OptionTextErrors,
-    testing::Values(
-        ErrorCase{"chip={a b", "unbalanced '{': no matching '}' in the value of option 'chip'", 5},
-        ErrorCase{"level=3 chip={{a} b",
-                  "unbalanced '{': no matching '}' in the value of option 'chip'", 13},
-        ErrorCase{"chip={a}{b", "unbalanced '{': no matching '}' in the value of option 'chip'", 8},
-        ErrorCase{"chip=a}", "unbalanced '}': no matching '{' in the value of option 'chip'", 6},
-        ErrorCase{"types={a},b}", "unbalanced '}': no matching '{' in the value of option 'types'",
-                  11},
-        ErrorCase{"chip='abc", "unterminated quote in the value of option 'chip'", 5},
-        ErrorCase{"chip={\"}", "unterminated quote in the value of option 'chip'", 6},
-        // Names and syntax are checked for the whole text before any value.
-        ErrorCase{"level=3 bogus=1", "unknown option 'bogus'", 8},
-        ErrorCase{"level=3 chip='x", "unterminated quote in the value of option 'chip'", 13}));
+    testing::Values(ErrorCase{"UnclosedGroup", "chip={a b",
+                              "unbalanced '{': no matching '}' in the value of option 'chip'", 5},
+                    ErrorCase{"UnclosedInnerGroup", "level=3 chip={{a} b",
+                              "unbalanced '{': no matching '}' in the value of option 'chip'", 13},
+                    ErrorCase{"UnclosedSecondGroup", "chip={a}{b",
+                              "unbalanced '{': no matching '}' in the value of option 'chip'", 8},
+                    ErrorCase{"StrayClosingBrace", "chip=a}",
+                              "unbalanced '}': no matching '{' in the value of option 'chip'", 6},
+                    ErrorCase{"StrayClosingBraceInList", "types={a},b}",
+                              "unbalanced '}': no matching '{' in the value of option 'types'", 11},
+                    ErrorCase{"UnterminatedSingleQuote", "chip='abc",
+                              "unterminated quote in the value of option 'chip'", 5},
+                    ErrorCase{"UnterminatedQuoteInAGroup", "chip={\"}",
+                              "unterminated quote in the value of option 'chip'", 6},
+                    // Names and syntax are checked for the whole text before any value.
+                    ErrorCase{"UnknownNameBeforeAnyValue", "level=3 bogus=1",
+                              "unknown option 'bogus'", 8},
+                    ErrorCase{"UnterminatedQuoteBeforeAnyValue", "level=3 chip='x",
+                              "unterminated quote in the value of option 'chip'", 13}),
+    vgp_catalogue::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Values, OptionTextErrors,
     testing::Values(
-        ErrorCase{"level=abc", "invalid value 'abc' for option 'level': expected an integer", 6},
-        ErrorCase{"level={abc}", "invalid value 'abc' for option 'level': expected an integer", 7},
-        ErrorCase{"level=2147483648",
+        ErrorCase{"IntegerGivenAWord", "level=abc",
+                  "invalid value 'abc' for option 'level': expected an integer", 6},
+        ErrorCase{"IntegerGivenAWordInAGroup", "level={abc}",
+                  "invalid value 'abc' for option 'level': expected an integer", 7},
+        ErrorCase{"IntOnePastItsLargest", "level=2147483648",
                   "invalid value '2147483648' for option 'level': out of range for int "
                   "(-2147483648 to 2147483647)",
                   6},
-        ErrorCase{"width=9223372036854775808",
+        ErrorCase{"LongOnePastItsLargest", "width=9223372036854775808",
                   "invalid value '9223372036854775808' for option 'width': out of range for long "
                   "(-9223372036854775808 to 9223372036854775807)",
                   6},
-        ErrorCase{"count=-1",
+        ErrorCase{"UnsignedGivenASign", "count=-1",
                   "invalid value '-1' for option 'count': expected an unsigned integer (no sign)",
                   6},
-        ErrorCase{"fast=yes",
+        ErrorCase{"BoolGivenAWord", "fast=yes",
                   "invalid value 'yes' for option 'fast': expected a boolean (true, false, 1 or 0)",
                   5},
-        ErrorCase{"fast=",
+        ErrorCase{"BoolGivenNothing", "fast=",
                   "invalid value '' for option 'fast': expected a boolean (true, false, 1 "
                   "or 0)",
                   5},
-        ErrorCase{"level=1 level=2", "option 'level' may be given only once", 8,
+        ErrorCase{"ScalarGivenTwice", "level=1 level=2", "option 'level' may be given only once", 8,
                   "level*=1 width=64 count=7 fast=false chip=[sm_75] types=(f16)"},
-        ErrorCase{"chip=a level=9 count=x",
+        ErrorCase{"BadValueAfterGoodOnes", "chip=a level=9 count=x",
                   "invalid value 'x' for option 'count': expected an unsigned integer (no sign)",
-                  21, "level*=9 width=64 count=7 fast=false chip*=[a] types=(f16)"}));
+                  21, "level*=9 width=64 count=7 fast=false chip*=[a] types=(f16)"}),
+    vgp_catalogue::CaseName());
 
 TEST(OptionText, ARecordReadsSeveralTextsEachNamingAScalarOnce) {
   SampleOptions record;
@@ -270,6 +310,7 @@ TEST(OptionText, RecordPrintsEveryOptionOneSpaceApartSkippingSilentLists) {
 //===----------------------------------------------------------------------===//
 
 struct ListCase {
+  const char *name;
   const char *text;
   std::vector<std::string> elements;
 };
@@ -309,15 +350,23 @@ TEST_P(ListSplitting, GivesEachElementInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Elements, ListSplitting,
-    testing::Values(ListCase{"", {}}, ListCase{" \t ", {}}, ListCase{"a", {"a"}},
-                    ListCase{"a,b", {"a", "b"}}, ListCase{" a ,\tb ", {"a", "b"}},
-                    ListCase{"{x y}, z", {"x y", "z"}}, ListCase{"{ a},b", {" a", "b"}},
-                    ListCase{"{a,b},c", {"a,b", "c"}}, ListCase{"{{a}}", {"{a}"}},
-                    ListCase{"{a}{b}", {"{a}{b}"}}, ListCase{"'a,b',c", {"'a,b'", "c"}},
-                    ListCase{"\"x, y\"", {"\"x, y\""}}, ListCase{"a,,b", {"a", "", "b"}},
-                    ListCase{"x{a,b}y", {"x{a,b}y"}}, ListCase{"a b", {"a b"}}));
+    testing::Values(ListCase{"EmptyText", "", {}}, ListCase{"OnlyWhiteSpace", " \t ", {}},
+                    ListCase{"OneElement", "a", {"a"}}, ListCase{"TwoElements", "a,b", {"a", "b"}},
+                    ListCase{"WhiteSpaceAroundElements", " a ,\tb ", {"a", "b"}},
+                    ListCase{"GroupedElementWithSpace", "{x y}, z", {"x y", "z"}},
+                    ListCase{"GroupedElementWithLeadingSpace", "{ a},b", {" a", "b"}},
+                    ListCase{"GroupedElementWithComma", "{a,b},c", {"a,b", "c"}},
+                    ListCase{"GroupLosesOnePair", "{{a}}", {"{a}"}},
+                    ListCase{"TwoGroupsVerbatim", "{a}{b}", {"{a}{b}"}},
+                    ListCase{"CommaInSingleQuotes", "'a,b',c", {"'a,b'", "c"}},
+                    ListCase{"CommaInDoubleQuotes", "\"x, y\"", {"\"x, y\""}},
+                    ListCase{"EmptyElementBetweenCommas", "a,,b", {"a", "", "b"}},
+                    ListCase{"CommaInsideAGroupInAWord", "x{a,b}y", {"x{a,b}y"}},
+                    ListCase{"SpaceInsideAnElement", "a b", {"a b"}}),
+    vgp_catalogue::CaseName());
 
 struct MalformedListCase {
+  const char *name;
   const char *text;
   const char *message;
   size_t column;
@@ -343,10 +392,13 @@ TEST_P(MalformedList, FailsWithOneMessageAfterTheElementsBeforeTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MalformedList,
-    testing::Values(MalformedListCase{"{a,b", "unbalanced '{': no matching '}'", 0, {}},
-                    MalformedListCase{"a,{b", "unbalanced '{': no matching '}'", 2, {"a"}},
-                    MalformedListCase{"a}", "unbalanced '}': no matching '{'", 1, {}},
-                    MalformedListCase{"a,b,'c", "unterminated quote", 4, {"a", "b"}}));
+    testing::Values(
+        MalformedListCase{"UnclosedGroupFirst", "{a,b", "unbalanced '{': no matching '}'", 0, {}},
+        MalformedListCase{
+            "UnclosedGroupSecond", "a,{b", "unbalanced '{': no matching '}'", 2, {"a"}},
+        MalformedListCase{"StrayClosingBrace", "a}", "unbalanced '}': no matching '{'", 1, {}},
+        MalformedListCase{"UnterminatedQuoteThird", "a,b,'c", "unterminated quote", 4, {"a", "b"}}),
+    vgp_catalogue::CaseName());
 
 TEST(ListSplitting, StopsAtTheFirstElementThatFails) {
   SampleOptions record;

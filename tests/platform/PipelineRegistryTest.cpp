@@ -7,6 +7,8 @@
 #include "vorn/PassLibrary.h"
 #include "vorn/PassRegistry.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,8 +33,9 @@ struct Calls {
 /// calling the error handler, when the text is "fail".
 vorn::PassRegistryFunction recordingPipeline(std::shared_ptr<Calls> calls,
                                              std::unique_ptr<vorn::Pass> (*pass)()) {
-  return [calls, pass](OpPassManager &pm, StringRef options,
-                       quor::function_ref<LogicalResult(const Twine &)> errorHandler) {
+  return [calls = std::move(calls),
+          pass](OpPassManager &pm, StringRef options,
+                quor::function_ref<LogicalResult(const Twine &)> errorHandler) {
     calls->optionTexts.push_back(options.str());
     if (options == "fail")
       return errorHandler(Twine("cannot build with '") + options + "'");
@@ -148,8 +151,9 @@ std::string visible(const char *text) {
 }
 
 struct SplitCase {
-  const char *text;
   const char *name;
+  const char *text;
+  const char *pipeline;
   const char *options;
 };
 
@@ -164,21 +168,27 @@ TEST_P(PipelineTextSplitting, GivesTheNameAndTheOptionText) {
   std::string messages;
   quor::raw_string_ostream errors(messages);
   EXPECT_TRUE(quor::succeeded(vorn::splitPipelineText(GetParam().text, name, options, errors)));
-  EXPECT_EQ(name.str(), GetParam().name);
+  EXPECT_EQ(name.str(), GetParam().pipeline);
   EXPECT_EQ(options.str(), GetParam().options);
   EXPECT_EQ(messages, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, PipelineTextSplitting,
-    testing::Values(SplitCase{"name", "name", ""}, SplitCase{" \t name \n", "name", ""},
-                    SplitCase{"name{a=1}", "name", "a=1"},
-                    SplitCase{"  name { a=1 b={x y} }  ", "name", " a=1 b={x y} "},
-                    SplitCase{"name{}", "name", ""}, SplitCase{"name{'}'}", "name", "'}'"},
-                    SplitCase{"name{\"{\" c}", "name", "\"{\" c"},
-                    SplitCase{"gpu.lower-to_x{opt-level=3}", "gpu.lower-to_x", "opt-level=3"}));
+    testing::Values(SplitCase{"BareName", "name", "name", ""},
+                    SplitCase{"NameInWhiteSpace", " \t name \n", "name", ""},
+                    SplitCase{"NameWithOptions", "name{a=1}", "name", "a=1"},
+                    SplitCase{"WhiteSpaceAroundEverything", "  name { a=1 b={x y} }  ", "name",
+                              " a=1 b={x y} "},
+                    SplitCase{"EmptyOptions", "name{}", "name", ""},
+                    SplitCase{"QuotedClosingBrace", "name{'}'}", "name", "'}'"},
+                    SplitCase{"QuotedOpeningBrace", "name{\"{\" c}", "name", "\"{\" c"},
+                    SplitCase{"DotsHyphensAndUnderscores", "gpu.lower-to_x{opt-level=3}",
+                              "gpu.lower-to_x", "opt-level=3"}),
+    vgp_catalogue::CaseName());
 
 struct SplitErrorCase {
+  const char *name;
   const char *text;
   const char *message;
   size_t column;
@@ -204,16 +214,19 @@ const char *const kTrailing = "unexpected text after the pipeline; write NAME or
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MalformedPipelineText,
-    testing::Values(SplitErrorCase{"", "expected a pipeline name", 0},
-                    SplitErrorCase{"   ", "expected a pipeline name", 3},
-                    SplitErrorCase{"{a=1}", "expected a pipeline name", 0},
-                    SplitErrorCase{" }", "expected a pipeline name", 1},
-                    SplitErrorCase{"name{a=1", "unbalanced '{': no matching '}'", 4},
-                    SplitErrorCase{"name{a={b}", "unbalanced '{': no matching '}'", 4},
-                    SplitErrorCase{"name{'a}", "unterminated quote", 5},
-                    SplitErrorCase{"name{a} x", kTrailing, 8},
-                    SplitErrorCase{"name x", kTrailing, 5}, SplitErrorCase{"name}", kTrailing, 4},
-                    SplitErrorCase{"name{a}{b}", kTrailing, 7}));
+    testing::Values(
+        SplitErrorCase{"EmptyText", "", "expected a pipeline name", 0},
+        SplitErrorCase{"OnlyWhiteSpace", "   ", "expected a pipeline name", 3},
+        SplitErrorCase{"OptionsWithoutAName", "{a=1}", "expected a pipeline name", 0},
+        SplitErrorCase{"OnlyAClosingBrace", " }", "expected a pipeline name", 1},
+        SplitErrorCase{"UnclosedOptions", "name{a=1", "unbalanced '{': no matching '}'", 4},
+        SplitErrorCase{"UnclosedInnerGroup", "name{a={b}", "unbalanced '{': no matching '}'", 4},
+        SplitErrorCase{"UnterminatedQuote", "name{'a}", "unterminated quote", 5},
+        SplitErrorCase{"WordAfterTheOptions", "name{a} x", kTrailing, 8},
+        SplitErrorCase{"WordAfterTheName", "name x", kTrailing, 5},
+        SplitErrorCase{"StrayClosingBrace", "name}", kTrailing, 4},
+        SplitErrorCase{"SecondOptionGroup", "name{a}{b}", kTrailing, 7}),
+    vgp_catalogue::CaseName());
 
 TEST(PipelineParsing, AppendsTheNamedPipelineWithItsOptionText) {
   auto calls = std::make_shared<Calls>();

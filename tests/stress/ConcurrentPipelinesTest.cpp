@@ -1,15 +1,16 @@
 //===- ConcurrentPipelinesTest.cpp - Many threads, one registry -----------===//
 //
-// Sixteen threads build all three pipelines at once, directly from records
+// Sixteen threads build every pipeline at once, directly from records
 // and through the registry, while some of them register the pipelines again
 // and others look them up, list them and ask for their options. Every result
 // must equal the one computed on a single thread beforehand. The test script
 // also runs this binary under ThreadSanitizer, which reports any data race.
 //
 //===----------------------------------------------------------------------===//
-#include "gpu_pipelines/Pipelines.h"
+#include "CataloguedPipeline.h"
+#include "PrintedText.h"
+
 #include "quor/raw_ostream.h"
-#include "vorn/PassManagerPrinter.h"
 #include "vorn/PassRegistry.h"
 
 #include <gtest/gtest.h>
@@ -28,56 +29,46 @@ namespace {
 constexpr unsigned kThreads = 16;
 constexpr unsigned kIterations = 1000;
 
+using vgp_catalogue::CataloguedPipeline;
+using vgp_catalogue::cataloguedPipelines;
+using vgp_catalogue::printed;
+
 struct Request {
   const char *pipeline;
   const char *options;
 };
 
-const Request kRequests[] = {
-    {"gpu-lower-to-nvvm-pipeline", ""},
-    {"gpu-lower-to-nvvm-pipeline", "cubin-chip=sm_90 opt-level=3 ptxas-cmd-options={-v -O3}"},
-    {"gpu-lower-to-rocdl-pipeline", "chip=gfx90a wave64=false"},
-    {"gpu-lower-to-rocdl-pipeline", "index-bitwidth=32 host-bare-ptr-calling-convention"},
-    {"gpu-lower-to-xevm-pipeline", ""},
-    {"gpu-lower-to-xevm-pipeline", "xegpu-op-level=subgroup zebin-chip=pvc"},
-    {"gpu-lower-to-xevm-pipeline",
-     "xegpu-op-level=lane unsupported-source-types={bf16,f16} math-extend-extra-types={{x y}, z}"},
-};
-constexpr size_t kNumRequests = sizeof(kRequests) / sizeof(kRequests[0]);
+/// Each pipeline without options and with its sample options, then a few
+/// texts with flags and lists.
+std::vector<Request> requests() {
+  std::vector<Request> all;
+  for (const CataloguedPipeline &pipeline : cataloguedPipelines()) {
+    all.push_back({pipeline.name, ""});
+    all.push_back({pipeline.name, pipeline.sampleOptions});
+  }
+  all.push_back(
+      {vgp_catalogue::ROCDL::kName, "index-bitwidth=32 host-bare-ptr-calling-convention"});
+  all.push_back({vgp_catalogue::XeVM::kName,
+                 "xegpu-op-level=lane unsupported-source-types={bf16,f16} "
+                 "math-extend-extra-types={{x y}, z}"});
+  return all;
+}
 
 /// Refused by the registry, with a report on the caller's stream.
 const Request kUnknown = {"gpu-lower-to-cuda-pipeline", "chip=sm_90"};
 
-const char *const kPipelines[] = {"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-rocdl-pipeline",
-                                  "gpu-lower-to-xevm-pipeline"};
-
-std::string printed(const vorn::OpPassManager &pm) {
-  std::string text;
-  quor::raw_string_ostream os(text);
-  vorn::printPassManager(pm, os);
-  return text;
-}
-
-template <typename Record>
-std::string buildDirectly(const char *options,
-                          void (*build)(vorn::OpPassManager &, const Record &)) {
-  Record record;
+std::string buildDirectly(const Request &request) {
+  const CataloguedPipeline *pipeline = vgp_catalogue::findCataloguedPipeline(request.pipeline);
+  if (!pipeline)
+    return "not catalogued";
+  std::unique_ptr<vgp_catalogue::AnyRecord> record = pipeline->makeRecord();
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
-  if (quor::failed(record.parseFromString(options, errorStream)))
+  if (quor::failed(record->options().parseFromString(request.options, errorStream)))
     return "refused: " + errors;
   vorn::OpPassManager pm("builtin.module");
-  build(pm, record);
+  record->build(pm);
   return printed(pm);
-}
-
-std::string buildDirectly(const Request &request) {
-  const quor::StringRef name = request.pipeline;
-  if (name == kPipelines[0])
-    return buildDirectly(request.options, vorn::gpu::buildLowerToNVVMPassPipeline);
-  if (name == kPipelines[1])
-    return buildDirectly(request.options, vorn::gpu::buildLowerToROCDLPassPipeline);
-  return buildDirectly(request.options, vorn::gpu::buildLowerToXeVMPassPipeline);
 }
 
 quor::LogicalResult noHandler(const quor::Twine &) { return quor::failure(); }
@@ -121,14 +112,9 @@ std::string registeredNames() {
   return names;
 }
 
-void registerAll() {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
-}
-
 /// What every thread must see, computed before any thread starts.
 struct Expected {
+  std::vector<Request> requests;
   std::vector<std::string> pipelines;
   std::vector<std::string> defaults;
   std::string names;
@@ -171,8 +157,8 @@ private:
 void work(unsigned thread, const Expected &expected, StartLine &start, ThreadLog &log) {
   start.arriveAndWait();
   for (unsigned i = 0; i < kIterations; ++i) {
-    const size_t which = (thread + i) % kNumRequests;
-    const Request &request = kRequests[which];
+    const size_t which = (thread + i) % expected.requests.size();
+    const Request &request = expected.requests[which];
     const std::string &pipeline = expected.pipelines[which];
     log.compare(buildDirectly(request), pipeline, "direct build");
     log.compare(buildByName(request), pipeline, "build by name");
@@ -180,30 +166,32 @@ void work(unsigned thread, const Expected &expected, StartLine &start, ThreadLog
     // A quarter of the threads register again while the others look up;
     // every entry is replaced by an equal one, so no result may change.
     if (thread % 4 == 0)
-      registerAll();
-    const size_t p = (thread + i) % 3;
-    log.compare(defaultOptions(kPipelines[p]), expected.defaults[p], "default options");
+      vgp_catalogue::registerAllPipelines();
+    const size_t p = (thread + i) % cataloguedPipelines().size();
+    log.compare(defaultOptions(cataloguedPipelines()[p].name), expected.defaults[p],
+                "default options");
     log.compare(registeredNames(), expected.names, "registered pipelines");
     log.compare(buildFromPipelineText(kUnknown), expected.unknown, "unknown pipeline");
   }
 }
 
 TEST(ConcurrentPipelines, SixteenThreadsBuildAndRegisterWithTheSingleThreadedResults) {
-  registerAll();
+  vgp_catalogue::registerAllPipelines();
   Expected expected;
-  for (const Request &request : kRequests) {
+  expected.requests = requests();
+  for (const Request &request : expected.requests) {
     std::string direct = buildDirectly(request);
     ASSERT_NE(direct.rfind("refused", 0), 0u) << direct;
     ASSERT_EQ(buildByName(request), direct);
     ASSERT_EQ(buildFromPipelineText(request), direct);
     expected.pipelines.push_back(direct);
   }
-  for (const char *pipeline : kPipelines)
-    expected.defaults.push_back(defaultOptions(pipeline));
+  for (const CataloguedPipeline &pipeline : cataloguedPipelines())
+    expected.defaults.push_back(defaultOptions(pipeline.name));
   expected.names = registeredNames();
   expected.unknown = buildFromPipelineText(kUnknown);
   ASSERT_EQ(expected.unknown.rfind("refused: error: unknown pipeline", 0), 0u);
-  ASSERT_EQ(vorn::PassPipelineInfo::getAll().size(), 3u);
+  ASSERT_EQ(vorn::PassPipelineInfo::getAll().size(), cataloguedPipelines().size());
 
   StartLine start(kThreads);
   std::vector<ThreadLog> logs(kThreads);

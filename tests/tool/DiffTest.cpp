@@ -1,5 +1,7 @@
 // diff: two built pipelines compared step by step.
 #include "ToolRun.h"
+
+#include <sstream>
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineSteps.h"
 
@@ -120,6 +122,30 @@ TEST_F(DiffTest, TextShowsBothValuesOfAChangedField) {
                      "~  A13 B13  builtin.module/gpu.module  convert-gpu-ops-to-rocdl-ops\n"
                      "     target-chip: gfx90a -> gfx942\n"
                      "0 removed, 0 added, 3 changed\n");
+}
+
+TEST_F(DiffTest, ADumpedPipelineShowsItsRemovedStepsUnderAOneLineHeader) {
+  Captured dumped = tool_tests::build("gpu-lower-to-nvvm-pipeline", tool_tests::OutputFormat::Text);
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  std::string edited;
+  std::istringstream lines(dumped.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("cse") == std::string::npos)
+      edited += line + '\n';
+  Captured run = tool_tests::diff("gpu-lower-to-nvvm-pipeline", edited,
+                                  tool_tests::OutputFormat::Text);
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::istringstream out(run.out);
+  std::string headerA, headerB;
+  std::getline(out, headerA);
+  std::getline(out, headerB);
+  EXPECT_EQ(headerA, "--- A: gpu-lower-to-nvvm-pipeline (23 steps)");
+  EXPECT_EQ(headerB.rfind("+++ B: builtin.module(convert-nvgpu-to-nvvm, gpu-kernel-outlining,", 0),
+            0u)
+      << headerB;
+  EXPECT_LE(headerB.size(), 100u) << headerB;
+  EXPECT_NE(headerB.find("... (20 steps)"), std::string::npos) << headerB;
+  EXPECT_NE(run.out.find("3 removed, 0 added, 0 changed\n"), std::string::npos) << run.out;
 }
 
 TEST_F(DiffTest, TextShowsRemovedAndAddedStepsWithTheirRecords) {
