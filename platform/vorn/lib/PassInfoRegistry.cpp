@@ -122,6 +122,12 @@ template <typename Record> class RecordFieldOptions final : public detail::PassO
 public:
   RecordFieldOptions(const PassInfo &info, Record &record) : options(*this, info, record) {}
 
+  /// The record is a fresh local of the caller, so `text` cannot be one of
+  /// its values: the text is read in place.
+  quor::LogicalResult read(StringRef text, quor::cl::TextError &error) {
+    return readOptionText(text, error);
+  }
+
 private:
   FieldOptionChain<Record, 0, std::size(detail::RecordFields<Record>::fields)> options;
 };
@@ -149,7 +155,7 @@ std::unique_ptr<Pass> createWithFields(const PassInfo &info, StringRef text,
   Record record;
   {
     RecordFieldOptions<Record> options(info, record);
-    if (failed(options.parseFromString(text, error)))
+    if (failed(options.read(text, error)))
       return nullptr;
   }
   return Create(std::move(record));

@@ -131,9 +131,12 @@ public:
 protected:
   void addOption(OptionBase &option) { options.push_back(&option); }
 
-private:
-  /// parseFromString on text that outlives the reading.
+  /// parseFromString on text that outlives the reading, read in place: for
+  /// records whose options write to storage that cannot hold the text (the
+  /// pass registry's fresh records), which need no private copy of it.
   quor::LogicalResult readOptionText(quor::StringRef options, quor::cl::TextError &error);
+
+private:
   /// An option whose name an earlier option of the record already has.
   const quor::cl::Option *findDuplicateOption() const;
 
