@@ -24,7 +24,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 # Further checks, each in a script of its own (fuzzing, thread sanitizer,
 # install and consumer build), run when present.
-for extra in test-tsan.sh test-fuzz.sh test-install.sh; do
+for extra in test-tsan.sh test-fuzz.sh test-install.sh test-python.sh; do
   if [ -x "$root/scripts/$extra" ]; then
     step "$extra"
     "$root/scripts/$extra"

@@ -1,0 +1,169 @@
+"""Keyword options: every option of every pipeline, its type checks and range."""
+
+import pytest
+
+import vorn_gpu_pipelines as vgp
+from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
+
+OPTIONS = [
+    (pipeline.name, option) for pipeline in vgp.pipelines() for option in vgp.options(pipeline.name)
+]
+INTEGER_RANGES = {"int": (-(2**31), 2**31 - 1), "uint": (0, 2**32 - 1),
+                  "long": (-(2**63), 2**63 - 1)}
+
+
+def option_id(case):
+    pipeline, option = case
+    return f"{pipeline}-{option.name}"
+
+
+def keyword(option):
+    return option.name.replace("-", "_")
+
+
+ZERO_VALUES = {"bool": False, "int": 0, "uint": 0, "long": 0, "string": "", "list": []}
+
+
+def value_when_not_given(option):
+    """The initial value, or the type's zero for an option declared without one."""
+    return ZERO_VALUES[option.type] if option.initial is None else option.initial
+
+
+def other_value(option):
+    """A value of the option's type that is not its value when not given."""
+    current = value_when_not_given(option)
+    if option.type == "bool":
+        return not current
+    if option.type in INTEGER_RANGES:
+        return current + 1
+    if option.type == "string":
+        return current + " other{value}"
+    return ["x y", "a,b", ""]
+
+
+def record_value(pm, option_name):
+    return dict(pm._built.record_values())[option_name]
+
+
+def test_there_is_an_option_of_every_type():
+    assert {option.type for _, option in OPTIONS} == {"bool", "int", "uint", "long", "string",
+                                                      "list"}
+
+
+@pytest.mark.parametrize("case", OPTIONS, ids=option_id)
+def test_keyword_sets_its_option(case):
+    pipeline, option = case
+    value = other_value(option)
+    pm = vgp.build(pipeline, **{keyword(option): value})
+    assert record_value(pm, option.name) == value
+    assert record_value(vgp.build(pipeline), option.name) == value_when_not_given(option)
+    # Only that option moved: the keyword form names the same option text.
+    text = f"{pipeline}{{{option.name}={core.format_option_value(option.type, value)}}}"
+    assert pm == vgp.build(text)
+    assert vgp.print_options(pipeline, **{keyword(option): value}) == vgp.print_options(text)
+
+
+@pytest.mark.parametrize("case", OPTIONS, ids=option_id)
+def test_initial_value_as_keyword_builds_the_default(case):
+    pipeline, option = case
+    given = value_when_not_given(option)
+    assert vgp.build(pipeline, **{keyword(option): given}) == vgp.build(pipeline)
+
+
+@pytest.mark.parametrize("case", OPTIONS, ids=option_id)
+def test_initial_value_matches_the_tool(case, run_tool):
+    import json
+
+    pipeline, option = case
+    listed = json.loads(run_tool("options", "--format=json", pipeline).stdout)["options"]
+    entry = next(entry for entry in listed if entry["name"] == option.name)
+    assert entry["description"] == option.description
+    assert entry["type"] == ("list<string>" if option.type == "list" else option.type)
+    # The tool shows the initial value as option text; read back, it is ours.
+    from_tool = vgp.build(f"{pipeline}{{{option.name}={entry['initial']}}}")
+    assert record_value(from_tool, option.name) == value_when_not_given(option)
+
+
+def test_an_option_without_initial_value_says_so():
+    chip = next(o for o in vgp.options("gpu-lower-to-rocdl-pipeline") if o.name == "chip")
+    assert chip.initial is None
+
+
+WRONG_TYPES = {
+    "bool": [1, 0, "true", None, 1.0],
+    "int": [True, False, 1.5, "1", None],
+    "uint": [True, 2.0, "2", None],
+    "long": [True, 64.0, "64", None],
+    "string": [1, True, b"bytes", None, ["a"]],
+    "list": ["a,b", [1], ("a", 2), None, [b"x"], {"a": "b"}],
+}
+
+
+@pytest.mark.parametrize("case", OPTIONS, ids=option_id)
+def test_keyword_refuses_a_value_of_another_type(case):
+    pipeline, option = case
+    for value in WRONG_TYPES[option.type]:
+        with pytest.raises(TypeError, match=f"'{keyword(option)}'"):
+            vgp.build(pipeline, **{keyword(option): value})
+        with pytest.raises(TypeError, match=f"'{keyword(option)}'"):
+            vgp.print_options(pipeline, **{keyword(option): value})
+
+
+def test_list_option_takes_a_tuple_too():
+    pm = vgp.build("gpu-lower-to-xevm-pipeline", math_extend_extra_types=("f16", "bf16"))
+    assert record_value(pm, "math-extend-extra-types") == ["f16", "bf16"]
+
+
+INTEGER_OPTIONS = [case for case in OPTIONS if case[1].type in INTEGER_RANGES]
+
+
+@pytest.mark.parametrize("case", INTEGER_OPTIONS, ids=option_id)
+def test_integer_keyword_within_range(case):
+    pipeline, option = case
+    low, high = INTEGER_RANGES[option.type]
+    for value in (low, high):
+        assert record_value(vgp.build(pipeline, **{keyword(option): value}), option.name) == value
+    for value in (low - 1, high + 1, high * 2**64):
+        with pytest.raises(ValueError, match=f"'{keyword(option)}'"):
+            vgp.build(pipeline, **{keyword(option): value})
+
+
+UNKNOWN_KEYWORDS = [
+    ("near-miss", "gpu-lower-to-nvvm-pipeline", "cubin_chp", "did you mean 'cubin_chip'"),
+    ("near-miss-with-hyphen", "gpu-lower-to-rocdl-pipeline", "wave_64", "did you mean 'wave64'"),
+    ("far-from-every-option", "gpu-lower-to-xevm-pipeline", "colour", None),
+]
+
+
+@pytest.mark.parametrize("case", UNKNOWN_KEYWORDS, ids=lambda case: case[0])
+def test_unknown_keyword_is_a_type_error_naming_it(case):
+    _, pipeline, name, suggestion = case
+    with pytest.raises(TypeError) as error:
+        vgp.build(pipeline, **{name: "x"})
+    assert f"'{name}'" in str(error.value)
+    if suggestion is None:
+        assert "did you mean" not in str(error.value)
+    else:
+        assert suggestion in str(error.value)
+
+
+def test_keyword_with_its_hyphenated_spelling_counts_as_the_same_option():
+    pm = vgp.build("gpu-lower-to-nvvm-pipeline", **{"cubin-chip": "sm_80"})
+    assert record_value(pm, "cubin-chip") == "sm_80"
+    with pytest.raises(TypeError, match="twice"):
+        vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_80", **{"cubin-chip": "sm_90"})
+
+
+def test_keywords_need_a_bare_pipeline_name():
+    with pytest.raises(TypeError, match="bare pipeline name"):
+        vgp.build("gpu-lower-to-nvvm-pipeline{opt-level=1}", cubin_chip="sm_90")
+    with pytest.raises(vgp.UnknownPipelineError):
+        vgp.build("gpu-lower-to-nvvm-pipelin", cubin_chip="sm_90")
+
+
+def test_keyword_order_does_not_matter_and_all_arrive():
+    a = vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3)
+    b = vgp.build("gpu-lower-to-nvvm-pipeline", opt_level=3, cubin_chip="sm_90")
+    assert a == b
+    assert record_value(a, "cubin-chip") == "sm_90"
+    assert record_value(a, "opt-level") == 3
