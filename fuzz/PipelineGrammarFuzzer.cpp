@@ -1,6 +1,6 @@
 //===- PipelineGrammarFuzzer.cpp - The full pipeline grammar both ways ----===//
 //
-// Input: pipeline text, with the three pipelines registered. The reader and
+// Input: pipeline text, with the catalogued pipelines registered. The reader and
 // parsePassPipeline agree on every input: a refused text gives one error
 // report, at an offset inside the text, and leaves the manager empty. For an
 // accepted text:
@@ -50,9 +50,7 @@ vorn::OpPassManager appended(const vorn::PipelineText &tree) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
+  vgp_catalogue::registerAllPipelines();
   return 0;
 }
 

@@ -2,7 +2,7 @@
 #ifndef TESTS_PLATFORM_PIPELINETEXTTESTSUPPORT_H
 #define TESTS_PLATFORM_PIPELINETEXTTESTSUPPORT_H
 
-#include "gpu_pipelines/Pipelines.h"
+#include "PipelineCatalogue.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
@@ -15,12 +15,8 @@
 
 namespace pipeline_text_tests {
 
-/// The three pipelines of the library, registered under their names.
-inline void registerLibraryPipelines() {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
-}
+/// The pipelines of the library, registered under their names.
+inline void registerLibraryPipelines() { vgp_catalogue::registerAllPipelines(); }
 
 class WithLibraryPipelines : public testing::Test {
 protected:

@@ -6,7 +6,7 @@
 // whole, as one piece, never mixed with another.
 //
 //===----------------------------------------------------------------------===//
-#include "gpu_pipelines/Pipelines.h"
+#include "PipelineCatalogue.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassRegistry.h"
 
@@ -55,11 +55,7 @@ std::string reportOf(const Refusal &refusal) {
   return report;
 }
 
-void registerAll() {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
-}
+void registerAll() { vgp_catalogue::registerAllPipelines(); }
 
 std::set<std::string> expectedReports() {
   std::set<std::string> reports;
