@@ -9,6 +9,7 @@
 #include "CataloguedPipeline.h"
 #include "PrintedText.h"
 #include "TestNames.h"
+#include "inspection/Catalogue.h"
 
 #include "quor/raw_ostream.h"
 #include "vorn/PassRegistry.h"
@@ -56,6 +57,25 @@ int registerOneByOneAndCompare() {
 TEST(CatalogueAgreementDeathTest, EachEntryRegistersExactlyItsOwnName) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(registerOneByOneAndCompare()), testing::ExitedWithCode(0), "");
+}
+
+/// The package's own catalogue (what the tool, the consumer example and the
+/// Python module register) names exactly the pipelines of this one.
+int registerThePackageAndCompare() {
+  vgp::registerGpuPipelines();
+  std::set<std::string> expected;
+  for (const CataloguedPipeline &pipeline : cataloguedPipelines())
+    expected.insert(pipeline.name);
+  if (registeredNames() != expected) {
+    std::fprintf(stderr, "the package registers other pipelines than the test catalogue lists\n");
+    return 1;
+  }
+  return 0;
+}
+
+TEST(CatalogueAgreementDeathTest, ThePackageRegistersExactlyTheCataloguedPipelines) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(registerThePackageAndCompare()), testing::ExitedWithCode(0), "");
 }
 
 TEST(CatalogueAgreement, EveryRegisteredPipelineIsCataloguedAndEveryEntryRegistered) {

@@ -1,9 +1,9 @@
 // diff: two built pipelines compared step by step.
 #include "ToolRun.h"
 
-#include <sstream>
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineSteps.h"
+#include <sstream>
 
 #include "vorn/PassLibrary.h"
 
@@ -132,8 +132,8 @@ TEST_F(DiffTest, ADumpedPipelineShowsItsRemovedStepsUnderAOneLineHeader) {
   for (std::string line; std::getline(lines, line);)
     if (line.find("cse") == std::string::npos)
       edited += line + '\n';
-  Captured run = tool_tests::diff("gpu-lower-to-nvvm-pipeline", edited,
-                                  tool_tests::OutputFormat::Text);
+  Captured run =
+      tool_tests::diff("gpu-lower-to-nvvm-pipeline", edited, tool_tests::OutputFormat::Text);
   ASSERT_EQ(run.status, 1) << run.err;
   std::istringstream out(run.out);
   std::string headerA, headerB;
