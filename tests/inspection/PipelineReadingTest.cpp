@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PipelineTextFailures,
     testing::Values(
         FailureCase{"Empty", "  ", 2, false, "expected a pipeline name"},
-        FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true, "unknown pipeline 'gpu-lower"},
+        FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true, "unknown pass or pipeline 'gpu-lower"},
         FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27, false,
                     "unknown option 'cubin-chp'"},
         FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50, false,

@@ -253,7 +253,7 @@ TEST(PipelineParsing, RefusedTextLeavesTheManagerAsItWas) {
   const Case table[] = {
       // Far from every registered name: no "did you mean".
       {"  registry-test.nothing-registered-here{a=1}",
-       "error: unknown pipeline 'registry-test.nothing-registered-here'\n"
+       "error: unknown pass or pipeline 'registry-test.nothing-registered-here'\n"
        "    registry-test.nothing-registered-here{a=1}\n"
        "    ^\n"},
       {"registry-test.refuse{a", "error: unbalanced '{': no matching '}'\n"

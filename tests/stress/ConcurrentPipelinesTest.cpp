@@ -190,7 +190,7 @@ TEST(ConcurrentPipelines, SixteenThreadsBuildAndRegisterWithTheSingleThreadedRes
     expected.defaults.push_back(defaultOptions(pipeline.name));
   expected.names = registeredNames();
   expected.unknown = buildFromPipelineText(kUnknown);
-  ASSERT_EQ(expected.unknown.rfind("refused: error: unknown pipeline", 0), 0u);
+  ASSERT_EQ(expected.unknown.rfind("refused: error: unknown pass or pipeline", 0), 0u);
   ASSERT_EQ(vorn::PassPipelineInfo::getAll().size(), cataloguedPipelines().size());
 
   StartLine start(kThreads);

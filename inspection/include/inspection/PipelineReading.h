@@ -30,7 +30,7 @@ struct PipelineTextFailure {
   std::string text;
   /// 0-based byte index into `text` that the message points at.
   size_t column = 0;
-  /// One line, without "error: ", e.g. "unknown pipeline 'x'". Bytes taken
+  /// One line, without "error: ", e.g. "unknown pass or pipeline 'x'". Bytes taken
   /// from the text are quoted (escaped) already.
   std::string message;
   /// The failure is an unknown pipeline or pass name (a usage error for a

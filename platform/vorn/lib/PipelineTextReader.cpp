@@ -246,7 +246,7 @@ private:
       candidates.push_back(pipeline->getPassArgument());
     std::string message;
     quor::raw_string_ostream os(message);
-    os << "unknown pipeline ";
+    os << "unknown pass or pipeline ";
     quor::cl::printQuoted(os, name);
     size_t found =
         quor::findNearMiss(name, quor::ArrayRef<StringRef>(candidates), quor::nearMissLimit(name));
