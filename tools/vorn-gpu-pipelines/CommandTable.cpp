@@ -35,7 +35,8 @@ const CommandSpec kCommands[] = {
      "description.",
      optionsFooter, runOptions, kNameArgument, std::size(kNameArgument), true, false, false},
     {"print",
-     "Print NAME{...} with every option after the option text is applied; the output is valid "
+     "Print pipeline text in its canonical form: each pipeline as NAME{...} with every option "
+     "after the option text is applied, each pass with all its fields; the output is valid "
      "pipeline text.",
      printFooter, runPrint, kPipelineArgument, std::size(kPipelineArgument), false, true, false},
     {"build", "Build the pipeline and print its passes in execution order, as nested text or JSON.",
