@@ -287,8 +287,25 @@ def passes() -> List[PassInfo]:
     ]
 
 
+def _library_bytes(text: str) -> bytes:
+    """The bytes the library reads for ``text``.
+
+    The library works on bytes and hands back text that is not UTF-8 as lone
+    surrogates (surrogateescape); the same rule runs backwards here, so such
+    text reads back as the bytes it came from. Any other lone surrogate
+    stands for no byte at all: ValueError.
+    """
+    try:
+        return text.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError as error:
+        raise ValueError(
+            f"{text!r} holds the lone surrogate {text[error.start]!r} at index {error.start}, "
+            "which stands for no byte of UTF-8 text"
+        ) from None
+
+
 def _registered_options(name: str) -> Optional[List[OptionInfo]]:
-    described = _core.options(name)
+    described = _core.options(_library_bytes(name))
     if described is None:
         return None
     return [OptionInfo(*option) for option in described]
@@ -309,8 +326,8 @@ def _refuse_as_pipeline_name(name: str) -> None:
     """Raises the error for text that names no registered pipeline."""
     # The reader words the error (with its "did you mean") as the tool does;
     # text it reads, a pass say, still names no pipeline.
-    _checked(_core.read_pipeline(name))
-    _raise_failure(_core.name_failure(name, f"unknown pipeline '{name}'"))
+    _checked(_core.read_pipeline(_library_bytes(name)))
+    _raise_failure(_core.name_failure(_library_bytes(name), _library_bytes(f"unknown pipeline '{name}'")))
 
 
 def _is_bare_name(text: str) -> bool:
@@ -319,7 +336,11 @@ def _is_bare_name(text: str) -> bool:
 
 def _keyword_suggestion(keyword: str, described: Sequence[OptionInfo]) -> str:
     names = [option.name for option in described]
-    index = _core.near_miss(keyword.replace("_", "-"), names)
+    try:
+        wanted = _library_bytes(keyword.replace("_", "-"))
+    except ValueError:
+        return ""
+    index = _core.near_miss(wanted, names)
     if index is None:
         return ""
     return f"; did you mean '{names[index].replace('-', '_')}'?"
@@ -344,12 +365,28 @@ def _check_value(keyword: str, option: OptionInfo, value: object) -> None:
             f"option '{keyword}' ({option.name}, {kind}) takes {expected}, "
             f"not {type(value).__name__}"
         )
+    if kind in ("string", "list"):
+        texts: Sequence[str] = [value] if isinstance(value, str) else value  # type: ignore[assignment]
+        for text in texts:
+            try:
+                _library_bytes(text)
+            except ValueError as error:
+                raise ValueError(f"option '{keyword}' ({option.name}): {error}") from None
     if kind in _INTEGER_RANGES:
         low, high = _INTEGER_RANGES[kind]
         if not low <= value <= high:  # type: ignore[operator]
             raise ValueError(
                 f"option '{keyword}' ({option.name}, {kind}): {value} is outside {low}..{high}"
             )
+
+
+def _library_value(value: object) -> object:
+    """A checked keyword value with its text as the bytes the library reads."""
+    if isinstance(value, str):
+        return _library_bytes(value)
+    if isinstance(value, (list, tuple)):
+        return [_library_bytes(element) for element in value]
+    return value
 
 
 def _pipeline_text(caller: str, name: str, keywords: Mapping[str, object]) -> str:
@@ -384,7 +421,7 @@ def _pipeline_text(caller: str, name: str, keywords: Mapping[str, object]) -> st
             )
         given[option_name] = keyword
         _check_value(keyword, option, value)
-        text = _core.format_option_value(option.type, value)
+        text = _core.format_option_value(option.type, _library_value(value))
         if text is None:
             raise ValueError(
                 f"option '{keyword}' ({option.name}): option text cannot hold the value {value!r}"
@@ -409,7 +446,7 @@ def build(pipeline: str, **options: object) -> PassManager:
     value option text cannot hold.
     """
     text = _pipeline_text("build", pipeline, options)
-    return PassManager(_checked(_core.read_pipeline(text)))
+    return PassManager(_checked(_core.read_pipeline(_library_bytes(text))))
 
 
 def print_options(pipeline: str, **options: object) -> str:
@@ -419,7 +456,7 @@ def print_options(pipeline: str, **options: object) -> str:
     with every option explicit, which reads back to the same options.
     """
     text = _pipeline_text("print_options", pipeline, options)
-    return str(_checked(_core.print_pipeline(text)))
+    return str(_checked(_core.print_pipeline(_library_bytes(text))))
 
 
 def _pass_manager(value: Union[PassManager, str], argument: str) -> Any:
@@ -452,5 +489,9 @@ def explain(pipeline: str, option: str) -> Dict[str, Any]:
     ``pipeline`` is ``NAME`` or ``NAME{option text}``; ``option`` the
     option's name (``cubin-chip`` or ``cubin_chip``).
     """
-    result: Dict[str, Any] = _checked(_core.explain(pipeline, option.replace("_", "-")))
+    if not isinstance(pipeline, str) or not isinstance(option, str):
+        raise TypeError("explain() takes the pipeline text and the option name as str")
+    result: Dict[str, Any] = _checked(
+        _core.explain(_library_bytes(pipeline), _library_bytes(option.replace("_", "-")))
+    )
     return result

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The tool as a process: every command (and --help, --version) that cannot
-# write its output exits 4 with one line on standard error; the canonical
+# write its output (a full disk, a closed standard output, a pipe without a
+# reader) exits 4 with one line on standard error; the canonical
 # form digests with sha256sum(1) to the fingerprint the tool prints.
 set -uo pipefail
 tool=$1
@@ -47,6 +48,18 @@ for entry in "${commands[@]}"; do
   [ "$status" -eq 4 ] || fail "$name with standard output closed: status $status, expected 4"
   [ "$err" = "error: cannot write standard output: Bad file descriptor" ] ||
     fail "$name with standard output closed: standard error was: $err"
+
+  # A pipe whose reader has gone: the write fails (EPIPE) instead of SIGPIPE
+  # ending the tool without a word. The child starts with SIGPIPE at its
+  # default, as from a shell.
+  err=$(python3 -c '
+import os, subprocess, sys
+reader, writer = os.pipe()
+os.close(reader)
+run = subprocess.run(sys.argv[1:], stdout=writer, stderr=subprocess.PIPE)
+sys.stdout.write("status %d: %s" % (run.returncode, run.stderr.decode()))' "$tool" "${args[@]}")
+  [ "$err" = "status 4: error: cannot write standard output: Broken pipe" ] ||
+    fail "$name into a pipe without a reader: $err"
 
   "$tool" "${args[@]}" >/dev/null 2>&1
   status=$?

@@ -4,6 +4,7 @@
 #include "Command.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +23,10 @@ bool &standardOutputWasClosed() {
 } // namespace
 
 void guardStandardOutput() {
+  // A reader that has gone away is lost output like a full disk: the write
+  // fails with EPIPE and is reported, instead of the signal ending the
+  // process silently.
+  std::signal(SIGPIPE, SIG_IGN);
   if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
     return;
   standardOutputWasClosed() = true;
