@@ -62,6 +62,36 @@ TEST_F(ToolOutputTest, BuildJsonIsValidWhateverBytesTheOptionTextHolds) {
   }
 }
 
+// The other JSON writers take the same bytes: the steps and fields explain
+// reports, the two sides of a diff, and the fingerprint's document.
+TEST_F(ToolOutputTest, EveryJsonCommandIsValidWhateverBytesTheTextHolds) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string pipeline;
+    const char *option;
+  } cases[] = {
+      {"gpu-lower-to-nvvm-pipeline{cubin-chip=\xff\xfe\x80 cubin-features=\x01\x02}", "cubin-chip"},
+      {"gpu-lower-to-nvvm-pipeline{cubin-chip=a\0b}"s, "cubin-chip"},
+      {"gpu-lower-to-xevm-pipeline{zebin-chip='q\"' math-extend-extra-types={\xc3,\xe2\x82}}",
+       "math-extend-extra-types"},
+      {"gpu-lower-to-rocdl-pipeline{chip=\xed\xa0\x80 features=\xf4\x90\x80\x80}", "features"},
+  };
+  const auto json = tool_tests::OutputFormat::Json;
+  for (const Case &c : cases) {
+    Captured runs[] = {
+        tool_tests::explain(c.pipeline, c.option, json, tool_tests::Notes::Quiet),
+        tool_tests::diff(c.pipeline, "gpu-lower-to-nvvm-pipeline", json, tool_tests::Notes::Quiet),
+        tool_tests::fingerprint(c.pipeline, json, tool_tests::FingerprintOutput::Digest,
+                                tool_tests::Notes::Quiet),
+    };
+    for (const Captured &run : runs) {
+      EXPECT_LE(run.status, 1) << run.err;
+      EXPECT_FALSE(run.out.empty()) << c.option;
+      EXPECT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+    }
+  }
+}
+
 TEST_F(ToolOutputTest, PrintOutputReadsBackToTheSamePipeline) {
   const std::string pipelines[] = {
       "gpu-lower-to-nvvm-pipeline",
