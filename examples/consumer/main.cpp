@@ -73,6 +73,7 @@ bool buildByName(const char *pipelineText) {
 // Inspection: read the pipeline text once, then ask for its fingerprint, a
 // stable cache key for what it builds. A refusal comes back as data.
 bool printFingerprint(const char *pipelineText) {
+  vgp::registerGpuPipelines();
   vgp::ReadPipeline pipeline;
   vgp::PipelineTextFailure failure;
   if (!vgp::readPipeline(pipelineText, pipeline, failure)) {
