@@ -12,6 +12,7 @@ namespace {
 
 TEST(Catalogue, RegistersEveryPipelineOnceFromManyThreads) {
   std::vector<std::thread> threads;
+  threads.reserve(8);
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([] { vgp::registerGpuPipelines(); });
   for (std::thread &thread : threads)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -32,8 +33,8 @@ struct LooksUpWhenDestroyed {
 };
 
 vorn::PassRegistryFunction owning(std::shared_ptr<LooksUpWhenDestroyed> state) {
-  return [state](vorn::OpPassManager &, StringRef,
-                 quor::function_ref<quor::LogicalResult(const quor::Twine &)>) {
+  return [state = std::move(state)](vorn::OpPassManager &, StringRef,
+                                    quor::function_ref<quor::LogicalResult(const quor::Twine &)>) {
     return quor::success();
   };
 }

@@ -77,7 +77,7 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
     addCommand(app, commandTable()[i], commands[i]);
 
   // CLI11 reads an unknown command as a stray argument; name it plainly.
-  if (!arguments.empty() && arguments[0].rfind("-", 0) != 0 && !findCommand(arguments[0])) {
+  if (!arguments.empty() && arguments[0].rfind('-', 0) != 0 && !findCommand(arguments[0])) {
     std::string names;
     for (const CommandSpec &command : commandTable())
       names += (names.empty() ? "" : ", ") + std::string(command.name);

@@ -49,9 +49,7 @@ int deliverOutput(const std::string &out, const std::string &err, int status) {
     reason = EBADF;
   } else {
     errno = 0;
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size())
-      reason = errno;
-    else if (std::fflush(stdout) != 0)
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
       reason = errno;
     if (reason == 0 && std::ferror(stdout))
       reason = EIO;

@@ -56,7 +56,7 @@ std::string quoteArgumentsIn(std::string message, const std::vector<std::string>
     unsafe.push_back(argument);
     // The parser names a flag and its value apart: --format=VALUE.
     size_t equals = argument.find('=');
-    if (argument.rfind("-", 0) == 0 && equals != std::string::npos) {
+    if (argument.rfind('-', 0) == 0 && equals != std::string::npos) {
       unsafe.push_back(argument.substr(0, equals));
       unsafe.push_back(argument.substr(equals + 1));
     }

@@ -21,6 +21,8 @@
 
 namespace vgp {
 
+// Its implicit moves only move strings and a JSON tree, none of which throws.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct PipelineStep {
   size_t number = 0;
   /// The anchors from the top-level manager down, joined by "/".

@@ -54,8 +54,10 @@ template <typename Record>
 std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName, StringRef recordName,
                                Record &&record) {
   static_assert(!std::is_reference_v<Record>, "the record is handed over as an rvalue");
-  return std::make_unique<RecordPass<Record>>(argument, constructorName, recordName,
-                                              std::move(record));
+  // Record is never a reference, as asserted: the move is the hand-over.
+  return std::make_unique<RecordPass<Record>>(
+      argument, constructorName, recordName,
+      std::move(record)); // NOLINT(bugprone-move-forwarding-reference)
 }
 
 } // namespace

@@ -87,7 +87,7 @@ public:
     return *this;
   }
 
-  SmallVectorImpl &operator=(SmallVectorImpl &&other) {
+  SmallVectorImpl &operator=(SmallVectorImpl &&other) noexcept {
     if (this == &other)
       return *this;
     if (!other.isInline()) {
@@ -137,6 +137,7 @@ private:
   }
 
   void grow(size_t wanted) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer type.
     T *grown = static_cast<T *>(::operator new(wanted * sizeof(T)));
     std::uninitialized_move(first, first + count, grown);
     std::destroy(first, first + count);
@@ -170,10 +171,11 @@ public:
   SmallVector(const SmallVectorImpl<T> &other) : SmallVector() {
     this->assign(other.begin(), other.end());
   }
-  SmallVector(SmallVector &&other) : SmallVector() {
+  SmallVector(SmallVector &&other) noexcept : SmallVector() {
     SmallVectorImpl<T>::operator=(std::move(other));
   }
 
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the base operator checks.
   SmallVector &operator=(const SmallVector &other) {
     SmallVectorImpl<T>::operator=(other);
     return *this;
@@ -182,7 +184,7 @@ public:
     SmallVectorImpl<T>::operator=(other);
     return *this;
   }
-  SmallVector &operator=(SmallVector &&other) {
+  SmallVector &operator=(SmallVector &&other) noexcept {
     SmallVectorImpl<T>::operator=(std::move(other));
     return *this;
   }
@@ -190,6 +192,7 @@ public:
 private:
   T *inlineElements() { return reinterpret_cast<T *>(buffer); }
 
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer type.
   alignas(T) unsigned char buffer[N * sizeof(T)];
 };
 

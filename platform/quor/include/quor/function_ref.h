@@ -33,6 +33,9 @@ public:
 
 private:
   template <typename Callable> static Ret callFn(intptr_t callable, Params... params) {
+    // The callable's address is kept as an integer, so that one member serves
+    // every callable type.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return (*reinterpret_cast<Callable *>(callable))(std::forward<Params>(params)...);
   }
 
