@@ -17,7 +17,7 @@ configurations=(
   "nvvm-ptxas|gpu-lower-to-nvvm-pipeline{ptxas-cmd-options={-v --maxrregcount=64} cubin-format=isa}"
   "rocdl-defaults|gpu-lower-to-rocdl-pipeline"
   "rocdl-chip|gpu-lower-to-rocdl-pipeline{chip=gfx942 wave64=false}"
-  "rocdl-options|gpu-lower-to-rocdl-pipeline{rocdl-cmd-options={-mllvm -x} abi=500 binary-format=isa}"
+  "rocdl-options|gpu-lower-to-rocdl-pipeline{rocdl-cmd-options={-O3 -x} abi=500 binary-format=isa}"
   "xevm-workgroup|gpu-lower-to-xevm-pipeline"
   "xevm-subgroup|gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}"
   "xevm-lane|gpu-lower-to-xevm-pipeline{xegpu-op-level=lane use-64bit-index=false}"

@@ -59,7 +59,7 @@ const Configuration kConfigurations[] = {
     {"RocdlBinaryFormatIsa", ROCDL, "binary-format=isa"},
     {"RocdlBinaryFormatUnknown", ROCDL, "binary-format=no-such"},
     {"RocdlBinaryFormatEmpty", ROCDL, "binary-format="},
-    {"RocdlCompilerOptions", ROCDL, "rocdl-cmd-options={-mllvm -amdgpu-early-inline-all}"},
+    {"RocdlCompilerOptions", ROCDL, "rocdl-cmd-options={-O3 --save-temps}"},
     {"RocdlOptLevel3", ROCDL, "opt-level=3"},
     {"RocdlAbi500", ROCDL, "abi=500"},
     {"RocdlTripleAndFeatures", ROCDL, "triple=amdgcn-amd-amdpal features=+wavefrontsize64"},
