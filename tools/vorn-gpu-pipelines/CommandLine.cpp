@@ -20,25 +20,25 @@ constexpr const char *kVersion = "vorn-gpu-pipelines " VGP_VERSION;
 
 /// What the command line of one command is read into.
 struct ParsedCommand {
-  const CommandSpec *spec = nullptr;
+  const CommandEntry *entry = nullptr;
   CLI::App *app = nullptr;
   Request request;
   std::string format = "text";
 };
 
-void addCommand(CLI::App &app, const CommandSpec &spec, ParsedCommand &parsed) {
-  parsed.spec = &spec;
-  CLI::App *command = app.add_subcommand(spec.name, spec.summary);
+void addCommand(CLI::App &app, const CommandEntry &entry, ParsedCommand &parsed) {
+  parsed.entry = &entry;
+  CLI::App *command = app.add_subcommand(entry.name, entry.summary);
   parsed.app = command;
   command->set_version_flag("--version", kVersion);
-  command->footer(spec.footer());
+  command->footer(entry.footer());
   size_t pipelines = 0;
-  for (size_t i = 0; i < spec.argumentCount; ++i)
-    pipelines += spec.arguments[i].target == PositionalArgument::Target::Pipeline;
+  for (size_t i = 0; i < entry.argumentCount; ++i)
+    pipelines += entry.arguments[i].target == PositionalArgument::Target::Pipeline;
   parsed.request.pipelines.resize(pipelines);
   size_t next = 0;
-  for (size_t i = 0; i < spec.argumentCount; ++i) {
-    const PositionalArgument &argument = spec.arguments[i];
+  for (size_t i = 0; i < entry.argumentCount; ++i) {
+    const PositionalArgument &argument = entry.arguments[i];
     std::string &target =
         argument.target == PositionalArgument::Target::Pipeline ? parsed.request.pipelines[next++]
         : argument.target == PositionalArgument::Target::Option ? parsed.request.option
@@ -46,13 +46,13 @@ void addCommand(CLI::App &app, const CommandSpec &spec, ParsedCommand &parsed) {
     command->add_option(argument.name, target, argument.help)->required(argument.required);
   }
   CLI::Option *format = nullptr;
-  if (spec.hasFormat)
+  if (entry.hasFormat)
     format = command->add_option("--format", parsed.format, "Output format: text (default) or json")
                  ->check(CLI::IsMember({"text", "json"}));
-  if (spec.hasQuiet)
+  if (entry.hasQuiet)
     command->add_flag("-q,--quiet", parsed.request.quiet,
                       "Write no notes on likely mistakes to standard error");
-  if (spec.hasCanonical) {
+  if (entry.hasCanonical) {
     CLI::Option *canonical =
         command->add_flag("--canonical", parsed.request.canonical,
                           "Write the canonical form that is digested instead of the digest");
@@ -79,7 +79,7 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
   // CLI11 reads an unknown command as a stray argument; name it plainly.
   if (!arguments.empty() && arguments[0].rfind('-', 0) != 0 && !findCommand(arguments[0])) {
     std::string names;
-    for (const CommandSpec &command : commandTable())
+    for (const CommandEntry &command : commandTable())
       names += (names.empty() ? "" : ", ") + std::string(command.name);
     err << "error: unknown command " << vgp::quotedText(arguments[0]) << "; commands: " << names
         << " (see --help)\n";
@@ -101,7 +101,7 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
     if (!command.app->parsed())
       continue;
     command.request.format = command.format == "json" ? OutputFormat::Json : OutputFormat::Text;
-    return command.spec->run(command.request, out, err);
+    return command.entry->run(command.request, out, err);
   }
   return kUsageError;
 }

@@ -27,7 +27,7 @@ const PositionalArgument kDiffArguments[] = {{"PIPELINE_A", kPipelineHelp, Targe
 const PositionalArgument kPassArgument[] = {
     {"NAME", "Pass name, as 'passes' lists it; without it, every pass", Target::Pass, false}};
 
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"list", "List the registered pipelines: name and description.", listFooter, runList, nullptr,
      0, true, false, false},
     {"options",
@@ -60,12 +60,12 @@ const CommandSpec kCommands[] = {
 
 } // namespace
 
-quor::ArrayRef<CommandSpec> commandTable() {
-  return quor::ArrayRef<CommandSpec>(kCommands, std::size(kCommands));
+quor::ArrayRef<CommandEntry> commandTable() {
+  return quor::ArrayRef<CommandEntry>(kCommands, std::size(kCommands));
 }
 
-const CommandSpec *findCommand(const std::string &name) {
-  for (const CommandSpec &command : commandTable())
+const CommandEntry *findCommand(const std::string &name) {
+  for (const CommandEntry &command : commandTable())
     if (name == command.name)
       return &command;
   return nullptr;

@@ -28,7 +28,7 @@ struct PositionalArgument {
   bool required;
 };
 
-struct CommandSpec {
+struct CommandEntry {
   const char *name;
   const char *summary;
   std::string (*footer)();
@@ -44,10 +44,10 @@ struct CommandSpec {
 };
 
 /// Every command, in the order --help lists them.
-quor::ArrayRef<CommandSpec> commandTable();
+quor::ArrayRef<CommandEntry> commandTable();
 
 /// The entry named `name`, or null.
-const CommandSpec *findCommand(const std::string &name);
+const CommandEntry *findCommand(const std::string &name);
 
 } // namespace tool
 } // namespace vgp
