@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <utility>
 
@@ -89,17 +88,15 @@ std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &cur
     const std::int64_t *held = std::get_if<std::int64_t>(&current);
     if (!held)
       return values;
-    std::int64_t min = kind == OptionKind::Int ? std::numeric_limits<std::int32_t>::min()
-                                               : std::numeric_limits<std::int64_t>::min();
-    std::int64_t max = kind == OptionKind::Int ? std::numeric_limits<std::int32_t>::max()
-                                               : std::numeric_limits<std::int64_t>::max();
-    return neighbours<std::int64_t>(*held, min, max);
+    IntegerRange range = *integerRange(kind);
+    return neighbours<std::int64_t>(*held, range.min, static_cast<std::int64_t>(range.max));
   }
   case OptionKind::Uint: {
     const std::uint64_t *held = std::get_if<std::uint64_t>(&current);
     if (!held)
       return values;
-    return neighbours<std::uint64_t>(*held, 0, std::numeric_limits<std::uint32_t>::max());
+    IntegerRange range = *integerRange(kind);
+    return neighbours<std::uint64_t>(*held, static_cast<std::uint64_t>(range.min), range.max);
   }
   case OptionKind::String: {
     const std::string *held = std::get_if<std::string>(&current);

@@ -109,6 +109,11 @@ template <typename T> std::optional<T> fitted(const OptionValue &value) {
   return std::nullopt;
 }
 
+template <typename T> IntegerRange rangeOf() {
+  return {static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+          static_cast<std::uint64_t>(std::numeric_limits<T>::max())};
+}
+
 /// A record of one option of the given class, for checking that a text
 /// reads back.
 template <typename OptionClass> struct ProbeRecord : PassOptions {
@@ -144,6 +149,22 @@ std::optional<std::string> firstReadingBack(const std::string &text, ReadsBack r
 }
 
 } // namespace
+
+std::optional<IntegerRange> integerRange(OptionKind kind) {
+  switch (kind) {
+  case OptionKind::Int:
+    return rangeOf<int>();
+  case OptionKind::Uint:
+    return rangeOf<unsigned>();
+  case OptionKind::Long:
+    return rangeOf<long>();
+  case OptionKind::Bool:
+  case OptionKind::String:
+  case OptionKind::List:
+    break;
+  }
+  return std::nullopt;
+}
 
 const char *optionKindName(OptionKind kind) {
   switch (kind) {

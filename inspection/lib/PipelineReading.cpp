@@ -103,10 +103,7 @@ std::string printPipelineRecord(std::string_view name, const vorn::detail::PassO
 
 namespace {
 
-std::string printedTree(std::string_view text, const vorn::PipelineText &tree) {
-  const vorn::PipelineTextElement *named = namedPipeline(text, tree);
-  if (named && named->options)
-    return printPipelineRecord(named->name, *named->options);
+std::string canonicalText(const vorn::PipelineText &tree) {
   std::string canonical;
   quor::raw_string_ostream os(canonical);
   vorn::printPipelineText(tree, os);
@@ -118,17 +115,16 @@ std::string printedTree(std::string_view text, const vorn::PipelineText &tree) {
 std::string printedPipeline(const ReadPipeline &pipeline) {
   if (pipeline.info && pipeline.record)
     return printPipelineRecord(pipeline.pipeline, *pipeline.record);
-  std::string canonical;
-  quor::raw_string_ostream os(canonical);
-  vorn::printPipelineText(pipeline.text, os);
-  return canonical;
+  return canonicalText(pipeline.text);
 }
 
 bool printPipeline(std::string_view text, std::string &printed, PipelineTextFailure &failure) {
   vorn::PipelineText tree;
   if (!readTree(text, tree, failure))
     return false;
-  printed = printedTree(text, tree);
+  const vorn::PipelineTextElement *named = namedPipeline(text, tree);
+  printed = named && named->options ? printPipelineRecord(named->name, *named->options)
+                                    : canonicalText(tree);
   return true;
 }
 

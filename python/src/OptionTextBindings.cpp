@@ -36,6 +36,14 @@ py::object formatValue(const std::string &kindName, const py::handle &value) {
   return pythonText(*text);
 }
 
+py::object integerRangeOf(const std::string &kindName) {
+  std::optional<OptionKind> kind = optionKindNamed(kindName);
+  std::optional<IntegerRange> range = kind ? integerRange(*kind) : std::nullopt;
+  if (!range)
+    return py::none();
+  return py::make_tuple(range->min, range->max);
+}
+
 py::object nearMiss(const std::string &name, const std::vector<std::string> &candidates) {
   std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
   size_t index =
@@ -51,6 +59,8 @@ void bindOptionText(py::module_ &module) {
   module.def("format_option_value", &formatValue, py::arg("kind"), py::arg("value"),
              "The value as the text that follows 'name=' in option text and reads back to\n"
              "exactly this value, or None when no option text can hold it.");
+  module.def("integer_range", &integerRangeOf, py::arg("kind"),
+             "(min, max) of an integer option kind, or None for the other kinds.");
   module.def("near_miss", &nearMiss, py::arg("name"), py::arg("candidates"),
              "The index of the one candidate close enough to `name` for 'did you mean', or\n"
              "None.");

@@ -52,11 +52,10 @@ OptionValue = Union[bool, int, str, List[str]]
 #: The Python value of a record field, as in the JSON.
 FieldValue = Union[bool, int, str, List[str]]
 
-# Integer kinds and the values option text accepts for them.
+# Integer kinds and the values option text accepts for them, as the
+# library's option types hold them.
 _INTEGER_RANGES: Dict[str, Tuple[int, int]] = {
-    "int": (-(2**31), 2**31 - 1),
-    "uint": (0, 2**32 - 1),
-    "long": (-(2**63), 2**63 - 1),
+    kind: _core.integer_range(kind) for kind in ("int", "uint", "long")
 }
 
 

@@ -76,6 +76,14 @@ VGP_INSPECTION_API OptionKind optionKind(const OptionBase &option);
 /// The current value of an option that has a kind.
 VGP_INSPECTION_API OptionValue optionValue(const OptionBase &option);
 
+/// The values an integer kind holds, as its option type holds them (for
+/// Long, `max` is the largest int64_t); std::nullopt for the other kinds.
+struct IntegerRange {
+  std::int64_t min;
+  std::uint64_t max;
+};
+VGP_INSPECTION_API std::optional<IntegerRange> integerRange(OptionKind kind);
+
 /// Sets the value through the typed option, as option text would: the
 /// option then counts as given (and a list no longer holds its initial
 /// elements). False, with nothing changed, when the value's alternative does
