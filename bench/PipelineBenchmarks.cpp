@@ -22,7 +22,7 @@
 
 #include "gpu_pipelines/Pipelines.h"
 #include "vorn/PassManagerPrinter.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>

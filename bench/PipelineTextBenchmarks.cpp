@@ -16,7 +16,7 @@
 #include "BenchCommon.h"
 
 #include "vorn/PassManagerPrinter.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <algorithm>
 #include <cstdio>

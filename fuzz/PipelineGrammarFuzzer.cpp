@@ -14,7 +14,7 @@
 
 #include "quor/raw_ostream.h"
 #include "vorn/PassManagerPrinter.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
 #include <string>

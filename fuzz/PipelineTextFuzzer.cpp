@@ -18,9 +18,9 @@
 #include "FuzzSupport.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassInfoRegistry.h"
-#include "vorn/PassManagerPrinter.h"
 #include "vorn/PassRegistry.h"
+#include "vorn/PassManagerPrinter.h"
+#include "vorn/PipelineRegistry.h"
 
 #ifdef VGP_FUZZ_WITH_JSON
 #include "inspection/PipelineJson.h"

@@ -60,7 +60,7 @@ for name in quor vorn gpu_pipelines vgp_inspection; do
   [[ "$soname" =~ ^lib$name\.so\.[0-9]+\.[0-9]+$ ]] || fail "lib$name.so: SONAME '$soname'"
   [ -e "$libdir/$soname" ] || fail "lib$name.so: $soname not installed"
 done
-for header in gpu_pipelines/Pipelines.h pass_options/Option.h vorn/PassRegistry.h \
+for header in gpu_pipelines/Pipelines.h pass_options/Option.h vorn/PipelineRegistry.h \
   quor/raw_ostream.h inspection/Fingerprint.h inspection/PipelineReading.h; do
   [ -f "$prefix/include/$header" ] || fail "header $header not installed"
 done

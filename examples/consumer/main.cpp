@@ -15,7 +15,7 @@
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <functional>
 #include <memory>

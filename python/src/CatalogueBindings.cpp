@@ -6,8 +6,8 @@
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineJson.h"
 
-#include "vorn/PassInfoRegistry.h"
 #include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <nlohmann/json.hpp>
 

@@ -12,7 +12,7 @@
 #include "inspection/Catalogue.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

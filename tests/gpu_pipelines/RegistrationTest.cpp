@@ -7,7 +7,7 @@
 
 #include "gpu_pipelines/Pipelines.h"
 #include "vorn/PassLibrary.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

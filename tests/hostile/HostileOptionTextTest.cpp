@@ -15,7 +15,7 @@
 #include "quor/Twine.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassLibrary.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

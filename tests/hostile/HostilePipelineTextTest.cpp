@@ -13,7 +13,7 @@
 
 #include "quor/raw_ostream.h"
 #include "vorn/PassLibrary.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

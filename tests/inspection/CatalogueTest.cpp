@@ -1,7 +1,7 @@
 //===- CatalogueTest.cpp - The package's pipelines, registered once -------===//
 #include "inspection/Catalogue.h"
 
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

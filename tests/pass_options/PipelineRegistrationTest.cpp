@@ -8,7 +8,7 @@
 
 #include "pass_options/PassPipelineRegistration.h"
 #include "vorn/PassLibrary.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "vorn/PassLibrary.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include "TestNames.h"
 

@@ -6,7 +6,7 @@
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // destroy it while the registry's lock is held, or the call never returns.
 //
 //===----------------------------------------------------------------------===//
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "vorn/PassLibrary.h"
 #include "vorn/PassManager.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "PrintedText.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

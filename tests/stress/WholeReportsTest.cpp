@@ -8,7 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "PipelineCatalogue.h"
 #include "quor/raw_ostream.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "inspection/PipelineJson.h"
 
 #include "vorn/PassLibrary.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

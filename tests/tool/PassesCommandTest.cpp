@@ -1,7 +1,7 @@
 // passes: the pass library that pipeline text can name.
 #include "ToolRun.h"
 
-#include "vorn/PassInfoRegistry.h"
+#include "vorn/PassRegistry.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 #include "ToolRun.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 //===- CommandHelp.cpp - The --help text of each command ------------------===//
 #include "CommandHelp.h"
 
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 namespace vgp {
 namespace tool {

@@ -2,7 +2,7 @@
 #include "Command.h"
 #include "CommandSupport.h"
 
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 using nlohmann::ordered_json;
 

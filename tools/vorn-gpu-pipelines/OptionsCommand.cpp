@@ -6,7 +6,7 @@
 #include "inspection/OptionValues.h"
 #include "inspection/TextFormat.h"
 
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 using nlohmann::ordered_json;
 

@@ -5,7 +5,7 @@
 #include "inspection/PassLibraryJson.h"
 #include "inspection/TextFormat.h"
 
-#include "vorn/PassInfoRegistry.h"
+#include "vorn/PassRegistry.h"
 
 namespace vgp {
 namespace tool {

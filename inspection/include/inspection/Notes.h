@@ -11,7 +11,7 @@
 #include "inspection/Export.h"
 
 #include "vorn/PassOptions.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <string>
 #include <vector>

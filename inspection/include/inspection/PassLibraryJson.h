@@ -1,6 +1,6 @@
 //===- PassLibraryJson.h - The pass library as JSON -----------------------===//
 //
-// The passes that pipeline text can name (vorn/PassInfoRegistry.h), as the
+// The passes that pipeline text can name (vorn/PassRegistry.h), as the
 // `passes --format=json` objects:
 //
 //   {"passes": [{"pass": "gpu-kernel-outlining", "summary": ...,
@@ -20,7 +20,7 @@
 
 #include "inspection/Export.h"
 
-#include "vorn/PassInfoRegistry.h"
+#include "vorn/PassRegistry.h"
 
 #include <nlohmann/json.hpp>
 

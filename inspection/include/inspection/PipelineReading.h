@@ -14,7 +14,7 @@
 
 #include "vorn/PassManager.h"
 #include "vorn/PassOptions.h"
-#include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
 #include <cstddef>

@@ -10,8 +10,8 @@
 #include "OptionTextScanner.h"
 #include "quor/EditDistance.h"
 #include "quor/SmallVector.h"
-#include "vorn/PassInfoRegistry.h"
 #include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <vector>
 

@@ -1,161 +1,103 @@
-//===- PassRegistry.h - Pipelines registered by name ----------------------===//
+//===- PassRegistry.h - Every pass of the pass library by name ------------===//
 //
-// The process-wide registry of pipelines. A pipeline is registered with two
-// callbacks: one that fills a pass manager from option text, one that hands
-// out a default options record so its options can be listed. The registry is
-// safe to use from several threads; registering a name again replaces its
-// entry, and callers that looked up the old entry keep a valid copy of it.
+// The pass library's passes, registered under their textual names: each with
+// a one-line summary, its constructor's and record's names, and its record's
+// fields as typed options named in kebab case (`target-chip`). Pipeline text
+// names a pass as `name` (the record's defaults) or `name{field=value ...}`,
+// read with the option-text syntax, errors and "did you mean" of pipeline
+// options. The registry is built on first use and never changes afterwards,
+// so lookups need no lock.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VORN_PASSREGISTRY_H
 #define VORN_PASSREGISTRY_H
 
-#include "quor/LogicalResult.h"
-#include "quor/StringRef.h"
-#include "quor/Twine.h"
 #include "quor/ArrayRef.h"
-#include "quor/function_ref.h"
-#include "quor/raw_ostream.h"
+#include "quor/CommandLine.h"
+#include "quor/StringRef.h"
 #include "vorn/Export.h"
-#include "vorn/PassManager.h"
-#include "vorn/PassOptions.h"
+#include "vorn/Pass.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vorn {
 
-using PassRegistryFunction = std::function<quor::LogicalResult(
-    OpPassManager &, quor::StringRef options,
-    quor::function_ref<quor::LogicalResult(const quor::Twine &)> errorHandler)>;
-using PassOptionsFunction =
-    std::function<void(quor::function_ref<void(const detail::PassOptions &)>)>;
+/// The types a record field can have.
+enum class PassFieldType { Bool, Int32, UInt32, String, StringList };
 
-/// An options record owned through its framework base.
-using OwnedPassOptions = std::unique_ptr<detail::PassOptions>;
+/// "bool", "int32", "uint32", "string" or "list<string>".
+VORN_API quor::StringRef getPassFieldTypeName(PassFieldType type);
 
-/// What a pipeline's builder makes of one option's value, handed over as data
-/// for tools that point out likely mistakes. Neither the framework nor the
-/// pipelines word a message from it; a tool does.
-struct OptionHint {
-  enum class Kind {
-    /// The builder tells `values` apart and treats any other value as
-    /// `consequence` says.
-    OneOf,
-    /// An empty value is accepted, though the option is needed; `consequence`
-    /// says what the builder does without it.
-    Required,
-    /// The value reaches 32-bit signed record fields as its low 32 bits.
-    NarrowedToInt32,
-  };
-  Kind kind;
-  /// The option's textual name.
-  std::string option;
-  /// OneOf: the values the builder tells apart, in the order to show them.
-  std::vector<std::string> values;
-  /// OneOf, Required: what the builder does with a value the hint warns
-  /// about, e.g. "the XeVM builder takes the lane path". NarrowedToInt32:
-  /// which fields receive the value, e.g. "the index bit-width fields".
-  std::string consequence;
+/// One field of a pass's record, as an option of the pass.
+struct PassFieldInfo {
+  /// The option name, in kebab case: `target-chip`.
+  std::string name;
+  /// The member's name as the record declares it and as walking (and so
+  /// JSON) names it: `targetChip`.
+  quor::StringRef fieldName;
+  PassFieldType type;
+  /// The record's default as option text writes it after `name=`: `sm_75`,
+  /// `true`, `{}` for an empty list.
+  std::string defaultText;
 };
 
-/// The typed side of a registered pipeline, beside the two callbacks: how to
-/// make its options record and how to build from one. With it a caller reads
-/// option text once, into a record it owns, with errors where it chooses.
-struct TypedPipeline {
-  /// A fresh record with every option at its initial value.
-  std::function<OwnedPassOptions()> createOptions;
-  /// Appends the pipeline built from `options`, a record made by
-  /// createOptions.
-  std::function<void(OpPassManager &, const detail::PassOptions &)> build;
-  std::vector<OptionHint> hints;
-};
+class PassInfo;
 
-/// One registered pipeline.
-class VORN_API PassPipelineInfo {
+namespace detail {
+/// How the registry makes the passes of one entry.
+struct PassFactory {
+  /// The pass with its record's defaults.
+  std::unique_ptr<Pass> (*createDefault)();
+  /// The pass with its record's defaults and the fields that `optionText`
+  /// sets; null, with `error` set, when the text does not read.
+  std::unique_ptr<Pass> (*createFromText)(const PassInfo &info, quor::StringRef optionText,
+                                          quor::cl::TextError &error);
+};
+} // namespace detail
+
+/// One pass of the pass library.
+class VORN_API PassInfo {
 public:
-  PassPipelineInfo(quor::StringRef argument, quor::StringRef description,
-                   const PassRegistryFunction &builder, PassOptionsFunction optionsHandler,
-                   TypedPipeline typed = TypedPipeline());
+  PassInfo(quor::StringRef summary, detail::PassFactory factory);
 
-  quor::StringRef getPassArgument() const { return argument; }
-  quor::StringRef getPassDescription() const { return description; }
+  /// The textual name: `gpu-kernel-outlining`.
+  quor::StringRef getName() const { return name; }
+  /// What the pass does, in one line.
+  quor::StringRef getSummary() const { return summary; }
+  /// Relative to namespace vorn: `memref::createExpandStridedMetadataPass`.
+  quor::StringRef getConstructorName() const { return constructorName; }
+  /// Empty for a pass without a record.
+  quor::StringRef getRecordName() const { return recordName; }
+  bool hasRecord() const { return !recordName.empty(); }
+  /// The record's fields in declaration order; none without a record.
+  quor::ArrayRef<PassFieldInfo> getFields() const { return quor::ArrayRef<PassFieldInfo>(fields); }
 
-  /// Reads `options` and appends the pipeline to `manager`. On failure the
-  /// manager is unchanged.
-  quor::LogicalResult
-  addToPipeline(OpPassManager &manager, quor::StringRef options,
-                quor::function_ref<quor::LogicalResult(const quor::Twine &)> errorHandler) const;
-
-  /// Calls `handler` with a default options record of the pipeline.
-  void withOptions(quor::function_ref<void(const detail::PassOptions &)> handler) const;
-
-  // The typed path. Entries registered without one (registerPassPipeline
-  // with four arguments) have only the callbacks above.
-
-  bool hasTypedPath() const { return static_cast<bool>(typed.createOptions); }
-
-  /// A fresh record with every option at its initial value; null without a
-  /// typed path.
-  OwnedPassOptions createDefaultOptions() const;
-
-  /// Reads `options` into a fresh record, errors to `errorStream`. Null when
-  /// the text does not parse (or without a typed path, after an error).
-  OwnedPassOptions parseOptions(quor::StringRef options, quor::raw_ostream &errorStream) const;
-
-  /// Appends the pipeline built from `record`, made by this entry.
-  void buildFromOptions(OpPassManager &manager, const detail::PassOptions &record) const;
-
-  /// Reads `options` and appends the pipeline to `manager`, with errors to
-  /// `errorStream`; on failure the manager is unchanged. Without a typed path
-  /// this is addToPipeline, whose callback reports where it chooses.
-  quor::LogicalResult addToPipeline(OpPassManager &manager, quor::StringRef options,
-                                    quor::raw_ostream &errorStream) const;
-
-  /// Data on option values that the builder accepts but likely did not mean.
-  quor::ArrayRef<OptionHint> getOptionHints() const {
-    return quor::ArrayRef<OptionHint>(typed.hints);
+  /// A new pass with the record's defaults.
+  std::unique_ptr<Pass> createPass() const { return factory.createDefault(); }
+  /// A new pass with the record's defaults and the fields `optionText` sets
+  /// (`field=value ...`, no braces). Null when the text does not read, with
+  /// `error.offset` a byte offset into `optionText`. A pass without a record
+  /// takes empty text only.
+  std::unique_ptr<Pass> createPass(quor::StringRef optionText, quor::cl::TextError &error) const {
+    return factory.createFromText(*this, optionText, error);
   }
 
-  /// The entry registered under `name`, or null.
-  static std::shared_ptr<const PassPipelineInfo> lookup(quor::StringRef name);
-  /// Every entry, ordered by name.
-  static std::vector<std::shared_ptr<const PassPipelineInfo>> getAll();
-
 private:
-  std::string argument;
-  std::string description;
-  PassRegistryFunction builder;
-  PassOptionsFunction optionsHandler;
-  TypedPipeline typed;
+  quor::StringRef name;
+  quor::StringRef summary;
+  quor::StringRef constructorName;
+  quor::StringRef recordName;
+  std::vector<PassFieldInfo> fields;
+  detail::PassFactory factory;
 };
 
-/// Registers a pipeline under `argument`, replacing an entry of that name.
-VORN_API void registerPassPipeline(quor::StringRef argument, quor::StringRef description,
-                                   const PassRegistryFunction &function,
-                                   PassOptionsFunction optionsHandler);
-/// The same, with the typed side of the pipeline.
-VORN_API void registerPassPipeline(quor::StringRef argument, quor::StringRef description,
-                                   const PassRegistryFunction &function,
-                                   PassOptionsFunction optionsHandler, TypedPipeline typed);
+/// The pass registered under `name`, or null.
+VORN_API const PassInfo *lookupPassInfo(quor::StringRef name);
 
-/// Splits pipeline text, `NAME` or `NAME{option text}` with white space
-/// allowed around it, into the name and the option text. Fails, after
-/// writing an error to `errorStream`, on an empty name, unbalanced braces, an
-/// unterminated quote, or text after the closing brace.
-VORN_API quor::LogicalResult splitPipelineText(quor::StringRef text, quor::StringRef &name,
-                                               quor::StringRef &options,
-                                               quor::raw_ostream &errorStream);
-
-/// Reads pipeline text (the grammar of PipelineText.h: passes, pipelines
-/// and nested managers; `NAME{option text}` among them) and appends it to
-/// `manager`. A refused text leaves the manager unchanged and writes one
-/// report, the message with a caret under its column in the whole text, to
-/// `errorStream` in a single write.
-VORN_API quor::LogicalResult parsePassPipeline(quor::StringRef text, OpPassManager &manager,
-                                               quor::raw_ostream &errorStream = quor::errs());
+/// Every pass of the pass library, ordered by name.
+VORN_API quor::ArrayRef<PassInfo> passInfos();
 
 } // namespace vorn
 

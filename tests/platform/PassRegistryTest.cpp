@@ -1,4 +1,4 @@
-//===- PassInfoRegistryTest.cpp - Passes by name, fields as options -------===//
+//===- PassRegistryTest.cpp - Passes by name, fields as options -----------===//
 //
 // The pass registry describes every pass of the pass library from the pass
 // itself and its record's one field table: names, types and defaults shown
@@ -6,7 +6,7 @@
 // fields, with the errors of pipeline options.
 //
 //===----------------------------------------------------------------------===//
-#include "vorn/PassInfoRegistry.h"
+#include "vorn/PassRegistry.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
 
