@@ -4,19 +4,22 @@
 // registers the package's pipelines and builds the ROCDL one by name, printing
 // each pass manager it built. Last it builds the pipeline text given as the
 // argument (an XeVM pipeline by default) and prints its number of passes
-// and, through the inspection library, its fingerprint. Exits with 1 when
-// option text is rejected; the error is on standard error.
+// and, through the inspection library, its fingerprint; then edits the NVVM
+// pipeline as a value. Exits with 1 when option text is rejected; the error
+// is on standard error.
 //
 //===----------------------------------------------------------------------===//
 #include "gpu_pipelines/Pipelines.h"
 #include "inspection/Catalogue.h"
 #include "inspection/Fingerprint.h"
+#include "inspection/PipelineEdit.h"
 #include "inspection/PipelineReading.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PipelineRegistry.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -84,12 +87,50 @@ bool printFingerprint(const char *pipelineText) {
   return true;
 }
 
+// Editing: a read pipeline is a value. Each edit returns a new value, or
+// says why it was refused and leaves the value as it was.
+bool editPipeline() {
+  vgp::registerGpuPipelines();
+  vgp::EditResult<vgp::EditablePipeline> nvvm =
+      vgp::EditablePipeline::read("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}");
+  if (!nvvm)
+    return false;
+  const vgp::EditablePipeline &original = nvvm.value();
+
+  vgp::EditResult<vgp::EditablePipeline> edited =
+      original.without({vgp::StepSelector::pass("cse")});
+  if (edited)
+    edited = edited.value().withFields(vgp::StepSelector::pass("gpu-nvvm-attach-target"),
+                                       {{"optimization-level", std::int64_t{3}}});
+  if (edited)
+    edited = edited.value().insertAfter(vgp::StepSelector::step(2), "loop-invariant-code-motion");
+  if (!edited) {
+    quor::errs() << "error: " << edited.error().message << '\n';
+    return false;
+  }
+  quor::outs() << "edit: " << original.passCount() << " steps, " << edited.value().passCount()
+               << " after the edits\n";
+
+  vgp::EditResult<vgp::EditablePipeline> refused = edited.value().withFields(
+      vgp::StepSelector::pass("gpu-nvvm-attach-target"), {{"target-chp", std::string("sm_80")}});
+  if (!refused)
+    quor::outs() << "edit refused: " << refused.error().message << '\n';
+
+  // The edited value builds into a manager like any pipeline text.
+  vorn::OpPassManager pm("builtin.module");
+  if (edited.value().appendTo(pm))
+    return false;
+  quor::outs() << "edit: " << pm.getNumPasses() << " passes appended\n";
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
   const char *pipelineText =
       argc > 1 ? argv[1] : "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}";
-  bool ok = buildNVVMDirectly() && buildByName(pipelineText) && printFingerprint(pipelineText);
+  bool ok = buildNVVMDirectly() && buildByName(pipelineText) && printFingerprint(pipelineText) &&
+            editPipeline();
   quor::outs().flush();
   return ok ? 0 : 1;
 }
