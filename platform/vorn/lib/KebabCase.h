@@ -19,7 +19,9 @@ namespace detail {
 constexpr bool isUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isLowerAscii(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool isDigitAscii(char c) { return c >= '0' && c <= '9'; }
-constexpr char toLowerAscii(char c) { return isUpperAscii(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char toLowerAscii(char c) {
+  return isUpperAscii(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 /// True when the kebab form puts a hyphen before `camel[index]`: a capital
 /// after a lower-case letter or digit, or the last capital of a run that a

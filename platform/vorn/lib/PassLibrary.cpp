@@ -27,10 +27,20 @@ public:
   }
 };
 
-// Records travel by rvalue reference from the constructor's by-value
-// parameter into the pass: one move, not one per call level.
 template <typename Record> class RecordPass final : public Pass {
 public:
+  // The record travels by rvalue reference from a constructor's by-value
+  // parameter into the pass: one move, not one per call level. A record
+  // given by const reference is copied once.
+  static std::unique_ptr<Pass> create(StringRef argument, StringRef constructorName,
+                                      StringRef recordName, Record &&record) {
+    return std::make_unique<RecordPass>(argument, constructorName, recordName, std::move(record));
+  }
+  static std::unique_ptr<Pass> create(StringRef argument, StringRef constructorName,
+                                      StringRef recordName, const Record &record) {
+    return create(argument, constructorName, recordName, Record(record));
+  }
+
   RecordPass(StringRef argument, StringRef constructorName, StringRef recordName, Record &&record)
       : Pass(argument, constructorName, recordName), record(std::move(record)) {}
 
@@ -51,20 +61,6 @@ std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName) {
   return std::make_unique<PlainPass>(argument, constructorName);
 }
 
-template <typename Record>
-std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName, StringRef recordName,
-                               Record &&record) {
-  return std::make_unique<RecordPass<Record>>(argument, constructorName, recordName,
-                                              std::move(record));
-}
-
-/// A record the constructor takes by const reference is copied once here.
-template <typename Record>
-std::unique_ptr<Pass> makePass(StringRef argument, StringRef constructorName, StringRef recordName,
-                               const Record &record) {
-  return makePass<Record>(argument, constructorName, recordName, Record(record));
-}
-
 /// The parameter of a record constructor as PassLibrary.h declares it, so
 /// that each definition below matches its declaration, by value or by
 /// const reference.
@@ -75,13 +71,13 @@ template <typename Parameter> struct ParameterOf<std::unique_ptr<Pass> (*)(Param
 
 } // namespace
 
-// A row whose record is not the constructor's parameter finds no makePass.
+// A row whose record is not the constructor's parameter finds no create().
 #define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY)                                                      \
   std::unique_ptr<Pass> CONSTRUCTOR() { return makePass(NAME, #CONSTRUCTOR); }
 #define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  std::unique_ptr<Pass> CONSTRUCTOR(ParameterOf<decltype(&CONSTRUCTOR)>::type options) {           \
-    return makePass<RECORD>(NAME, #CONSTRUCTOR, detail::unqualifiedName(#RECORD),                  \
-                            std::forward<decltype(options)>(options));                             \
+  std::unique_ptr<Pass> CONSTRUCTOR(ParameterOf<decltype(&(CONSTRUCTOR))>::type options) {         \
+    return RecordPass<RECORD>::create(NAME, #CONSTRUCTOR, detail::unqualifiedName(#RECORD),        \
+                                      std::forward<decltype(options)>(options));                   \
   }
 #include "PassTable.def"
 

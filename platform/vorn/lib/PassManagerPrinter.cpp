@@ -109,8 +109,8 @@ void printPassFields(const Pass &pass, quor::raw_ostream &os) {
   pass.walkFields(printer);
 }
 
-void forEachPassFieldText(
-    const Pass &pass, quor::function_ref<void(StringRef name, StringRef valueText)> onField) {
+void forEachPassFieldText(const Pass &pass,
+                          quor::function_ref<void(StringRef name, StringRef valueText)> onField) {
   std::string valueText;
   quor::raw_string_ostream valueStream(valueText);
   FieldTextPrinter printer(valueStream, valueText, onField);

@@ -214,9 +214,9 @@ PassInfo withRecord(const PassRow &row, StringRef recordName) {
 
 std::vector<PassInfo> buildRegistry() {
   std::vector<PassInfo> passes = {
-#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY) plain<&CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}),
+#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY) plain<CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}),
 #define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  withRecord<RECORD, &CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}, detail::unqualifiedName(#RECORD)),
+  withRecord<RECORD, CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}, detail::unqualifiedName(#RECORD)),
 #include "PassTable.def"
   };
   std::sort(passes.begin(), passes.end(),
