@@ -76,30 +76,6 @@ std::vector<FieldDifference> fieldDifferences(const PipelineStep &a, const Pipel
   return differences;
 }
 
-bool samePass(const vorn::Pass &a, const vorn::Pass &b) {
-  return a.getArgument() == b.getArgument() && a.getConstructorName() == b.getConstructorName() &&
-         a.getRecordName() == b.getRecordName() && recordFields(a) == recordFields(b);
-}
-
-/// The same passes in the same nested managers, empty managers included.
-bool sameTree(const vorn::OpPassManager &a, const vorn::OpPassManager &b) {
-  if (a.getOpName() != b.getOpName() || a.getEntries().size() != b.getEntries().size())
-    return false;
-  for (size_t i = 0; i < a.getEntries().size(); ++i) {
-    const vorn::OpPassManager::Entry &x = a.getEntries()[i];
-    const vorn::OpPassManager::Entry &y = b.getEntries()[i];
-    const vorn::OpPassManager *nestedX = x.getNested();
-    const vorn::OpPassManager *nestedY = y.getNested();
-    if (nestedX || nestedY) {
-      if (!nestedX || !nestedY || !sameTree(*nestedX, *nestedY))
-        return false;
-    } else if (!samePass(*x.getPass(), *y.getPass())) {
-      return false;
-    }
-  }
-  return true;
-}
-
 } // namespace
 
 PipelineDiffResult diffPipelines(const vorn::OpPassManager &a, const vorn::OpPassManager &b) {
@@ -126,7 +102,9 @@ PipelineDiffResult diffPipelines(const vorn::OpPassManager &a, const vorn::OpPas
     }
     result.differences.push_back(std::move(difference));
   }
-  result.nestingDiffers = result.differences.empty() && !sameTree(a, b);
+  // The same steps, yet other managers: the passes are grouped otherwise
+  // (empty nested managers included).
+  result.nestingDiffers = result.differences.empty() && a != b;
   return result;
 }
 

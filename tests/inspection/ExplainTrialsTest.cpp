@@ -100,15 +100,6 @@ Reach reachedFields(const vgp::OptionExplanation &explanation) {
   return reach;
 }
 
-/// The trial that set the option to `value`, or null.
-const vgp::ExplainTrial *trialOf(const vgp::OptionExplanation &explanation,
-                                 const vgp::OptionValue &value) {
-  for (const vgp::ExplainTrial &trial : explanation.trials)
-    if (trial.value == value)
-      return &trial;
-  return nullptr;
-}
-
 struct ReachCase {
   const char *pipeline;
   const char *option;
@@ -207,9 +198,9 @@ TEST_F(ExplainReach, OpLevelChoosesStagesAndTheDescriptionWordsRevealThem) {
   vgp::OptionExplanation explanation = explain(kXevm, "xegpu-op-level");
   EXPECT_TRUE(explanation.changesPasses());
   EXPECT_EQ(explanation.steps, 45u);
-  const vgp::ExplainTrial *subgroup = trialOf(explanation, std::string("subgroup"));
-  const vgp::ExplainTrial *lane = trialOf(explanation, std::string("lane"));
-  const vgp::ExplainTrial *probe = trialOf(explanation, std::string("workgroup-probe1"));
+  const vgp::ExplainTrial *subgroup = explanation.findTrial(std::string("subgroup"));
+  const vgp::ExplainTrial *lane = explanation.findTrial(std::string("lane"));
+  const vgp::ExplainTrial *probe = explanation.findTrial(std::string("workgroup-probe1"));
   ASSERT_TRUE(subgroup && lane && probe);
   EXPECT_EQ(subgroup->steps, 37u);
   EXPECT_EQ(lane->steps, 25u);

@@ -117,19 +117,11 @@ protected:
   }
 };
 
-const vgp::ExplainTrial *trialOf(const vgp::OptionExplanation &explanation,
-                                 const vgp::OptionValue &value) {
-  for (const vgp::ExplainTrial &trial : explanation.trials)
-    if (trial.value == value)
-      return &trial;
-  return nullptr;
-}
-
 TEST_F(ExplainAnyPipelineTest, DerivesTheReachFromTheBuilderAlone) {
   vgp::OptionExplanation mode = explanationOf("tool-test-probe-pipeline", "mode");
   EXPECT_TRUE(mode.changesPasses());
-  const vgp::ExplainTrial *fast = trialOf(mode, std::string("fast"));
-  const vgp::ExplainTrial *probe = trialOf(mode, std::string("careful-probe1"));
+  const vgp::ExplainTrial *fast = mode.findTrial(std::string("fast"));
+  const vgp::ExplainTrial *probe = mode.findTrial(std::string("careful-probe1"));
   ASSERT_TRUE(fast && probe);
   EXPECT_EQ(fast->steps, 3u);
   ASSERT_EQ(fast->addedSteps.size(), 1u);

@@ -95,6 +95,14 @@ struct OptionExplanation {
   /// In the order of the first build's steps, and of each step's fields.
   std::vector<ReachedField> fields;
 
+  /// The trial that set the option to `value`, or null.
+  const ExplainTrial *findTrial(const OptionValue &value) const {
+    for (const ExplainTrial &trial : trials)
+      if (trial.value == value)
+        return &trial;
+    return nullptr;
+  }
+
   /// Some trial runs other passes than the first build.
   bool changesPasses() const {
     for (const ExplainTrial &trial : trials)
