@@ -3,14 +3,13 @@
 // Every edit goes through pipeline text as a tree: the value's manager is
 // turned into nestings and passes (sharing its passes), the picked steps are
 // replaced by what the edit puts there, and appendPipelineText builds the
-// tree into a fresh manager. Steps are picked by pass, as collectSteps
-// numbers them, so no numbering is kept here.
+// tree into a fresh manager. A selector picks passes, found by their step
+// numbers once, before the tree is written.
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineEdit.h"
 
 #include "inspection/PipelineReading.h"
-#include "inspection/PipelineSteps.h"
 
 #include "quor/ArrayRef.h"
 #include "quor/CommandLine.h"
@@ -64,15 +63,27 @@ PipelineEditError stepOutOfRange(size_t number, size_t count) {
   return editError(Kind::StepOutOfRange, std::move(message));
 }
 
-PipelineEditError unknownPass(const std::string &name, const std::vector<PipelineStep> &steps) {
+/// Every pass of `manager` in the order of its steps: depth-first, as
+/// collectSteps numbers them.
+void passesInStepOrder(const vorn::OpPassManager &manager, std::vector<const vorn::Pass *> &out) {
+  for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
+    if (const vorn::OpPassManager *nested = entry.getNested())
+      passesInStepOrder(*nested, out);
+    else
+      out.push_back(entry.getPass());
+  }
+}
+
+PipelineEditError unknownPass(const std::string &name,
+                              const std::vector<const vorn::Pass *> &passes) {
   std::vector<quor::StringRef> names;
-  for (const PipelineStep &step : steps) {
-    quor::StringRef stepName = step.pass->getArgument();
+  for (const vorn::Pass *pass : passes) {
+    quor::StringRef passName = pass->getArgument();
     bool seen = false;
     for (quor::StringRef known : names)
-      seen = seen || known == stepName;
+      seen = seen || known == passName;
     if (!seen)
-      names.push_back(stepName);
+      names.push_back(passName);
   }
   std::string message = "pass " + inQuotes(name) + " is not in the pipeline";
   size_t found =
@@ -85,25 +96,26 @@ PipelineEditError unknownPass(const std::string &name, const std::vector<Pipelin
 /// The passes of the steps that `selectors` pick.
 EditResult<PickedPasses> pickSteps(const vorn::OpPassManager &manager,
                                    const std::vector<StepSelector> &selectors) {
-  const std::vector<PipelineStep> steps = collectSteps(manager);
+  std::vector<const vorn::Pass *> passes;
+  passesInStepOrder(manager, passes);
   PickedPasses picked;
   for (const StepSelector &selector : selectors) {
     if (selector.picksByNumber()) {
       const size_t number = selector.number();
-      if (number == 0 || number > steps.size())
-        return stepOutOfRange(number, steps.size());
-      picked.insert(steps[number - 1].pass);
+      if (number == 0 || number > passes.size())
+        return stepOutOfRange(number, passes.size());
+      picked.insert(passes[number - 1]);
       continue;
     }
     bool found = false;
-    for (const PipelineStep &step : steps) {
-      if (step.pass->getArgument() == selector.passName()) {
-        picked.insert(step.pass);
+    for (const vorn::Pass *pass : passes) {
+      if (pass->getArgument() == selector.passName()) {
+        picked.insert(pass);
         found = true;
       }
     }
     if (!found)
-      return unknownPass(selector.passName(), steps);
+      return unknownPass(selector.passName(), passes);
   }
   return picked;
 }

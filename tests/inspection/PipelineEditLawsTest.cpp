@@ -12,8 +12,8 @@
 #include "inspection/Explain.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/OptionValues.h"
-#include "inspection/PipelineJson.h"
 #include "inspection/PipelineSteps.h"
+#include "inspection/RecordFields.h"
 
 #include "CataloguedPipeline.h"
 
@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -55,30 +57,22 @@ const char *const kInsertedTexts[] = {
     "gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=false}",
 };
 
-/// The typed value of each field of a pass, in declaration order.
-class FieldValues final : public vorn::PassFieldVisitor {
-public:
-  void visitField(quor::StringRef, bool value) override { values.emplace_back(value); }
-  void visitField(quor::StringRef, int32_t value) override {
-    values.emplace_back(std::int64_t{value});
-  }
-  void visitField(quor::StringRef, uint32_t value) override {
-    values.emplace_back(std::uint64_t{value});
-  }
-  void visitField(quor::StringRef, quor::StringRef value) override {
-    values.emplace_back(value.str());
-  }
-  void visitField(quor::StringRef, quor::ArrayRef<std::string> value) override {
-    values.emplace_back(std::vector<std::string>(value.begin(), value.end()));
-  }
-
+/// The value of each field of a step, as a setting takes it.
+std::vector<OptionValue> settingValues(const vgp::PipelineStep &step) {
   std::vector<OptionValue> values;
-};
-
-std::vector<OptionValue> fieldValues(const vorn::Pass &pass) {
-  FieldValues visitor;
-  pass.walkFields(visitor);
-  return std::move(visitor.values);
+  for (const vgp::RecordField &field : step.fields)
+    values.push_back(std::visit(
+        [](const auto &value) -> OptionValue {
+          using Value = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<Value, std::int32_t>)
+            return std::int64_t{value};
+          else if constexpr (std::is_same_v<Value, std::uint32_t>)
+            return std::uint64_t{value};
+          else
+            return value;
+        },
+        field.value));
+  return values;
 }
 
 /// Another value of the same type as `value`.
@@ -136,7 +130,7 @@ protected:
     if (below(2) == 0)
       return StepSelector::step(stepOf(pipeline));
     const std::vector<vgp::PipelineStep> steps = vgp::collectSteps(pipeline.manager());
-    return StepSelector::pass(steps[below(steps.size())].pass->getArgument().str());
+    return StepSelector::pass(steps[below(steps.size())].pass);
   }
 
   /// One random edit that succeeds, or the value as it was when the one
@@ -162,8 +156,8 @@ protected:
     default: {
       const std::vector<vgp::PipelineStep> steps = vgp::collectSteps(pipeline.manager());
       const vgp::PipelineStep &step = steps[below(steps.size())];
-      const vorn::PassInfo *info = vorn::lookupPassInfo(step.pass->getArgument());
-      const std::vector<OptionValue> current = fieldValues(*step.pass);
+      const vorn::PassInfo *info = vorn::lookupPassInfo(step.pass);
+      const std::vector<OptionValue> current = settingValues(step);
       if (!info || current.empty())
         break;
       const size_t f = below(current.size());
@@ -210,8 +204,9 @@ TEST_F(Laws, RemovingAStepLeavesEveryOtherStepInOrder) {
     const std::vector<vgp::PipelineStep> steps = vgp::collectSteps(without.value().manager());
     for (size_t s = 0; s < steps.size(); ++s) {
       EXPECT_EQ(steps[s].anchorPath, expected[s].anchorPath) << "step " << s + 1;
-      EXPECT_EQ(vgp::passJson(*steps[s].pass), vgp::passJson(*expected[s].pass))
-          << "step " << s + 1;
+      EXPECT_EQ(steps[s].pass, expected[s].pass) << "step " << s + 1;
+      EXPECT_EQ(steps[s].constructor, expected[s].constructor) << "step " << s + 1;
+      EXPECT_TRUE(steps[s].fields == expected[s].fields) << "step " << s + 1;
     }
   }
 }
@@ -249,14 +244,14 @@ TEST_F(Laws, SettingFieldsToTheirCurrentValuesChangesNothing) {
     const std::vector<vgp::PipelineStep> steps = vgp::collectSteps(pipeline.manager());
     std::vector<const vgp::PipelineStep *> candidates;
     for (const vgp::PipelineStep &step : steps)
-      if (step.pass->hasRecord())
+      if (step.hasRecord())
         candidates.push_back(&step);
     if (candidates.empty())
       candidates.push_back(&steps[below(steps.size())]);
     const vgp::PipelineStep &step = *candidates[below(candidates.size())];
-    const vorn::PassInfo *info = vorn::lookupPassInfo(step.pass->getArgument());
+    const vorn::PassInfo *info = vorn::lookupPassInfo(step.pass);
     ASSERT_NE(info, nullptr);
-    const std::vector<OptionValue> current = fieldValues(*step.pass);
+    const std::vector<OptionValue> current = settingValues(step);
     ASSERT_EQ(current.size(), info->getFields().size());
 
     // Every field at once.
@@ -266,7 +261,7 @@ TEST_F(Laws, SettingFieldsToTheirCurrentValuesChangesNothing) {
     EditResult<EditablePipeline> same =
         pipeline.withFields(StepSelector::step(step.number), settings);
     ASSERT_TRUE(same.ok()) << same.error().message;
-    EXPECT_TRUE(same.value() == pipeline) << step.pass->getArgument().str();
+    EXPECT_TRUE(same.value() == pipeline) << step.pass;
     if (current.empty())
       continue;
 
@@ -274,10 +269,9 @@ TEST_F(Laws, SettingFieldsToTheirCurrentValuesChangesNothing) {
     // step runs it.
     size_t stepsOfThePass = 0;
     for (const vgp::PipelineStep &other : steps)
-      stepsOfThePass += other.pass->getArgument() == step.pass->getArgument() ? 1 : 0;
-    const StepSelector picked = stepsOfThePass == 1
-                                    ? StepSelector::pass(step.pass->getArgument().str())
-                                    : StepSelector::step(step.number);
+      stepsOfThePass += other.pass == step.pass ? 1 : 0;
+    const StepSelector picked =
+        stepsOfThePass == 1 ? StepSelector::pass(step.pass) : StepSelector::step(step.number);
     const size_t f = below(current.size());
     const std::string &name = info->getFields()[f].name;
     EditResult<EditablePipeline> changed =
