@@ -6,9 +6,9 @@
 # pkg-config only (after moving the prefix, which an installed copy must
 # survive). Checks that every place that states the version states the
 # project's, that the package refuses unknown and unmet components by name,
-# and that the uninstall target removes exactly what the install wrote. Also
-# checks the README's C++ examples against the consumer's source, so that
-# they are compiled here too.
+# and that the uninstall target removes exactly what the install wrote.
+# scripts/test-docs.sh checks that the C++ examples of the docs are excerpts
+# of the consumer's source.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -160,7 +160,8 @@ check_find_package no-components "$line CONFIG REQUIRED" 0 -- "${no_inspection_d
 echo "-- consumer with find_package, both components"
 cmake -S "$root/examples/consumer" -B "$scratch/consumer-cmake" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$scratch/consumer-cmake.log"
+expect "$scratch/consumer-cmake.log" '^-- inspection component: TRUE$'
 expect "$scratch/consumer-cmake/CMakeCache.txt" \
   "^VornGpuPipelines_DIR:PATH=$libdir/cmake/VornGpuPipelines\$"
 cmake --build "$scratch/consumer-cmake" >/dev/null
@@ -172,7 +173,8 @@ cmake -S "$root/examples/consumer" -B "$scratch/consumer-pipelines" -G Ninja \
   "${no_inspection_dependencies[@]}" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
   >"$scratch/consumer-pipelines.log"
 expect "$scratch/consumer-pipelines.log" '^-- inspection component: FALSE$'
-! grep -Eq '^(nlohmann_json|OpenSSL)_DIR:PATH=/' "$scratch/consumer-pipelines/CMakeCache.txt" ||
+! grep -Eq '^(nlohmann_json_DIR|OPENSSL_CRYPTO_LIBRARY):[A-Z]*=/' \
+  "$scratch/consumer-pipelines/CMakeCache.txt" ||
   fail "the pipelines consumer found the inspection library's dependencies"
 cmake --build "$scratch/consumer-pipelines" >/dev/null
 check_consumer "$scratch/consumer-pipelines/consumer" pipelines
@@ -196,19 +198,6 @@ echo "   pkg-config --cflags --libs vorn-gpu-pipelines-inspection: $flags"
 c++ -std=c++17 -Wall -Wextra -Werror -DCONSUMER_WITH_INSPECTION "$root/examples/consumer/main.cpp" \
   $flags -Wl,-rpath,"$(pkg-config --variable=libdir vorn-gpu-pipelines)" -o "$scratch/consumer-pc"
 check_consumer "$scratch/consumer-pc"
-
-echo "-- README examples are excerpts of examples/consumer/main.cpp"
-python3 - "$root/README.md" "$root/examples/consumer/main.cpp" <<'EOF'
-import re, sys
-readme, source = (open(path).read() for path in sys.argv[1:])
-blocks = re.findall(r"^```cpp\n(.*?)^```$", readme, re.S | re.M)
-if not blocks:
-    sys.exit("README.md: no cpp examples found")
-for block in blocks:
-    if block not in source:
-        sys.exit("README.md: this example is not in examples/consumer/main.cpp:\n" + block)
-print(f"   {len(blocks)} examples checked")
-EOF
 
 echo "-- uninstall removes exactly what install wrote"
 mv "$prefix" "$scratch/prefix"
