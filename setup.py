@@ -10,6 +10,7 @@ CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs.
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -55,6 +56,8 @@ class CMakeBuild(build_ext):
         ]
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir)], check=True)
+        # What an earlier build installed but this one does not stays out of the wheel.
+        shutil.rmtree(package_root / "vorn_gpu_pipelines", ignore_errors=True)
         subprocess.run(["cmake", "--install", str(build_dir), "--component", "python",
                         "--prefix", str(package_root)], check=True)
         keep_only_soname_files(package_root / "vorn_gpu_pipelines")
@@ -73,8 +76,13 @@ def keep_only_soname_files(package_dir: Path) -> None:
             target.replace(link)
 
 
+# setuptools' own files go out of the way of the CMake build directories.
+BUILD_BASE = ROOT / "build" / "pip"
+BUILD_BASE.mkdir(parents=True, exist_ok=True)
+
 setup(
     version=project_version(),
+    options={"build": {"build_base": str(BUILD_BASE)}, "egg_info": {"egg_base": str(BUILD_BASE)}},
     ext_modules=[CMakeExtension("vorn_gpu_pipelines._vorn_gpu_pipelines")],
     cmdclass={"build_ext": CMakeBuild},
 )
