@@ -5,8 +5,13 @@
 # Python3_EXECUTABLE is taken as the same request. VGP_BUILD_PYTHON=AUTO
 # builds the module where the interpreter's headers and pybind11 are found;
 # ON makes their absence an error; OFF leaves the module out.
+# CMake's other spellings of true and false (1, YES, FALSE, ...) mean ON and OFF.
 string(TOUPPER "${VGP_BUILD_PYTHON}" vgp_build_python)
-if(NOT vgp_build_python MATCHES "^(AUTO|ON|OFF)$")
+if(vgp_build_python MATCHES "^(1|ON|YES|TRUE|Y)$")
+  set(vgp_build_python ON)
+elseif(vgp_build_python MATCHES "^(0|OFF|NO|FALSE|N)$")
+  set(vgp_build_python OFF)
+elseif(NOT vgp_build_python STREQUAL "AUTO")
   message(FATAL_ERROR "VGP_BUILD_PYTHON is '${VGP_BUILD_PYTHON}'; use AUTO, ON or OFF")
 endif()
 

@@ -49,7 +49,8 @@ check_consumer() {
   expect "$scratch/out2.txt" '^by pipeline text: 37 passes$'
   if [ "${2:-}" = pipelines ]; then
     ! grep -q '^fingerprint:' "$scratch/out.txt" || fail "$consumer: a fingerprint without inspection"
-    ! readelf -d "$consumer" | grep -q 'libvgp_inspection' || fail "$consumer links the inspection library"
+    [[ "$(readelf -d "$consumer")" != *libvgp_inspection* ]] ||
+      fail "$consumer links the inspection library"
   else
     expect "$scratch/out.txt" "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
       'gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}')\$"
@@ -86,9 +87,27 @@ echo "-- build and install into $prefix"
 mkdir -p "$prefix/share"
 echo "not ours" >"$prefix/share/unrelated.txt"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
-  -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
+  -DPython_EXECUTABLE=/usr/bin/python3 >"$scratch/configure.log"
 cmake --build "$build" -j "$jobs" >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "-- configure names each optional part: on, or off and why"
+expect "$scratch/configure.log" "^-- VornGpuPipelines ${version//./\\.}\$" '^--   tool: on$' \
+  '^--   Python module: on, for /usr/bin/python3 \(Python 3\.[0-9]+\.[0-9]+, pybind11 [0-9.]+\), installs into \$PREFIX/lib/python3\.[0-9]+/site-packages/vorn_gpu_pipelines$' \
+  '^--   tests: off \(VGP_BUILD_TESTS=OFF\)$' \
+  "^--   ABI check: off \\(build type 'Release' has no debug information, use RelWithDebInfo or Debug\\)\$" \
+  '^--   benchmarks: off \(VGP_BUILD_BENCH=OFF\)$' '^--   fuzz targets: off \(VGP_BUILD_FUZZ=OFF\)$'
+# Without pybind11: left out by default, an error when asked for.
+configure_without_pybind11() {
+  cmake -S "$root" -B "$scratch/no-pybind11" -G Ninja -DVGP_BUILD_TESTS=OFF -DVGP_BUILD_TOOLS=OFF \
+    -DPython_EXECUTABLE=/usr/bin/python3 -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON "$@" 2>&1
+}
+configure_without_pybind11 >"$scratch/no-pybind11.log"
+expect "$scratch/no-pybind11.log" \
+  '^--   Python module: off \(pybind11 not found for /usr/bin/python3, install pybind11-dev or set pybind11_DIR\)$'
+! configure_without_pybind11 -DVGP_BUILD_PYTHON=ON >"$scratch/no-pybind11.log" ||
+  fail "VGP_BUILD_PYTHON=ON configured without pybind11"
+expect "$scratch/no-pybind11.log" 'VGP_BUILD_PYTHON=ON, but pybind11 not found for /usr/bin/python3'
 
 echo "-- what the prefix holds"
 libdir=$(dirname "$(find "$prefix" -name 'libgpu_pipelines.so' -print -quit)")
@@ -207,5 +226,12 @@ cmake --build "$build" --target uninstall >/dev/null
 left=$(cd "$prefix" && find . -not -type d | sort)
 [ "$left" = "./share/unrelated.txt" ] || fail "after uninstall the prefix holds: $left"
 echo "   $installed files removed, the unrelated file kept"
+# Again: nothing is left to remove, and saying so is no failure.
+cmake --build "$build" --target uninstall >"$scratch/uninstall.log"
+expect "$scratch/uninstall.log" "^-- Already gone: $prefix/bin/vorn-gpu-pipelines\$"
+! cmake -DVGP_INSTALL_MANIFEST="$scratch/no-such-manifest.txt" \
+  -P "$root/cmake/RemoveInstalledFiles.cmake" 2>&1 | tr -s ' \n' '  ' >"$scratch/uninstall.line" ||
+  fail "uninstall without a manifest succeeded"
+expect "$scratch/uninstall.line" "nothing to uninstall: $scratch/no-such-manifest.txt does not exist"
 
 echo "-- install and consumer checks passed"

@@ -71,8 +71,9 @@ extension=$(find "$package" -name '_vorn_gpu_pipelines*.so' -print -quit)
 for name in quor vorn gpu_pipelines vgp_inspection; do
   [ -f "$package/lib$name.so.${version%.*}" ] || fail "pip installed no lib$name.so.${version%.*}"
 done
-readelf -d "$extension" | grep -q 'R.*PATH.*\[\$ORIGIN\]' || fail "the extension's run path is not \$ORIGIN"
-ldd "$extension" | grep -F "$package/libvgp_inspection.so" >/dev/null ||
+[[ "$(readelf -d "$extension")" =~ R(UN)?PATH.*\[\$ORIGIN\] ]] ||
+  fail "the extension's run path is not \$ORIGIN"
+[[ "$(ldd "$extension")" == *"=> $package/libvgp_inspection.so.${version%.*} "* ]] ||
   fail "the extension does not find libvgp_inspection beside it"
 [ -z "$(find "$venv_site" -maxdepth 1 -name 'lib*')" ] || fail "pip installed libraries outside the package"
 (
