@@ -16,10 +16,12 @@ set -euo pipefail
 
 # What abidw records: only what the libraries export, without paths, source
 # locations or parameter names, and with type ids that hash the type, so that
-# the baseline changes only when the ABI does.
+# the baseline changes only when the ABI does. abidiff leaves out what
+# abi-suppressions.abignore names.
 abidw_flags=(--no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names
   --type-id-style hash --exported-interfaces-only)
-abidiff_flags=(--no-added-syms --no-show-locs --exported-interfaces-only)
+abidiff_flags=(--no-added-syms --no-show-locs --exported-interfaces-only
+  --suppressions "$(cd "$(dirname "$0")" && pwd)/abi-suppressions.abignore")
 
 usage() {
   echo "usage: $0 [--update] BASELINE_DIR LIBRARY..." >&2

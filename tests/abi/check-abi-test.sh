@@ -14,6 +14,7 @@ cd "$scratch"
 fail() { echo "check-abi-test: $*" >&2; exit 1; }
 
 cat >record.cpp.in <<'SOURCE'
+#include <vector>
 #define API __attribute__((visibility("default")))
 namespace sample {
 struct API Record {
@@ -36,7 +37,12 @@ build() {
     "$1/record.cpp" -o "$1/libsample.so"
 }
 kept='API int level(const Record \&record) { return static_cast<int>(record.level); }'
+# total() through a std::vector emits one of its instantiations as a weak export.
+through_vector='std::vector<long> v; for (int i = 0; i < n; ++i) v.push_back(i); long t = 0; for (long x : v) t += x; return t;'
+by_loop='long t = 0; for (int i = 0; i < n; ++i) t += i; return t;'
+kept="$kept API long total(int n) { $through_vector }"
 build release libsample.so.1 '' "$kept"
+build without-vector libsample.so.1 '' "${kept/"$through_vector"/"$by_loop"}"
 build same libsample.so.1 '' "$kept"
 build added libsample.so.1 '' "$kept API int twice(int x) { return 2 * x; }"
 build grown libsample.so.1 'int extra = 0;' "$kept"
@@ -63,6 +69,7 @@ grep -q "soname='libsample.so.1'" baseline/libsample.abi || fail "the baseline l
 verdict release 0 "ok libsample.so.1"
 verdict same 0
 verdict added 0
+verdict without-vector 0
 verdict grown 1 "type size changed"
 verdict removed 1 "Removed function"
 verdict renamed 1 "renew the baseline"
