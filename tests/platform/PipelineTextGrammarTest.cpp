@@ -70,6 +70,24 @@ const AcceptedCase kAccepted[] = {
     {"ParenthesesInsideOptionText", "cse,gpu-module-to-binary{leading-string='(x'},cse",
      "builtin.module(cse,gpu-module-to-binary{leading-string='(x' string-list={} "
      "downstream-compiler-options= output-format=fatbin trailing-string=},cse)"},
+    {"TrailingComma", "cse, ", "builtin.module(cse)"},
+    {"TrailingCommaInANest", "builtin.module(cse,)", "builtin.module(cse)"},
+    {"TrailingCommaInEveryList", "cse,gpu.module(cse,func.func(lower-affine,),),",
+     "builtin.module(cse,gpu.module(cse,func.func(lower-affine)))"},
+    {"TrailingCommaKeepsTheRootForm", "builtin.module(cse),\n", "builtin.module(cse)"},
+    {"CommentLines", "# a note\ncse, # after an element\n\t# between\ncanonicalizer # the end",
+     "builtin.module(cse,canonicalizer)"},
+    {"CommentHoldsGrammarCharacters", "cse # ), gpu.module( { '\n,canonicalizer",
+     "builtin.module(cse,canonicalizer)"},
+    {"CommentEndsAName", "cse#note\n,lower-affine", "builtin.module(cse,lower-affine)"},
+    {"CommentBetweenANameAndItsOptions", "arith-expand-ops # two\n{flag2}",
+     "builtin.module(arith-expand-ops{flag1=false flag2=true})"},
+    {"CommentsInsideTheRootForm", "builtin.module( # the root )\n  cse, # ) )\n) # done",
+     "builtin.module(cse)"},
+    {"HashInsideOptionTextIsOptionText",
+     "gpu-module-to-binary{leading-string='#x' trailing-string={a # b}}",
+     "builtin.module(gpu-module-to-binary{leading-string='#x' string-list={} "
+     "downstream-compiler-options= output-format=fatbin trailing-string={a # b}})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AcceptedPipelineText, testing::ValuesIn(kAccepted),
@@ -149,7 +167,7 @@ TEST(PipelineTextAppending, ATreeAppendsAsOftenAsAsked) {
                                      "  cse,\n"
                                      "  arith-expand-ops{flag1=true flag2=false},\n"
                                      "  cse,\n"
-                                     "  arith-expand-ops{flag1=true flag2=false}\n"
+                                     "  arith-expand-ops{flag1=true flag2=false},\n"
                                      ")\n");
 }
 
@@ -199,7 +217,15 @@ TEST_P(RefusedPipelineText, IsRefusedAtTheFaultWithNothingAppended) {
   reportStream.flush();
   EXPECT_EQ(manager.getEntries().size(), 1u);
   EXPECT_EQ(manager.getNumPasses(), 1u);
-  if (c.text.size() < 60) {
+  if (c.text.find('\n') != std::string::npos) {
+    // Text of several lines is reported by its place (see the table of
+    // places below).
+    EXPECT_EQ(report.rfind(std::to_string(error.line) + ":" + std::to_string(error.column) +
+                               ": error: " + c.message + "\n",
+                           0),
+              0u)
+        << report;
+  } else if (c.text.size() < 60) {
     std::string shown = c.text;
     for (char &ch : shown)
       if (static_cast<unsigned char>(ch) < 0x20)
@@ -240,9 +266,20 @@ const RefusedCase kRefused[] = {
     {"EmptyElement", "cse,,canonicalizer", ErrorKind::Syntax, 4,
      "expected a pipeline name or pass name"},
     {"LeadingComma", " ,cse", ErrorKind::Syntax, 1, "expected a pipeline name or pass name"},
-    {"TrailingComma", "cse, ", ErrorKind::Syntax, 5, "expected a pipeline name or pass name"},
-    {"TrailingCommaInANest", "builtin.module(cse,)", ErrorKind::Syntax, 19,
+    {"TwoTrailingCommas", "cse,,", ErrorKind::Syntax, 4, "expected a pipeline name or pass name"},
+    {"OnlyAComma", ",", ErrorKind::Syntax, 0, "expected a pipeline name or pass name"},
+    {"CommaInAnEmptyNest", "cse,gpu.module(,)", ErrorKind::Syntax, 15,
      "expected a pipeline name or pass name"},
+    {"TrailingCommaInANestLeftOpen", "cse,gpu.module(cse,", ErrorKind::Syntax, 14,
+     "unbalanced '(': no matching ')'"},
+    {"TwoTrailingCommasAfterTheRootForm", "builtin.module(cse),,", ErrorKind::Syntax, 20,
+     "expected a pipeline name or pass name"},
+    {"OnlyAComment", "# nothing here", ErrorKind::Syntax, 14,
+     "expected a pipeline name or pass name"},
+    {"CommentHidesTheClosingParenthesis", "gpu.module(cse # )", ErrorKind::Syntax, 10,
+     "unbalanced '(': no matching ')'"},
+    {"CommentInsideOptionTextIsOptionText", "arith-expand-ops{flag1 # flag2}",
+     ErrorKind::BadOption, 23, "unknown option '#'"},
     {"TextAfterTheEnd", "builtin.module(cse) cse", ErrorKind::Syntax, 20,
      "unexpected text after the pipeline element; separate elements with ','"},
     {"TextAfterTheOldForm", "gpu-lower-to-nvvm-pipeline{} {}", ErrorKind::Syntax, 29,

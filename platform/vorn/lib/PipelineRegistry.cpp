@@ -167,7 +167,7 @@ LogicalResult parsePassPipeline(StringRef text, OpPassManager &manager,
   // One write, so that reports from several threads do not interleave.
   std::string report;
   quor::raw_string_ostream os(report);
-  quor::cl::printErrorAt(os, text, error.offset, error.message);
+  quor::cl::printErrorAtPlace(os, text, error.offset, error.message);
   os.flush();
   errorStream << report;
   errorStream.flush();
