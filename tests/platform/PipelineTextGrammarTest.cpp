@@ -249,7 +249,8 @@ const RefusedCase kRefused[] = {
     {"UnknownPassWithNearMiss", "cse,canonicaliser", ErrorKind::UnknownName, 4,
      "unknown pass or pipeline 'canonicaliser'; did you mean 'canonicalizer'?"},
     {"UnknownPipelineWithNearMiss", "gpu-lower-to-nvvm-pipelin{}", ErrorKind::UnknownName, 0,
-     "unknown pass or pipeline 'gpu-lower-to-nvvm-pipelin'; did you mean 'gpu-lower-to-nvvm-pipeline'?"},
+     "unknown pass or pipeline 'gpu-lower-to-nvvm-pipelin'; did you mean "
+     "'gpu-lower-to-nvvm-pipeline'?"},
     {"UnknownNameInsideANest", "cse,gpu.module(csee)", ErrorKind::UnknownName, 15,
      "unknown pass or pipeline 'csee'; did you mean 'cse'?"},
     {"UnknownNameFarFromAll", "cse, zzzzzzzzzzzz", ErrorKind::UnknownName, 5,
@@ -278,8 +279,8 @@ const RefusedCase kRefused[] = {
      "expected a pipeline name or pass name"},
     {"CommentHidesTheClosingParenthesis", "gpu.module(cse # )", ErrorKind::Syntax, 10,
      "unbalanced '(': no matching ')'"},
-    {"CommentInsideOptionTextIsOptionText", "arith-expand-ops{flag1 # flag2}",
-     ErrorKind::BadOption, 23, "unknown option '#'"},
+    {"CommentInsideOptionTextIsOptionText", "arith-expand-ops{flag1 # flag2}", ErrorKind::BadOption,
+     23, "unknown option '#'"},
     {"TextAfterTheEnd", "builtin.module(cse) cse", ErrorKind::Syntax, 20,
      "unexpected text after the pipeline element; separate elements with ','"},
     {"TextAfterTheOldForm", "gpu-lower-to-nvvm-pipeline{} {}", ErrorKind::Syntax, 29,
@@ -315,6 +316,69 @@ const RefusedCase kRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedPipelineText, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<RefusedCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+struct PlacedCase {
+  const char *name;
+  std::string text;
+  size_t line;
+  size_t column;
+  /// What parsePassPipeline writes.
+  std::string report;
+
+  friend void PrintTo(const PlacedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TextOfSeveralLines : public WithLibraryPipelines,
+                           public testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(TextOfSeveralLines, IsRefusedAtALineAndColumnAndReportedWithThatLine) {
+  const PlacedCase &c = GetParam();
+  PipelineText tree;
+  PipelineTextError error;
+  ASSERT_TRUE(quor::failed(vorn::readPipelineText(c.text, "builtin.module", tree, error)));
+  EXPECT_EQ(error.line, c.line);
+  EXPECT_EQ(error.column, c.column);
+
+  OpPassManager manager;
+  PipelineTextError intoError;
+  ASSERT_TRUE(quor::failed(vorn::readPipelineTextInto(c.text, manager, intoError)));
+  EXPECT_EQ(intoError.line, c.line);
+  EXPECT_EQ(intoError.column, c.column);
+
+  std::string report;
+  quor::raw_string_ostream reportStream(report);
+  EXPECT_TRUE(quor::failed(vorn::parsePassPipeline(c.text, manager, reportStream)));
+  reportStream.flush();
+  EXPECT_EQ(report, c.report);
+}
+
+const PlacedCase kPlaced[] = {
+    {"SecondLine", "cse,\ncsee", 2, 1,
+     "2:1: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n  csee\n  ^\n"},
+    {"ColumnsCountCharactersNotBytes",
+     "cse,\ngpu-module-to-binary{leading-string=\xc3\xa9\xe2\x82\xac output-format=x trailing=}", 2,
+     56,
+     "2:56: error: unknown option 'trailing'\n"
+     "  gpu-module-to-binary{leading-string=\xc3\xa9\xe2\x82\xac output-format=x trailing=}\n"
+     "                                                         ^\n"},
+    {"WrongAnchorAfterAComment", "# the root\ngpu.module(cse)", 2, 1,
+     "2:1: error: the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'\n"
+     "  gpu.module(cse)\n"
+     "  ^\n"},
+    {"CommaOnALineOfItsOwn", "cse,\n  ,\n", 2, 3,
+     "2:3: error: expected a pipeline name or pass name\n    ,\n    ^\n"},
+    {"CarriageReturnIsNotShown", "cse,\r\ncsee\r\n", 2, 1,
+     "2:1: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n  csee\n  ^\n"},
+    {"LongLineShowsAWindowAroundTheColumn",
+     "cse,\ngpu-module-to-binary{leading-string=" + std::string(60, 'a') + " bad=1}", 2, 98,
+     "2:98: error: unknown option 'bad'\n  ..." + std::string(39, 'a') + " bad=1}\n" +
+         std::string(45, ' ') + "^\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TextOfSeveralLines, testing::ValuesIn(kPlaced),
+                         [](const testing::TestParamInfo<PlacedCase> &info) {
                            return std::string(info.param.name);
                          });
 

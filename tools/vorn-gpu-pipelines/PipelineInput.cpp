@@ -20,9 +20,7 @@ namespace {
 
 using Target = PositionalArgument::Target;
 
-std::string describeErrno(int errorNumber) {
-  return std::generic_category().message(errorNumber);
-}
+std::string describeErrno(int errorNumber) { return std::generic_category().message(errorNumber); }
 
 /// Reads `fd` to its end into `text`. On failure `reason` says why, for
 /// "cannot read ...: REASON".
@@ -71,12 +69,19 @@ bool readFile(const std::string &path, std::string &text, std::string &reason) {
   return read;
 }
 
+bool showsAsItIs(const std::string &path) {
+  return !holdsTerminalControls(path) && path.find('\n') == std::string::npos;
+}
+
 /// A path as the place of an error: as it is, unless it could act on a
 /// terminal or break the report's line.
 std::string pathAsSource(const std::string &path) {
-  if (holdsTerminalControls(path) || path.find('\n') != std::string::npos)
-    return quotedText(path);
-  return path;
+  return showsAsItIs(path) ? path : quotedText(path);
+}
+
+/// A path quoted in a message; unlike other quoted input, never cut short.
+std::string quotedPath(const std::string &path) {
+  return showsAsItIs(path) ? "'" + path + "'" : quotedText(path);
 }
 
 } // namespace
@@ -116,7 +121,7 @@ int readPipelineArguments(const CommandEntry &entry, Request &request, int stand
         return kUsageError;
       }
       if (!readFile(path, text, reason)) {
-        err << "error: cannot read " << quotedText(path) << ": " << reason << '\n';
+        err << "error: cannot read " << quotedPath(path) << ": " << reason << '\n';
         return kUsageError;
       }
       request.pipelineSources[at] = pathAsSource(path);
