@@ -18,8 +18,8 @@
 #include "FuzzSupport.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassRegistry.h"
 #include "vorn/PassManagerPrinter.h"
+#include "vorn/PassRegistry.h"
 #include "vorn/PipelineRegistry.h"
 
 #ifdef VGP_FUZZ_WITH_JSON

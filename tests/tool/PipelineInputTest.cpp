@@ -42,7 +42,7 @@ protected:
   }
 
   std::string writeFile(const std::string &name, const std::string &content) {
-    const std::string path = directory + "/" + name;
+    std::string path = directory + "/" + name;
     std::ofstream(path, std::ios::binary) << content;
     files.push_back(path);
     return path;

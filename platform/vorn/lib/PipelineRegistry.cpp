@@ -104,8 +104,7 @@ std::vector<std::shared_ptr<const PassPipelineInfo>> PassPipelineInfo::getAll() 
 void registerPassPipeline(StringRef argument, StringRef description,
                           const PassRegistryFunction &function,
                           PassOptionsFunction optionsHandler) {
-  registerPassPipeline(argument, description, function, std::move(optionsHandler),
-                       TypedPipeline());
+  registerPassPipeline(argument, description, function, std::move(optionsHandler), TypedPipeline());
 }
 
 void registerPassPipeline(StringRef argument, StringRef description,

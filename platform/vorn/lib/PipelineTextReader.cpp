@@ -26,8 +26,8 @@ namespace {
 using ErrorKind = PipelineTextError::Kind;
 
 bool endsName(char c) {
-  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' ||
-         c == '}' || c == '#';
+  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' || c == '}' ||
+         c == '#';
 }
 
 /// The first byte at or after `pos` that is neither white space nor part of

@@ -10,10 +10,10 @@
 #ifndef VORN_PIPELINEREGISTRY_H
 #define VORN_PIPELINEREGISTRY_H
 
+#include "quor/ArrayRef.h"
 #include "quor/LogicalResult.h"
 #include "quor/StringRef.h"
 #include "quor/Twine.h"
-#include "quor/ArrayRef.h"
 #include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 #include "vorn/Export.h"
