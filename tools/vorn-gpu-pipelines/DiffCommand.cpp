@@ -4,6 +4,7 @@
 #include "PipelineInput.h"
 
 #include "inspection/PipelineDiff.h"
+#include "inspection/PipelineDiffJson.h"
 #include "inspection/TextFormat.h"
 
 namespace vgp {
@@ -23,10 +24,10 @@ int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json)
-    writeJson(out, result.json);
-  else if (!result.equal)
-    out << diffText(result.json, pipelineLabel(request, 0), pipelineLabel(request, 1));
-  return result.equal ? kSuccess : kPipelinesDiffer;
+    writeJson(out, pipelineDiffJson(result));
+  else if (!result.equal())
+    out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1));
+  return result.equal() ? kSuccess : kPipelinesDiffer;
 }
 
 } // namespace tool
