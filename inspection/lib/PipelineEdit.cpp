@@ -213,6 +213,7 @@ std::shared_ptr<const vorn::OpPassManager> borrowed(const vorn::OpPassManager &m
 vorn::PipelineText writeTree(const std::shared_ptr<const vorn::OpPassManager> &root) {
   vorn::PipelineText tree;
   tree.rootOp = root->getOpName().str();
+  tree.anchored = true;
   auto neverCalled = [](const std::shared_ptr<const vorn::Pass> &, quor::StringRef,
                         Elements &) -> std::optional<PipelineEditError> { return std::nullopt; };
   (void)writeElements(root, *root, PickedPasses(), neverCalled, tree.elements);
@@ -228,6 +229,7 @@ EditResult<EditablePipeline> editSteps(const std::shared_ptr<const vorn::OpPassM
     return picked.error();
   vorn::PipelineText tree;
   tree.rootOp = root->getOpName().str();
+  tree.anchored = true;
   if (std::optional<PipelineEditError> error =
           writeElements(root, *root, picked.value(), edit, tree.elements))
     return *error;
@@ -247,17 +249,23 @@ EditResult<EditablePipeline> placeText(const std::shared_ptr<const vorn::OpPassM
                                        const StepSelector &selector, std::string_view text,
                                        Placement placement) {
   InsertedText inserted(text);
-  return editSteps(root, {selector},
-                   [&](const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef opName,
-                       Elements &out) -> std::optional<PipelineEditError> {
-                     if (placement == Placement::After)
-                       out.push_back(passElement(pass));
-                     if (std::optional<PipelineEditError> error = inserted.appendTo(opName, out))
-                       return error;
-                     if (placement == Placement::Before)
-                       out.push_back(passElement(pass));
-                     return std::nullopt;
-                   });
+  EditResult<EditablePipeline> edited =
+      editSteps(root, {selector},
+                [&](const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef opName,
+                    Elements &out) -> std::optional<PipelineEditError> {
+                  if (placement == Placement::After)
+                    out.push_back(passElement(pass));
+                  if (std::optional<PipelineEditError> error = inserted.appendTo(opName, out))
+                    return error;
+                  if (placement == Placement::Before)
+                    out.push_back(passElement(pass));
+                  return std::nullopt;
+                });
+  if (edited.ok() || edited.error().kind != Kind::BadText)
+    return edited;
+  PipelineEditError error = edited.error();
+  error.place = quor::cl::positionInText(quor::StringRef(text.data(), text.size()), error.offset);
+  return error;
 }
 
 } // namespace
@@ -279,8 +287,11 @@ EditablePipeline EditablePipeline::copyOf(const vorn::OpPassManager &manager) {
 EditResult<EditablePipeline> EditablePipeline::read(std::string_view text) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(text, pipeline, failure))
-    return editError(Kind::BadText, std::move(failure.message), failure.column);
+  if (!readPipeline(text, pipeline, failure)) {
+    PipelineEditError error = editError(Kind::BadText, std::move(failure.message), failure.column);
+    error.place = failure.place;
+    return error;
+  }
   return EditablePipeline(std::move(pipeline.manager));
 }
 

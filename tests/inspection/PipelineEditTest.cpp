@@ -397,6 +397,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "gpu-nvvm-attach-target{flag1 optimisation-level=1}"}),
     vgp_catalogue::CaseName());
 
+TEST_F(PipelineEdit, AnErrorInInsertedTextSaysWhereItStandsAsPeopleCount) {
+  const EditablePipeline pipeline = readValue(kNested);
+  // Line 3, after two characters of two bytes each.
+  const std::string text = "cse,\n  canonicalizer,\n  \u00e9\u00e9 lower-affine";
+  EditResult<EditablePipeline> edited = pipeline.insertBefore(StepSelector::step(6), text);
+  ASSERT_FALSE(edited.ok());
+  EXPECT_EQ(edited.error().kind, Kind::BadText);
+  EXPECT_EQ(edited.error().offset, text.find("\u00e9"));
+  EXPECT_EQ(edited.error().place.line, 3u);
+  EXPECT_EQ(edited.error().place.column, 3u);
+
+  EditResult<EditablePipeline> read = EditablePipeline::read("cse,\ncse,\n\u00e9");
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().offset, 10u);
+  EXPECT_EQ(read.error().place.line, 3u);
+  EXPECT_EQ(read.error().place.column, 1u);
+}
+
 /// A pass of this test, which the pass registry does not know.
 class LocalPass final : public vorn::Pass {
 public:

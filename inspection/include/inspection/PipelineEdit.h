@@ -28,6 +28,8 @@
 #include "inspection/Export.h"
 #include "inspection/OptionValues.h"
 
+#include "quor/CommandLine.h"
+
 #include "vorn/Pass.h"
 #include "vorn/PassManager.h"
 #include "vorn/PipelineText.h"
@@ -69,6 +71,8 @@ struct PipelineEditError {
   std::string message;
   /// BadText: the byte offset into the text given that the message points at.
   size_t offset = 0;
+  /// BadText: where `offset` stands as people count it (quor::cl::positionInText).
+  quor::cl::TextPosition place;
 };
 
 /// A value, or the error that refused it.
