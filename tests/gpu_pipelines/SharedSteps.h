@@ -25,21 +25,21 @@ inline Step vectorToSCF() {
 
 inline Step indexToQUOR(int bitwidth) {
   return top("createConvertIndexToQUORPass", "ConvertIndexToQUORPassOptions",
-             {{"indexTypeBitwidth", bitwidth}});
+             {{"index-type-bitwidth", bitwidth}});
 }
 
 inline Step gpuToQUOR() {
   return top("createGpuToQUORConversionPass", "GpuToQUORConversionPassOptions",
-             {{"hostBarePtrConvention", false}, {"kernelBarePtrConvention", false}});
+             {{"host-bare-ptr-convention", false}, {"kernel-bare-ptr-convention", false}});
 }
 
 inline Step moduleToBinary() {
   return top("createGpuModuleToBinaryPass", "GpuModuleToBinaryPassOptions",
-             {{"leadingString", ""},
-              {"stringList", noStrings()},
-              {"downstreamCompilerOptions", ""},
-              {"outputFormat", "fatbin"},
-              {"trailingString", ""}});
+             {{"leading-string", ""},
+              {"string-list", noStrings()},
+              {"downstream-compiler-options", ""},
+              {"output-format", "fatbin"},
+              {"trailing-string", ""}});
 }
 
 } // namespace pipeline_tests

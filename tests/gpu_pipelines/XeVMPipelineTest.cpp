@@ -49,8 +49,9 @@ const vgp_catalogue::TestFactsOf<GPUToXeVMPipelineOptions>
               expectedPasses);
 
 Step propagateLayout(const char *layoutKind) {
-  return nested(GpuModule, "xegpu::createXeGPUPropagateLayout", "XeGPUPropagateLayoutOptions",
-                {{"leadingFlag", false}, {"layoutKind", layoutKind}, {"indexTypeBitwidth", 64}});
+  return nested(
+      GpuModule, "xegpu::createXeGPUPropagateLayout", "XeGPUPropagateLayoutOptions",
+      {{"leading-flag", false}, {"layout-kind", layoutKind}, {"index-type-bitwidth", 64}});
 }
 
 /// All 45 steps, i.e. op level "workgroup".
@@ -60,12 +61,12 @@ Steps xevmDefaultSteps() {
       top("createCSEPass"),
       vectorToSCF(),
       top("createGpuXeVMAttachTarget", "GpuXeVMAttachTargetOptions",
-          {{"moduleMatcher", ""},
-           {"targetTriple", "spirv64-unknown-unknown"},
-           {"targetChip", "bmg"},
-           {"optimizationLevel", 2},
-           {"stringList", noStrings()},
-           {"downstreamCompilerOptions", ""}}),
+          {{"module-matcher", ""},
+           {"target-triple", "spirv64-unknown-unknown"},
+           {"target-chip", "bmg"},
+           {"optimization-level", 2},
+           {"string-list", noStrings()},
+           {"downstream-compiler-options", ""}}),
       top("createLowerAffinePass"),
       nested("func.func", "createGpuAsyncRegionPass"),
       nested("builtin.module", "createCSEPass"),
@@ -96,15 +97,15 @@ Steps xevmDefaultSteps() {
              {{"flag1", false}, {"flag2", true}}),
       nested(GpuModule, "createConvertMathToXeVM"),
       nested(GpuModule, "createConvertXeGPUToXeVMPass", "ConvertXeGPUToXeVMPassOptions",
-             {{"is64BitIndex", true}}),
+             {{"is64-bit-index", true}}),
       nested(GpuModule, "createConvertGpuOpsToQUORSPVOps", "ConvertGpuOpsToQUORSPVOpsOptions",
-             {{"is64BitIndex", true}}),
+             {{"is64-bit-index", true}}),
       nested(GpuModule, "math::createMathExtendToSupportedTypes",
              "MathExtendToSupportedTypesOptions",
-             {{"extraTypes", strings({"f16"})}, {"targetType", "f32"}}),
+             {{"extra-types", strings({"f16"})}, {"target-type", "f32"}}),
       nested(GpuModule, "arith::createArithEmulateUnsupportedFloats",
              "ArithEmulateUnsupportedFloatsOptions",
-             {{"sourceTypes", strings({"bf16"})}, {"targetType", "f32"}}),
+             {{"source-types", strings({"bf16"})}, {"target-type", "f32"}}),
       nested(GpuModule, "createCSEPass"),
       nested(GpuModule, "createReconcileUnrealizedCastsPass"),
       // Host lowering (35-41).
@@ -274,55 +275,57 @@ const RecordVariation<GPUToXeVMPipelineOptions> xevmVariations[] = {
     // The workgroup stage's layouts (steps 7 and 12) stay 64-bit.
     {"ThirtyTwoBitIndex",
      [](GPUToXeVMPipelineOptions &o) { o.use64bitIndex = false; },
-     {{15, "indexTypeBitwidth", 32},
-      {18, "indexTypeBitwidth", 32},
-      {29, "is64BitIndex", false},
-      {30, "is64BitIndex", false}}},
+     {{15, "index-type-bitwidth", 32},
+      {18, "index-type-bitwidth", 32},
+      {29, "is64-bit-index", false},
+      {30, "is64-bit-index", false}}},
     {"NoUnsupportedSourceTypes",
      [](GPUToXeVMPipelineOptions &o) { o.unsupportedSourceTypes.storage.clear(); },
-     {{32, "sourceTypes", Json::array()}}},
+     {{32, "source-types", Json::array()}}},
     {"NoMathExtendExtraTypes",
      [](GPUToXeVMPipelineOptions &o) { o.mathExtendExtraTypes.storage.clear(); },
-     {{31, "extraTypes", Json::array()}}},
+     {{31, "extra-types", Json::array()}}},
     {"ThreeUnsupportedSourceTypesInOrder",
      [](GPUToXeVMPipelineOptions &o) {
        o.unsupportedSourceTypes = {"f8E5M2", "bf16", "f4E2M1FN"};
      },
-     {{32, "sourceTypes", strings({"f8E5M2", "bf16", "f4E2M1FN"})}}},
+     {{32, "source-types", strings({"f8E5M2", "bf16", "f4E2M1FN"})}}},
     {"ThreeMathExtendExtraTypesInOrder",
      [](GPUToXeVMPipelineOptions &o) {
        o.mathExtendExtraTypes = {"tf32", "f16", "bf16"};
      },
-     {{31, "extraTypes", strings({"tf32", "f16", "bf16"})}}},
+     {{31, "extra-types", strings({"tf32", "f16", "bf16"})}}},
     {"SupportedTargetTypeInBothRecords",
      [](GPUToXeVMPipelineOptions &o) { o.supportedTargetTypes = "f64"; },
-     {{31, "targetType", "f64"}, {32, "targetType", "f64"}}},
+     {{31, "target-type", "f64"}, {32, "target-type", "f64"}}},
     {"HostBarePointers",
      [](GPUToXeVMPipelineOptions &o) { o.hostBarePtrCallingConvention = true; },
-     {{37, "hostBarePtrConvention", true}}},
+     {{37, "host-bare-ptr-convention", true}}},
     {"KernelBarePointers",
      [](GPUToXeVMPipelineOptions &o) { o.kernelBarePtrCallingConvention = true; },
-     {{37, "kernelBarePtrConvention", true}}},
+     {{37, "kernel-bare-ptr-convention", true}}},
     {"IgcOptionsInAttachTargetAndModuleToBinary",
      [](GPUToXeVMPipelineOptions &o) { o.igcCmdOptions = "-ze-opt-large-register-file"; },
-     {{3, "downstreamCompilerOptions", "-ze-opt-large-register-file"},
-      {45, "downstreamCompilerOptions", "-ze-opt-large-register-file"}}},
+     {{3, "downstream-compiler-options", "-ze-opt-large-register-file"},
+      {45, "downstream-compiler-options", "-ze-opt-large-register-file"}}},
     {"AttachTargetDescription",
      [](GPUToXeVMPipelineOptions &o) {
        o.xevmModuleMatcher = "kernels_.*";
        o.zebinChip = "pvc";
        o.optLevel = 3;
      },
-     {{3, "moduleMatcher", "kernels_.*"}, {3, "targetChip", "pvc"}, {3, "optimizationLevel", 3}}},
+     {{3, "module-matcher", "kernels_.*"},
+      {3, "target-chip", "pvc"},
+      {3, "optimization-level", 3}}},
     {"EmptyChipStaysEmpty",
      [](GPUToXeVMPipelineOptions &o) { o.zebinChip = ""; },
-     {{3, "targetChip", ""}}},
+     {{3, "target-chip", ""}}},
     {"EmptyTripleStaysEmpty",
      [](GPUToXeVMPipelineOptions &o) { o.zebinTriple = ""; },
-     {{3, "targetTriple", ""}}},
+     {{3, "target-triple", ""}}},
     {"BinaryFormatIsa",
      [](GPUToXeVMPipelineOptions &o) { o.binaryFormat = "isa"; },
-     {{45, "outputFormat", "isa"}}},
+     {{45, "output-format", "isa"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(XeVMOptions, PipelineVariation,
