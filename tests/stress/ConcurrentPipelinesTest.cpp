@@ -10,8 +10,8 @@
 #include "CataloguedPipeline.h"
 #include "PrintedText.h"
 
-#include "quor/raw_ostream.h"
 #include "gpu_pipelines/PipelineList.h"
+#include "quor/raw_ostream.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
