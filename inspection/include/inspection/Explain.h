@@ -32,6 +32,7 @@
 #include "inspection/Export.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
+#include "inspection/TrialValues.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,12 +40,6 @@
 #include <vector>
 
 namespace vgp {
-
-/// The values explain tries besides `current`, for an option of `kind`
-/// whose description is `description`: each inside the kind's range and
-/// different from `current`, without repeats.
-VGP_INSPECTION_API std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
-                                                        std::string_view description);
 
 /// The `explain --format=json` object for one option of one named pipeline
 /// (text `NAME` or `NAME{...}`). False, with `failure` set, when the text
