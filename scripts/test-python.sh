@@ -28,7 +28,7 @@ site_dir=$(sed -n 's/^VGP_PYTHON_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt"
 site="$prefix/$site_dir"
 [ -f "$site/vorn_gpu_pipelines/__init__.py" ] || fail "the package is not in $site"
 [ -f "$site/vorn_gpu_pipelines/py.typed" ] || fail "py.typed is not installed"
-[ -f "$site/vorn_gpu_pipelines/__init__.pyi" ] || fail "the stub is not installed"
+[ -f "$site/vorn_gpu_pipelines/_vorn_gpu_pipelines.pyi" ] || fail "the compiled module's stub is not installed"
 echo "   package in \$PREFIX/$site_dir"
 
 export PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1
