@@ -90,7 +90,7 @@ TEST_F(ExplainReach, AnotherOptionsValueHoldingBracesDoesNotSeemReached) {
   // keeps its value {x} in every build.
   nlohmann::ordered_json result =
       explain("gpu-lower-to-nvvm-pipeline{cubin-features={{x}}}", "opt-level");
-  EXPECT_EQ(fieldsReached(result), (std::vector<std::string>{"optimizationLevel"}));
+  EXPECT_EQ(fieldsReached(result), (std::vector<std::string>{"optimization-level"}));
 }
 
 TEST_F(ExplainReach, TrialsAtTheTopOfTheRangeReportWhatTheFieldsReceive) {

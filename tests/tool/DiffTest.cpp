@@ -93,11 +93,11 @@ TEST_F(DiffTest, AlignsARemovedStageAndPairsTheStepsAroundIt) {
     changed.push_back({difference["a"]["step"], difference["b"]["step"]});
     ASSERT_EQ(difference["fields"].size(), 1u);
     const auto &field = difference["fields"][0];
-    if (field["name"] == "indexTypeBitwidth") {
+    if (field["name"] == "index-type-bitwidth") {
       EXPECT_EQ(field["a"], 64);
       EXPECT_EQ(field["b"], 32);
     } else {
-      EXPECT_EQ(field["name"], "is64BitIndex");
+      EXPECT_EQ(field["name"], "is64-bit-index");
       EXPECT_EQ(field["a"], true);
       EXPECT_EQ(field["b"], false);
     }

@@ -217,8 +217,8 @@ std::string passesFooter() {
          "  set in pipeline text as NAME{field=value ...}, with the option-text syntax.\n"
          "\nJSON: {\"passes\": [{\"pass\", \"summary\", \"constructor\", \"record\"}]}; with NAME\n"
          "  {\"pass\", \"summary\", \"constructor\", \"record\", \"fields\": [{\"name\", "
-         "\"field\",\n"
-         "  \"type\", \"default\"}]}. \"record\" is \"\" for a pass without one.\n\n"
+         "\"type\",\n"
+         "  \"default\"}]}. \"record\" is \"\" for a pass without one.\n\n"
          "Exit status: 0 success; 2 usage error (unknown flag, format or pass name);\n" +
          std::string(kWriteError) +
          "Examples:\n"

@@ -7,13 +7,13 @@
 //      {"pass": "cse", "constructor": "createCSEPass"},
 //      {"pass": "convert-index-to-quor", "constructor": "createConvertIndexToQUORPass",
 //       "record": "ConvertIndexToQUORPassOptions",
-//       "fields": [{"name": "indexTypeBitwidth", "value": 64}]},
+//       "fields": [{"name": "index-type-bitwidth", "value": 64}]},
 //      {"anchor": "gpu.module", "passes": [...]}]}
 //
-// "record" and "fields" appear only for passes built with a record. Field
-// values are JSON booleans, numbers, strings or arrays of strings. Strings
-// hold the bytes as they are; dumpJson replaces invalid UTF-8, so any bytes
-// give valid JSON.
+// "record" and "fields" appear only for passes built with a record; a
+// field's name is its option name in pipeline text. Field values are JSON
+// booleans, numbers, strings or arrays of strings. Strings hold the bytes as
+// they are; dumpJson replaces invalid UTF-8, so any bytes give valid JSON.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PIPELINEJSON_H
