@@ -1,35 +1,123 @@
 //===- OptionValuesTest.cpp - Typed access to the options of a record -----===//
+#include "TestNames.h"
 #include "TestRecord.h"
 
 #include "inspection/OptionValues.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using pass_options_tests::PassOptions;
 using pass_options_tests::TestRecord;
 using vgp::OptionBase;
 using vgp::OptionKind;
 using vgp::OptionValue;
 using Strings = std::vector<std::string>;
 
-TEST(OptionKinds, EachOptionClassHasItsKind) {
+/// The kind an option is declared with: its value type's.
+template <typename T> OptionKind declaredKind(const PassOptions::Option<T> &) {
+  return quor::cl::OptionValueType<T>::kind;
+}
+template <typename T> OptionKind declaredKind(const PassOptions::ListOption<T> &) {
+  return quor::cl::OptionValueType<std::vector<T>>::kind;
+}
+
+TEST(OptionKinds, EachOptionHasTheKindOfItsDeclaredType) {
   TestRecord record;
-  const OptionKind expected[] = {OptionKind::Bool, OptionKind::Int,    OptionKind::Uint,
-                                 OptionKind::Long, OptionKind::String, OptionKind::String,
-                                 OptionKind::List, OptionKind::List};
-  ASSERT_EQ(record.getOptions().size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    std::optional<OptionKind> kind = vgp::findOptionKind(*record.getOptions()[i]);
-    ASSERT_TRUE(kind.has_value()) << i;
-    EXPECT_EQ(*kind, expected[i]) << vgp::optionKindName(expected[i]);
+  const std::pair<const OptionBase *, OptionKind> declared[] = {
+      {&record.flag, declaredKind(record.flag)},
+      {&record.level, declaredKind(record.level)},
+      {&record.count, declaredKind(record.count)},
+      {&record.offset, declaredKind(record.offset)},
+      {&record.chip, declaredKind(record.chip)},
+      {&record.features, declaredKind(record.features)},
+      {&record.types, declaredKind(record.types)},
+      {&record.extras, declaredKind(record.extras)}};
+  ASSERT_EQ(record.getOptions().size(), std::size(declared));
+  for (const auto &[option, kind] : declared)
+    EXPECT_EQ(vgp::findOptionKind(*option), kind) << option->getOption()->ArgStr.str();
+}
+
+TEST(OptionKinds, TheTestRecordHoldsAnOptionOfEveryKind) {
+  TestRecord record;
+  std::set<OptionKind> held;
+  for (const vgp::OptionInfo &option : vgp::describeOptions(record))
+    held.insert(option.kind);
+  std::vector<OptionKind> kinds = vgp::optionKinds();
+  EXPECT_EQ(held, std::set<OptionKind>(kinds.begin(), kinds.end()));
+}
+
+TEST(OptionKinds, EachKindIsFoundByItsName) {
+  std::set<std::string> names;
+  for (OptionKind kind : vgp::optionKinds()) {
+    names.insert(vgp::optionKindName(kind));
+    EXPECT_EQ(vgp::optionKindNamed(vgp::optionKindName(kind)), kind);
+  }
+  EXPECT_EQ(names.size(), vgp::optionKinds().size());
+  EXPECT_EQ(vgp::optionKindNamed("list<string>"), std::nullopt) << "a listing name is no kind";
+  EXPECT_EQ(vgp::optionKindNamed(""), std::nullopt);
+}
+
+struct TypeNameCase {
+  const char *name;
+  const char *kind;
+  const char *listed;
+};
+
+class OptionTypeNames : public testing::TestWithParam<TypeNameCase> {};
+
+TEST_P(OptionTypeNames, ListingsSpellEachKind) {
+  std::optional<OptionKind> kind = vgp::optionKindNamed(GetParam().kind);
+  ASSERT_TRUE(kind.has_value());
+  EXPECT_EQ(vgp::optionTypeName(*kind), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionTypeNames,
+                         testing::Values(TypeNameCase{"Bool", "bool", "bool"},
+                                         TypeNameCase{"Int", "int", "int"},
+                                         TypeNameCase{"Uint", "uint", "uint"},
+                                         TypeNameCase{"Long", "long", "long"},
+                                         TypeNameCase{"String", "string", "string"},
+                                         TypeNameCase{"ListOfStrings", "list", "list<string>"}),
+                         vgp_catalogue::CaseName());
+
+struct RangeCase {
+  const char *name;
+  const char *kind;
+  std::optional<std::pair<std::int64_t, std::uint64_t>> range;
+};
+
+class IntegerRanges : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(IntegerRanges, AreTheRangesOfTheOptionTypes) {
+  std::optional<OptionKind> kind = vgp::optionKindNamed(GetParam().kind);
+  ASSERT_TRUE(kind.has_value());
+  std::optional<vgp::IntegerRange> range = vgp::integerRange(*kind);
+  ASSERT_EQ(range.has_value(), GetParam().range.has_value());
+  if (range) {
+    EXPECT_EQ(range->min, GetParam().range->first);
+    EXPECT_EQ(range->max, GetParam().range->second);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerRanges,
+    testing::Values(RangeCase{"Int32", "int", {{-2147483647 - 1, 2147483647u}}},
+                    RangeCase{"Uint32", "uint", {{0, 4294967295u}}},
+                    RangeCase{"Int64", "long", {{INT64_MIN, std::uint64_t{INT64_MAX}}}},
+                    RangeCase{"BoolHasNone", "bool", std::nullopt},
+                    RangeCase{"StringHasNone", "string", std::nullopt},
+                    RangeCase{"ListHasNone", "list", std::nullopt}),
+    vgp_catalogue::CaseName());
 
 /// A record holding an option of a class the typed options do not provide:
 /// it implements exactly the five operations of OptionBase.
@@ -155,23 +243,12 @@ struct FormatCase {
 
 class FormatOptionValue : public testing::TestWithParam<FormatCase> {};
 
-/// The option of TestRecord that holds a value of `kind`.
-const char *optionOfKind(OptionKind kind) {
-  switch (kind) {
-  case OptionKind::Bool:
-    return "flag";
-  case OptionKind::Int:
-    return "level";
-  case OptionKind::Uint:
-    return "count";
-  case OptionKind::Long:
-    return "offset";
-  case OptionKind::String:
-    return "chip";
-  case OptionKind::List:
-    break;
-  }
-  return "types";
+/// The first option of `record` that holds a value of `kind`.
+std::string optionOfKind(const TestRecord &record, OptionKind kind) {
+  for (const vgp::OptionInfo &option : vgp::describeOptions(record))
+    if (option.kind == kind)
+      return option.name;
+  return std::string();
 }
 
 TEST_P(FormatOptionValue, WhatItWritesReadsBackToTheSameValue) {
@@ -181,7 +258,8 @@ TEST_P(FormatOptionValue, WhatItWritesReadsBackToTheSameValue) {
   if (!text)
     return;
   TestRecord record;
-  std::string name = optionOfKind(c.kind);
+  std::string name = optionOfKind(record, c.kind);
+  ASSERT_NE(name, "") << "the test record holds an option of every kind";
   quor::cl::TextError error;
   ASSERT_TRUE(quor::succeeded(record.parseFromString(name + "=" + *text, error)))
       << *text << ": " << error.message;
