@@ -14,7 +14,7 @@ namespace vgp::python {
 
 /// Registered pipelines and their options.
 void bindCatalogue(pybind11::module_ &module);
-/// Option values as option text.
+/// The option kinds, and option values as option text.
 void bindOptionText(pybind11::module_ &module);
 /// Building, printing, comparing and explaining pipelines.
 void bindPipelines(pybind11::module_ &module);

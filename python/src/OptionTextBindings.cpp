@@ -1,4 +1,4 @@
-//===- OptionTextBindings.cpp - Option values as option text --------------===//
+//===- OptionTextBindings.cpp - Option kinds, and values as option text ---===//
 #include "Bindings.h"
 #include "PythonText.h"
 #include "PythonValues.h"
@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -19,7 +20,8 @@ py::object formatValue(const std::string &kindName, py::handle value) {
   if (!kind)
     raise(PyExc_ValueError, py::str("unknown option kind '{}'").format(kindName));
   OptionValue converted = visitOptionType(*kind, [&](auto tag) {
-    using Converter = PythonValue<typename decltype(tag)::Held>;
+    using Held = typename decltype(tag)::Held;
+    using Converter = PythonValue<Held>;
     py::object problem;
     if (!Converter::accepts(value))
       raise(PyExc_TypeError, py::str("a value of kind '{}' is {}, not {}")
@@ -28,7 +30,7 @@ py::object formatValue(const std::string &kindName, py::handle value) {
     auto held = Converter::convert(value, problem);
     if (!held)
       raise(PyExc_ValueError, problem);
-    return OptionValue(std::move(*held));
+    return OptionValue(std::in_place_type<Held>, std::move(*held));
   });
   std::optional<std::string> text;
   {
@@ -40,9 +42,18 @@ py::object formatValue(const std::string &kindName, py::handle value) {
   return pythonText(*text);
 }
 
+py::list kindNames() {
+  py::list names;
+  for (OptionKind kind : optionKinds())
+    names.append(py::str(optionKindName(kind)));
+  return names;
+}
+
 } // namespace
 
 void bindOptionText(py::module_ &module) {
+  module.def("option_kinds", &kindNames,
+             "The name of every option kind, in the order of the kinds.");
   module.def("format_option_value", &formatValue, py::arg("kind"), py::arg("value"),
              "The value as the text that follows 'name=' in option text and reads back to\n"
              "exactly this value, or None when no option text can hold it (or the value lies\n"
