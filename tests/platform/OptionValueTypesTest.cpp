@@ -63,8 +63,8 @@ template <typename T> std::vector<T> sampleValues() {
   if constexpr (Type::isText)
     values.push_back(T(" a {b} 'c\t"));
   const std::vector<T> bases = values;
-  for (const T &base : bases)
-    for (const T &probe : Type::probes(base))
+  for (const auto &base : bases)
+    for (const auto &probe : Type::probes(base))
       values.push_back(probe);
   return values;
 }
@@ -74,10 +74,10 @@ TYPED_TEST_SUITE(EveryOptionValueType, typename AllTypes<OptionValueTypes>::type
 
 TYPED_TEST(EveryOptionValueType, ProbesOfferAnotherValueInsideTheRange) {
   using Type = OptionValueType<TypeParam>;
-  for (const TypeParam &value : sampleValues<TypeParam>()) {
+  for (const auto &value : sampleValues<TypeParam>()) {
     const std::vector<TypeParam> probes = Type::probes(value);
     bool another = false;
-    for (const TypeParam &probe : probes) {
+    for (const auto &probe : probes) {
       another = another || probe != value;
       if constexpr (Type::bounded) {
         EXPECT_GE(probe, Type::min);
@@ -90,7 +90,7 @@ TYPED_TEST(EveryOptionValueType, ProbesOfferAnotherValueInsideTheRange) {
 
 TYPED_TEST(EveryOptionValueType, TheHeldTypeHoldsEveryValue) {
   using Held = typename OptionValueType<TypeParam>::Held;
-  for (const TypeParam &value : sampleValues<TypeParam>())
+  for (const auto &value : sampleValues<TypeParam>())
     EXPECT_TRUE(static_cast<TypeParam>(static_cast<Held>(value)) == value);
 }
 
@@ -100,7 +100,7 @@ TYPED_TEST_SUITE(EveryScalarOptionValueType, typename ScalarTypes<OptionValueTyp
 
 TYPED_TEST(EveryScalarOptionValueType, WhatPrintWritesParseReadsBack) {
   using Type = OptionValueType<TypeParam>;
-  for (const TypeParam &value : sampleValues<TypeParam>()) {
+  for (const auto &value : sampleValues<TypeParam>()) {
     std::string text;
     quor::raw_string_ostream os(text);
     Type::print(os, value);
@@ -116,7 +116,7 @@ TYPED_TEST(EveryScalarOptionValueType, TheOptionParserTakesWhatPrintWritesSilent
   using Type = OptionValueType<TypeParam>;
   quor::cl::SubCommand owner;
   quor::cl::opt<TypeParam> option("n", quor::cl::sub(owner));
-  for (const TypeParam &value : sampleValues<TypeParam>()) {
+  for (const auto &value : sampleValues<TypeParam>()) {
     std::string text;
     quor::raw_string_ostream os(text);
     Type::print(os, value);
@@ -136,7 +136,7 @@ TYPED_TEST(EveryScalarOptionValueType, ARefusedTextLeavesTheValueAlone) {
   // A value that no printed value starts with: refused by every type that
   // refuses anything, and read as itself by a textual one.
   const StringRef text = "\x01not a value";
-  for (const TypeParam &value : sampleValues<TypeParam>()) {
+  for (const auto &value : sampleValues<TypeParam>()) {
     TypeParam out = value;
     StringRef problem;
     if (Type::parse(text, out, problem)) {
