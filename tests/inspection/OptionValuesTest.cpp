@@ -1,8 +1,10 @@
 //===- OptionValuesTest.cpp - Typed access to the options of a record -----===//
+#include "EveryKindRecord.h"
 #include "TestNames.h"
 #include "TestRecord.h"
 
 #include "inspection/OptionValues.h"
+#include "inspection/TrialValues.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 
 namespace {
 
+using inspection_tests::EveryKindRecord;
 using pass_options_tests::PassOptions;
 using pass_options_tests::TestRecord;
 using vgp::OptionBase;
@@ -47,13 +50,47 @@ TEST(OptionKinds, EachOptionHasTheKindOfItsDeclaredType) {
     EXPECT_EQ(vgp::findOptionKind(*option), kind) << option->getOption()->ArgStr.str();
 }
 
-TEST(OptionKinds, TheTestRecordHoldsAnOptionOfEveryKind) {
-  TestRecord record;
-  std::set<OptionKind> held;
-  for (const vgp::OptionInfo &option : vgp::describeOptions(record))
-    held.insert(option.kind);
+TEST(OptionKinds, AnOptionOfEveryValueTypeIsRecognisedWithItsKind) {
+  EveryKindRecord record;
+  std::vector<vgp::OptionInfo> described = vgp::describeOptions(record);
   std::vector<OptionKind> kinds = vgp::optionKinds();
-  EXPECT_EQ(held, std::set<OptionKind>(kinds.begin(), kinds.end()));
+  ASSERT_EQ(described.size(), kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(described[i].kind, kinds[i]);
+    EXPECT_EQ(described[i].name, vgp::optionKindName(kinds[i]));
+    EXPECT_EQ(vgp::optionKind(*record.getOptions()[i]), kinds[i]);
+  }
+  EXPECT_EQ(vgp::firstOptionWithoutKind(record), nullptr);
+}
+
+/// For each kind: the option starts at the kind's zero value, and each of
+/// its trial values sets, formats as option text and reads back from that
+/// text to the same value.
+TEST(OptionKinds, EveryKindsTrialValuesSetFormatAndReadBack) {
+  for (OptionKind kind : vgp::optionKinds()) {
+    SCOPED_TRACE(vgp::optionKindName(kind));
+    EveryKindRecord record;
+    OptionBase *option = vgp::findOption(record, vgp::optionKindName(kind));
+    ASSERT_NE(option, nullptr);
+    const OptionValue initial = vgp::optionValue(*option);
+    EXPECT_EQ(initial, vgp::describeOptions(record)[static_cast<size_t>(kind)].initial);
+    std::vector<OptionValue> trials = vgp::trialValues(kind, initial, "");
+    EXPECT_FALSE(trials.empty());
+    for (const OptionValue &value : trials) {
+      std::optional<std::string> text = vgp::formatOptionValue(kind, value);
+      ASSERT_TRUE(text.has_value());
+      EveryKindRecord set;
+      EXPECT_TRUE(vgp::setOptionValue(*vgp::findOption(set, vgp::optionKindName(kind)), value));
+      EveryKindRecord read;
+      quor::cl::TextError error;
+      ASSERT_TRUE(quor::succeeded(
+          read.parseFromString(std::string(vgp::optionKindName(kind)) + "=" + *text, error)))
+          << *text << ": " << error.message;
+      EXPECT_EQ(vgp::optionValue(*vgp::findOption(read, vgp::optionKindName(kind))), value)
+          << *text;
+      EXPECT_EQ(vgp::optionValue(*vgp::findOption(set, vgp::optionKindName(kind))), value);
+    }
+  }
 }
 
 TEST(OptionKinds, EachKindIsFoundByItsName) {
@@ -243,23 +280,14 @@ struct FormatCase {
 
 class FormatOptionValue : public testing::TestWithParam<FormatCase> {};
 
-/// The first option of `record` that holds a value of `kind`.
-std::string optionOfKind(const TestRecord &record, OptionKind kind) {
-  for (const vgp::OptionInfo &option : vgp::describeOptions(record))
-    if (option.kind == kind)
-      return option.name;
-  return std::string();
-}
-
 TEST_P(FormatOptionValue, WhatItWritesReadsBackToTheSameValue) {
   const FormatCase &c = GetParam();
   std::optional<std::string> text = vgp::formatOptionValue(c.kind, c.value);
   ASSERT_EQ(text.has_value(), c.representable) << text.value_or("(none)");
   if (!text)
     return;
-  TestRecord record;
-  std::string name = optionOfKind(record, c.kind);
-  ASSERT_NE(name, "") << "the test record holds an option of every kind";
+  EveryKindRecord record;
+  std::string name = vgp::optionKindName(c.kind);
   quor::cl::TextError error;
   ASSERT_TRUE(quor::succeeded(record.parseFromString(name + "=" + *text, error)))
       << *text << ": " << error.message;
