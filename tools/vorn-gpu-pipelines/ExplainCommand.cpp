@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "inspection/Explain.h"
+#include "inspection/ExplainJson.h"
 #include "inspection/TextFormat.h"
 
 namespace vgp {
@@ -18,7 +19,7 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
            "'vorn-gpu-pipelines list' shows them\n";
     return kUsageError;
   }
-  nlohmann::ordered_json explained;
+  OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
     err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline
         << "' lists them\n";
@@ -26,7 +27,7 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   }
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
-    writeJson(out, explained);
+    writeJson(out, explanationJson(explained));
   else
     out << explainText(explained);
   return kSuccess;

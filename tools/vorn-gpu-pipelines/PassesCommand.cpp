@@ -13,11 +13,10 @@ namespace tool {
 int runPasses(const Request &request, std::ostream &out, std::ostream &err) {
   const bool json = request.format == OutputFormat::Json;
   if (request.pass.empty()) {
-    nlohmann::ordered_json library = passLibraryJson();
     if (json)
-      writeJson(out, library);
+      writeJson(out, passLibraryJson());
     else
-      out << passLibraryText(library);
+      out << passLibraryText(vorn::passInfos());
     return kSuccess;
   }
   const vorn::PassInfo *pass = vorn::lookupPassInfo(request.pass);
@@ -26,11 +25,10 @@ int runPasses(const Request &request, std::ostream &out, std::ostream &err) {
         << "; 'vorn-gpu-pipelines passes' lists them\n";
     return kUsageError;
   }
-  nlohmann::ordered_json info = passInfoJson(*pass);
   if (json)
-    writeJson(out, info);
+    writeJson(out, passInfoJson(*pass));
   else
-    out << passInfoText(info);
+    out << passInfoText(*pass);
   return kSuccess;
 }
 
