@@ -62,7 +62,7 @@ CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/python" -m pip install --no-build-
   --no-index --no-input --quiet "$root" || fail "pip install failed"
 venv_site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_path("platlib"))')
 package="$venv_site/vorn_gpu_pipelines"
-for file in __init__.py __init__.pyi py.typed; do
+for file in __init__.py _vorn_gpu_pipelines.pyi py.typed; do
   [ -f "$package/$file" ] || fail "pip installed no $file"
 done
 # The extension's shared libraries come with it and are found beside it.
