@@ -80,8 +80,9 @@ void forEachIn(Visit &&visit, quor::cl::OptionValueTypeList<Types...>) {
 
 } // namespace option_types
 
-/// A value of any kind, as its type's Held type: for today's types bool,
-/// int64_t (int, long), uint64_t (uint), string and vector<string> (list).
+/// A value of any kind, held as its value type's Held type: one alternative
+/// per distinct Held type of OptionValueTypes (every signed integer kind
+/// shares int64_t, say).
 using OptionValue = option_types::HeldVariantOf<quor::cl::OptionValueTypes>::type;
 
 /// Calls `visit` with the OptionValueType<T> (a tag: its members are static)
