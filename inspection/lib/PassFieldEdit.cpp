@@ -15,7 +15,9 @@
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassRegistry.h"
 
-#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
 
 namespace vgp {
 
@@ -38,16 +40,6 @@ std::string inQuotes(std::string_view text) {
   return out;
 }
 
-const char *describeAlternative(const OptionValue &value) {
-  if (std::holds_alternative<bool>(value))
-    return "a bool";
-  if (std::holds_alternative<std::int64_t>(value) || std::holds_alternative<std::uint64_t>(value))
-    return "an integer";
-  if (std::holds_alternative<std::string>(value))
-    return "a string";
-  return "a list of strings";
-}
-
 /// Whether option text reads `name` as one whole option name: it holds no
 /// separator and no '=', which end a name there.
 bool readsAsOneName(std::string_view name) {
@@ -59,43 +51,55 @@ bool readsAsOneName(std::string_view name) {
   return true;
 }
 
-bool holdsFieldType(vorn::PassFieldType type, const OptionValue &value) {
-  switch (type) {
-  case vorn::PassFieldType::Bool:
-    return std::holds_alternative<bool>(value);
-  case vorn::PassFieldType::Int32:
-  case vorn::PassFieldType::UInt32:
-    return std::holds_alternative<std::int64_t>(value) ||
-           std::holds_alternative<std::uint64_t>(value);
-  case vorn::PassFieldType::String:
-    return std::holds_alternative<std::string>(value);
-  case vorn::PassFieldType::StringList:
-    return std::holds_alternative<std::vector<std::string>>(value);
-  }
-  return false;
+/// The number `value` holds, in decimal, when its alternative is the held
+/// type of a type with a range.
+std::optional<std::string> numberText(const OptionValue &value) {
+  std::optional<std::string> text;
+  forEachOptionType([&](auto tag) {
+    using Type = decltype(tag);
+    if constexpr (Type::bounded) {
+      const auto *number = std::get_if<typename Type::Held>(&value);
+      if (number && !text)
+        text = std::to_string(*number);
+    }
+  });
+  return text;
+}
+
+/// The first type, as listings name it, whose values are held as `value`'s
+/// alternative.
+std::string heldTypeName(const OptionValue &value) {
+  std::optional<OptionKind> kind;
+  forEachOptionType([&](auto tag) {
+    using Type = decltype(tag);
+    if (!kind && std::holds_alternative<typename Type::Held>(value))
+      kind = Type::kind;
+  });
+  return kind ? optionTypeName(*kind) : std::string();
 }
 
 /// `value` as the text that follows `field=` in option text.
 EditResult<std::string> valueText(const vorn::PassFieldInfo &field, const OptionValue &value) {
-  if (!holdsFieldType(field.type, value))
-    return editError(Kind::WrongValueType, "invalid value for option " + inQuotes(field.name) +
-                                               ": expected " +
-                                               vorn::getPassFieldTypeName(field.type).str() +
-                                               ", not " + describeAlternative(value));
-  if (const bool *flag = std::get_if<bool>(&value))
-    return std::string(*flag ? "true" : "false");
-  // Integers in decimal whatever their range: the field's reader refuses
-  // what does not fit, with the message text gets.
-  if (const auto *number = std::get_if<std::int64_t>(&value))
-    return std::to_string(*number);
-  if (const auto *number = std::get_if<std::uint64_t>(&value))
-    return std::to_string(*number);
-  std::optional<std::string> text = formatOptionValue(
-      std::holds_alternative<std::string>(value) ? OptionKind::String : OptionKind::List, value);
-  if (!text)
-    return editError(Kind::BadFieldValue, "invalid value for option " + inQuotes(field.name) +
-                                              ": option text cannot hold it");
-  return std::move(*text);
+  const bool bounded = visitOptionType(field.kind, [](auto tag) { return decltype(tag)::bounded; });
+  const bool heldAsField = visitOptionType(field.kind, [&](auto tag) {
+    return std::holds_alternative<typename decltype(tag)::Held>(value);
+  });
+  if (bounded) {
+    // Any integer, in decimal whatever its size: the field's reader refuses
+    // what does not fit, with the message text gets.
+    if (std::optional<std::string> number = numberText(value))
+      return std::move(*number);
+  } else if (heldAsField) {
+    std::optional<std::string> text = formatOptionValue(field.kind, value);
+    if (!text)
+      return editError(Kind::BadFieldValue, "invalid value for option " + inQuotes(field.name) +
+                                                ": option text cannot hold it");
+    return std::move(*text);
+  }
+  return editError(Kind::WrongValueType, "invalid value for option " + inQuotes(field.name) +
+                                             ": expected " +
+                                             vorn::getPassFieldTypeName(field.type).str() +
+                                             ", not " + heldTypeName(value));
 }
 
 const vorn::PassFieldInfo *findField(quor::ArrayRef<vorn::PassFieldInfo> fields,

@@ -15,11 +15,13 @@
 #include "CataloguedPipeline.h"
 #include "TestNames.h"
 #include "inspection/OptionValues.h"
+#include "quor/OptionValueTypes.h"
 
 #include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pipeline_text_tests {
@@ -170,36 +172,39 @@ public:
   explicit RandomValues(uint32_t seed) : random(seed) {}
 
   vgp::OptionValue valueOf(const vgp::OptionInfo &option) {
-    switch (option.kind) {
-    case vgp::OptionKind::Bool:
-      return pick(2) == 1;
-    case vgp::OptionKind::Int:
-    case vgp::OptionKind::Long: {
-      const vgp::IntegerRange range = *vgp::integerRange(option.kind);
-      std::uniform_int_distribution<int64_t> any(range.min, static_cast<int64_t>(range.max));
-      const int64_t edges[] = {range.min, static_cast<int64_t>(range.max), 0, 2, any(random)};
-      return edges[pick(std::size(edges))];
-    }
-    case vgp::OptionKind::Uint: {
-      const vgp::IntegerRange range = *vgp::integerRange(option.kind);
-      std::uniform_int_distribution<uint64_t> any(0, range.max);
-      const uint64_t edges[] = {range.max, 0, 3, any(random)};
-      return edges[pick(std::size(edges))];
-    }
-    case vgp::OptionKind::String:
-      return text();
-    case vgp::OptionKind::List: {
-      std::vector<std::string> elements(pick(4));
-      for (std::string &element : elements)
-        element = text();
-      return elements;
-    }
-    }
-    return false;
+    return vgp::visitOptionType(option.kind, [&](auto tag) {
+      using T = vgp::ValueTypeOf<decltype(tag)>;
+      return vgp::heldValue<T>(valueOfType<T>());
+    });
   }
 
 private:
   size_t pick(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); }
+
+  /// A list of random elements; a textual value from text(); for a type
+  /// with a range, one of its ends, the zero value, a probe of it or any
+  /// value inside; for any other type, the zero value or one of its probes.
+  template <typename T> T valueOfType() {
+    using Type = quor::cl::OptionValueType<T>;
+    if constexpr (quor::cl::IsListValueType<T>::value) {
+      T elements(pick(4));
+      for (auto &element : elements)
+        element = valueOfType<typename Type::Element>();
+      return elements;
+    } else if constexpr (Type::isText) {
+      return text();
+    } else {
+      std::vector<T> candidates = Type::probes(T());
+      candidates.push_back(T());
+      if constexpr (Type::bounded) {
+        candidates.push_back(Type::min);
+        candidates.push_back(Type::max);
+        if constexpr (std::is_integral_v<T>)
+          candidates.push_back(std::uniform_int_distribution<T>(Type::min, Type::max)(random));
+      }
+      return candidates[pick(candidates.size())];
+    }
+  }
 
   std::string text() {
     static const char *const kWords[] = {"workgroup", "subgroup", "lane", "sm_90", ""};

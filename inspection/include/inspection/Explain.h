@@ -77,7 +77,7 @@ struct ReachedField {
   std::string anchorPath;
   std::string pass;
   std::string record;
-  /// The member's name, as RecordField names it.
+  /// The field's option name, as RecordField names it: `target-chip`.
   std::string field;
   /// What the field holds in the first build.
   FieldValue value;

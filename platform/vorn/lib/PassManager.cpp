@@ -1,10 +1,7 @@
 //===- PassManager.cpp - An ordered, nestable list of passes --------------===//
 #include "vorn/PassManager.h"
 
-#include <cstdint>
-#include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace vorn {
@@ -19,34 +16,6 @@ constexpr size_t kFirstEntryCapacity = 32;
 void reserveOnFirstAppend(std::vector<OpPassManager::Entry> &entries) {
   if (entries.capacity() == 0)
     entries.reserve(kFirstEntryCapacity);
-}
-
-using FieldValue = std::variant<bool, int32_t, uint32_t, std::string, std::vector<std::string>>;
-using FieldValues = std::vector<std::pair<std::string, FieldValue>>;
-
-/// Keeps every field of a record as a name and a value.
-class FieldCollector final : public PassFieldVisitor {
-public:
-  void visitField(quor::StringRef name, bool value) override { add(name, value); }
-  void visitField(quor::StringRef name, int32_t value) override { add(name, value); }
-  void visitField(quor::StringRef name, uint32_t value) override { add(name, value); }
-  void visitField(quor::StringRef name, quor::StringRef value) override { add(name, value.str()); }
-  void visitField(quor::StringRef name, quor::ArrayRef<std::string> value) override {
-    add(name, std::vector<std::string>(value.begin(), value.end()));
-  }
-
-  FieldValues values;
-
-private:
-  void add(quor::StringRef name, FieldValue value) {
-    values.emplace_back(name.str(), std::move(value));
-  }
-};
-
-FieldValues fieldsOf(const Pass &pass) {
-  FieldCollector collector;
-  pass.walkFields(collector);
-  return std::move(collector.values);
 }
 
 } // namespace
@@ -100,7 +69,8 @@ size_t OpPassManager::getNumPasses() const {
 bool equalPasses(const Pass &lhs, const Pass &rhs) {
   return lhs.getArgument() == rhs.getArgument() &&
          lhs.getConstructorName() == rhs.getConstructorName() &&
-         lhs.getRecordName() == rhs.getRecordName() && fieldsOf(lhs) == fieldsOf(rhs);
+         lhs.getRecordName() == rhs.getRecordName() &&
+         collectPassFields(lhs) == collectPassFields(rhs);
 }
 
 bool operator==(const OpPassManager &lhs, const OpPassManager &rhs) {

@@ -30,15 +30,25 @@ namespace {
 static_assert(std::is_same_v<int32_t, int> && std::is_same_v<uint32_t, unsigned>,
               "record integers are read by the int and unsigned parsers");
 
+/// The option value type whose traits (OptionValueTypes.h) a field of type
+/// `Value` follows: its own, and for the list fields that of the lists.
+template <typename Value> struct FieldValueTypeOf { using type = Value; };
+template <> struct FieldValueTypeOf<detail::RecordStringList> {
+  using type = std::vector<std::string>;
+};
+template <typename Value>
+using FieldValueType = quor::cl::OptionValueType<typename FieldValueTypeOf<Value>::type>;
+
 /// An option of a PassOptions that writes each occurrence into one field of
 /// a record it does not own.
 template <typename Record, typename Value> class FieldOption final : public quor::cl::Option {
+  static constexpr bool kIsList =
+      quor::cl::IsListValueType<typename FieldValueTypeOf<Value>::type>::value;
+
 public:
   FieldOption(detail::PassOptions &owner, const PassFieldInfo &info, Value Record::*member,
               Record &record)
-      : Option(std::is_same_v<Value, detail::RecordStringList> ? quor::cl::ZeroOrMore
-                                                               : quor::cl::Optional,
-               quor::cl::NotHidden),
+      : Option(kIsList ? quor::cl::ZeroOrMore : quor::cl::Optional, quor::cl::NotHidden),
         member(member), record(record) {
     setArgStr(info.name);
     setValueStr(getPassFieldTypeName(info.type));
@@ -50,7 +60,7 @@ public:
     return read(argName, text, record.*member);
   }
   quor::cl::ValueExpected getValueExpectedFlagDefault() const override {
-    return std::is_same_v<Value, bool> ? quor::cl::ValueOptional : quor::cl::ValueRequired;
+    return FieldValueType<Value>::valueOptional ? quor::cl::ValueOptional : quor::cl::ValueRequired;
   }
   size_t getOptionWidth() const override { return ArgStr.size(); }
   // Pass fields are described as data (PassFieldInfo), never as help lines.
@@ -188,10 +198,13 @@ template <typename Value> constexpr PassFieldType fieldTypeOf() {
 template <typename Record, auto Create> std::vector<PassFieldInfo> describeFields() {
   std::vector<PassFieldInfo> fields;
   for (const detail::RecordField<Record> &field : detail::RecordFields<Record>::fields) {
-    PassFieldType type = std::visit(
-        [](auto member) { return fieldTypeOf<typename MemberValue<decltype(member)>::type>(); },
-        field.member);
-    fields.push_back(PassFieldInfo{field.name.str().str(), type, std::string()});
+    fields.push_back(std::visit(
+        [&](auto member) {
+          using Value = typename MemberValue<decltype(member)>::type;
+          return PassFieldInfo{field.name.str().str(), fieldTypeOf<Value>(),
+                               FieldValueType<Value>::kind, std::string()};
+        },
+        field.member));
   }
   size_t index = 0;
   forEachPassFieldText(*Create(Record()), [&](StringRef, StringRef valueText) {

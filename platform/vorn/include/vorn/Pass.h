@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace vorn {
 
@@ -62,6 +64,26 @@ private:
   quor::StringRef constructorName;
   quor::StringRef recordName;
 };
+
+/// A field's value in the field's own type. Values of different types are
+/// different values, even where they print alike.
+using PassFieldValue = std::variant<bool, int32_t, uint32_t, std::string, std::vector<std::string>>;
+
+/// One field of a pass's option record, as a value.
+struct PassField {
+  /// The option name, as walking names it: `target-chip`.
+  std::string name;
+  PassFieldValue value;
+
+  friend bool operator==(const PassField &a, const PassField &b) {
+    return a.name == b.name && a.value == b.value;
+  }
+  friend bool operator!=(const PassField &a, const PassField &b) { return !(a == b); }
+};
+
+/// The fields of `pass` in declaration order, as walkFields hands them
+/// over; none for a pass without a record.
+VORN_API std::vector<PassField> collectPassFields(const Pass &pass);
 
 } // namespace vorn
 

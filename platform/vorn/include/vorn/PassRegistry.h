@@ -14,6 +14,7 @@
 
 #include "quor/ArrayRef.h"
 #include "quor/CommandLine.h"
+#include "quor/OptionValueTypes.h"
 #include "quor/StringRef.h"
 #include "vorn/Export.h"
 #include "vorn/Pass.h"
@@ -36,6 +37,9 @@ struct PassFieldInfo {
   /// name the field: `target-chip`.
   std::string name;
   PassFieldType type;
+  /// The option value type whose traits (quor/OptionValueTypes.h) the field
+  /// follows: how its text parses and prints, its range.
+  quor::cl::OptionKind kind;
   /// The record's default as option text writes it after `name=`: `sm_75`,
   /// `true`, `{}` for an empty list.
   std::string defaultText;
