@@ -1,7 +1,7 @@
 # What an installed copy offers its users besides headers, libraries and the
 # tool: a CMake package (find_package(VornGpuPipelines)), pkg-config files
-# (vorn-gpu-pipelines, vorn-gpu-pipelines-inspection), the licence and the
-# changelog. The install rules of the targets themselves sit next to the
+# (vorn-gpu-pipelines, vorn-gpu-pipelines-inspection), the licence, the
+# changelog and the documentation. The install rules of the targets themselves sit next to the
 # targets.
 include(CMakePackageConfigHelpers)
 
@@ -57,8 +57,16 @@ install(FILES
     ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-inspection.pc
   DESTINATION ${VGP_PKGCONFIG_DIR})
 
+# The documentation as the checkout lays it out, so that its relative links
+# hold in the installed copy too: the README beside docs/ (all of it,
+# pictures included) and the consumer example that the docs link to.
 install(FILES
     ${PROJECT_SOURCE_DIR}/README.md
     ${PROJECT_SOURCE_DIR}/LICENSE
     ${PROJECT_SOURCE_DIR}/CHANGELOG.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES
+    ${PROJECT_SOURCE_DIR}/examples/consumer/CMakeLists.txt
+    ${PROJECT_SOURCE_DIR}/examples/consumer/main.cpp
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/consumer)

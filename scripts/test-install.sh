@@ -41,10 +41,12 @@ check_consumer() {
   expect "$scratch/out.txt" "^built against vorn-gpu-pipelines ${version//./\\.}\$" \
     '^direct: 23 passes$' 'gpu-nvvm-attach-target\{.* target-chip=sm_90 .* optimization-level=3 ' \
     'gpu-to-quor-conversion\{host-bare-ptr-convention=true ' \
-    '^registered: gpu-lower-to-nvvm-pipeline$' '^registered: gpu-lower-to-rocdl-pipeline$' \
-    '^registered: gpu-lower-to-xevm-pipeline$' \
     '^by name: 22 passes$' 'gpu-rocdl-attach-target\{.* target-chip=gfx90a .* wave64-mode=false ' \
     '^by pipeline text: 25 passes$'
+  # It registers every pipeline of the library's list: those the tool lists.
+  sed -n 's/^registered: //p' "$scratch/out.txt" | LC_ALL=C sort >"$scratch/registered.txt"
+  diff -u "$scratch/listed.txt" "$scratch/registered.txt" >&2 ||
+    fail "$consumer registered other pipelines than the installed tool lists"
   "$consumer" 'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}' >"$scratch/out2.txt"
   expect "$scratch/out2.txt" '^by pipeline text: 37 passes$'
   if [ "${2:-}" = pipelines ]; then
@@ -126,9 +128,26 @@ expect "$prefix/include/gpu_pipelines/Version.h" \
   "^#define VORN_GPU_PIPELINES_VERSION_MAJOR $major\$" "^#define VORN_GPU_PIPELINES_VERSION_MINOR $minor\$" \
   "^#define VORN_GPU_PIPELINES_VERSION_PATCH $patch\$" \
   "^#define VORN_GPU_PIPELINES_VERSION_STRING \"${version//./\\.}\"\$"
-for file in README.md LICENSE CHANGELOG.md; do
-  cmp -s "$root/$file" "$prefix/share/doc/VornGpuPipelines/$file" || fail "$file not installed"
+# The documentation as the checkout lays it out, so that relative links hold.
+docdir="$prefix/share/doc/VornGpuPipelines"
+for file in README.md LICENSE CHANGELOG.md docs/*.md examples/consumer/main.cpp; do
+  cmp -s "$root/$file" "$docdir/$file" || fail "$file not installed"
 done
+(cd "$root" && find docs -type f | LC_ALL=C sort) >"$scratch/docs-source.txt"
+(cd "$docdir" && find docs -type f | LC_ALL=C sort) >"$scratch/docs-installed.txt"
+cmp -s "$scratch/docs-source.txt" "$scratch/docs-installed.txt" || fail "docs/ installed incompletely"
+python3 - "$docdir" <<'EOF_LINKS' || fail "a link of the installed documentation dangles"
+import pathlib, re, sys
+docdir = pathlib.Path(sys.argv[1])
+dangling = []
+for page in [docdir / "README.md", *sorted((docdir / "docs").glob("*.md"))]:
+    for target in re.findall(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", page.read_text()):
+        if "://" not in target and not (page.parent / target).exists():
+            dangling.append(f"{page.relative_to(docdir)}: {target}")
+for link in dangling:
+    print(f"test-install: dangling link in {link}", file=sys.stderr)
+sys.exit(1 if dangling else 0)
+EOF_LINKS
 [ -z "$(find "$prefix" -name '*vgp_tool*')" ] || fail "the tool's internal library was installed"
 [ ! -e "$prefix/include/vorn/OptionTextScanner.h" ] || fail "a framework-internal header was installed"
 package="$libdir/cmake/VornGpuPipelines"
@@ -147,6 +166,10 @@ expect "$package/VornGpuPipelinesConfig.cmake" '^set\(VornGpuPipelines_LICENSE "
 echo "-- installed tool"
 "$prefix/bin/vorn-gpu-pipelines" --version >"$scratch/out.txt"
 expect "$scratch/out.txt" "^vorn-gpu-pipelines ${version//./\\.}\$"
+# The names that `list` prints, each on a line of its own above its
+# indented description; sorted, as the registry lists them.
+"$prefix/bin/vorn-gpu-pipelines" list | grep -v '^ ' | LC_ALL=C sort >"$scratch/listed.txt"
+[ -s "$scratch/listed.txt" ] || fail "the installed tool lists no pipeline"
 "$prefix/bin/vorn-gpu-pipelines" build gpu-lower-to-nvvm-pipeline >"$scratch/out.txt"
 expect "$scratch/out.txt" '^builtin\.module\($' 'gpu-nvvm-attach-target\{.* target-chip=sm_75 '
 
@@ -202,9 +225,8 @@ echo "-- moved prefix: installed tool, and consumer with pkg-config"
 mv "$prefix" "$scratch/moved"
 prefix="$scratch/moved"
 libdir="$prefix/${libdir#"$scratch/prefix/"}"
-"$prefix/bin/vorn-gpu-pipelines" list >"$scratch/out.txt"
-expect "$scratch/out.txt" '^gpu-lower-to-nvvm-pipeline$' '^gpu-lower-to-rocdl-pipeline$' \
-  '^gpu-lower-to-xevm-pipeline$'
+"$prefix/bin/vorn-gpu-pipelines" list | grep -v '^ ' | LC_ALL=C sort >"$scratch/out.txt"
+cmp -s "$scratch/listed.txt" "$scratch/out.txt" || fail "the moved tool lists other pipelines"
 # Our package from the moved prefix first; what it requires from the system.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 unset PKG_CONFIG_LIBDIR

@@ -12,6 +12,7 @@
 // error.
 //
 //===----------------------------------------------------------------------===//
+#include "gpu_pipelines/PipelineList.h"
 #include "gpu_pipelines/Pipelines.h"
 #include "gpu_pipelines/Version.h"
 #include "quor/raw_ostream.h"
@@ -46,13 +47,13 @@ bool buildNVVMDirectly() {
   return true;
 }
 
-// By name: register the pipelines once, then build one from its name and
-// option text, as a tool reading a pipeline from its command line does. A
-// program that wants only one pipeline calls only its register function.
+// By name: register the library's pipelines once, then build one from its
+// name and option text, as a tool reading a pipeline from its command line
+// does. A program that wants only one pipeline calls only its register
+// function (vorn::gpu::registerGPUToROCDLPipeline, say).
 bool buildByName(const char *pipelineText) {
-  vorn::gpu::registerGPUToNVVMPipeline();
-  vorn::gpu::registerGPUToROCDLPipeline();
-  vorn::gpu::registerGPUToXeVMPipeline();
+  for (const vorn::gpu::PipelineListing *listing : vorn::gpu::LibraryPipelines::listings)
+    listing->registerPipeline();
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     quor::outs() << "registered: " << info->getPassArgument() << '\n';
 
@@ -62,8 +63,8 @@ bool buildByName(const char *pipelineText) {
   if (!rocdl)
     return false;
   vorn::OpPassManager pm("builtin.module");
-  // For pipelines that leave reporting to their caller; these three write
-  // errors in option text to quor::errs() themselves.
+  // For pipelines that leave reporting to their caller; the library's own
+  // write errors in option text to quor::errs() themselves.
   auto reportError = [](const quor::Twine &message) {
     quor::errs() << "error: " << message.str() << '\n';
     return quor::failure();
