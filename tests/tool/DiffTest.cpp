@@ -184,7 +184,7 @@ TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNothingOnStandardOutput) {
     const char *a = pipelines.first;
     const char *b = pipelines.second;
     Captured run = tool_tests::diff(a, b, tool_tests::OutputFormat::Json);
-    EXPECT_EQ(run.status, vgp::tool::kUsageError) << a << " / " << b;
+    EXPECT_EQ(run.status, 2) << a << " / " << b;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
   }

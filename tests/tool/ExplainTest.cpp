@@ -214,14 +214,14 @@ TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
 
 TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
   Captured unknown = tool_tests::explain(kNvvm, "cubin-chp", tool_tests::OutputFormat::Text);
-  EXPECT_EQ(unknown.status, vgp::tool::kUsageError);
+  EXPECT_EQ(unknown.status, tool_tests::status(vgp::tool::Outcome::UsageError));
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "error: gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; "
                          "'vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline' lists them\n");
 
   Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
                                           tool_tests::OutputFormat::Json);
-  EXPECT_EQ(rejected.status, vgp::tool::kRejectedInput);
+  EXPECT_EQ(rejected.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_EQ(rejected.out, "");
   EXPECT_NE(rejected.err.find("error: invalid value 'abc'"), std::string::npos) << rejected.err;
 }

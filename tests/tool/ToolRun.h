@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "CommandTable.h"
 
 #include "inspection/Catalogue.h"
 
@@ -23,16 +24,26 @@ struct Captured {
   std::string err;
 };
 
+/// The exit status of `outcome` for every command but diff.
+inline int status(vgp::tool::Outcome outcome) { return vgp::tool::exitStatus(outcome); }
+
+/// Runs one command's function; the status is the one its table entry
+/// gives the outcome.
 inline Captured runCommand(vgp::tool::CommandFunction command, const vgp::tool::Request &request) {
   std::ostringstream out, err;
-  int status = command(request, out, err);
-  return {status, out.str(), err.str()};
+  vgp::tool::Outcome outcome = command(request, out, err);
+  vgp::tool::StatusConvention convention = vgp::tool::StatusConvention::Tool;
+  for (const vgp::tool::CommandEntry &entry : vgp::tool::commandTable())
+    if (entry.run == command)
+      convention = entry.statusConvention;
+  return {vgp::tool::exitStatus(outcome, convention), out.str(), err.str()};
 }
 
 /// The whole command line, as main() runs it, without the program name.
-inline Captured runCommandLine(const std::vector<std::string> &arguments) {
+inline Captured runCommandLine(const std::vector<std::string> &arguments,
+                               const vgp::tool::Surroundings &surroundings = {}) {
   std::ostringstream out, err;
-  int status = vgp::tool::runCommandLine(arguments, out, err);
+  int status = vgp::tool::runCommandLine(arguments, out, err, surroundings);
   return {status, out.str(), err.str()};
 }
 

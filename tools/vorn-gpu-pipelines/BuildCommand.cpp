@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "CommandSupport.h"
 
+#include "inspection/PipelineDot.h"
 #include "inspection/PipelineJson.h"
 
 #include "quor/raw_ostream.h"
@@ -10,21 +11,27 @@
 namespace vgp {
 namespace tool {
 
-int runBuild(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
     return reportFailure(failure, err);
   writeNotes(request, pipeline, err);
-  if (request.format == OutputFormat::Json) {
+  switch (request.format) {
+  case OutputFormat::Json:
     writeJson(out, pipelineJson(pipeline));
-    return kSuccess;
+    return Outcome::Success;
+  case OutputFormat::Dot:
+    out << pipelineDot(*pipeline.manager, pictureTitle(request.pipelines[0]));
+    return Outcome::Success;
+  case OutputFormat::Text:
+    break;
   }
   std::string text;
   quor::raw_string_ostream os(text);
   vorn::printPassManager(*pipeline.manager, os);
   out << text;
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

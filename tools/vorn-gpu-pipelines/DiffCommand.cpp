@@ -8,16 +8,12 @@
 namespace vgp {
 namespace tool {
 
-int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
-  // diff's own status 1 means "they differ", so anything that keeps the
-  // comparison from happening is trouble: 2.
+Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline a, b;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), a, failure) ||
-      !readPipeline(request.pipelines.at(1), b, failure)) {
-    reportFailure(failure, err);
-    return kUsageError;
-  }
+      !readPipeline(request.pipelines.at(1), b, failure))
+    return reportFailure(failure, err);
   writeNotes(request, a, err);
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
@@ -25,7 +21,7 @@ int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
     writeJson(out, result.json);
   else if (!result.equal)
     out << diffText(result.json, request.pipelines[0], request.pipelines[1]);
-  return result.equal ? kSuccess : kPipelinesDiffer;
+  return result.equal ? Outcome::Success : Outcome::PipelinesDiffer;
 }
 
 } // namespace tool

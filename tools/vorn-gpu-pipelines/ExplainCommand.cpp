@@ -8,7 +8,7 @@
 namespace vgp {
 namespace tool {
 
-int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
@@ -16,20 +16,20 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   if (!pipeline.info || !pipeline.record) {
     err << "error: explain takes one named pipeline, NAME or NAME{option text}; "
            "'vorn-gpu-pipelines list' shows them\n";
-    return kUsageError;
+    return Outcome::UsageError;
   }
   nlohmann::ordered_json explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
     err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline
         << "' lists them\n";
-    return kUsageError;
+    return Outcome::UsageError;
   }
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explained);
   else
     out << explainText(explained);
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

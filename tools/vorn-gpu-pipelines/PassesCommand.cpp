@@ -10,7 +10,7 @@
 namespace vgp {
 namespace tool {
 
-int runPasses(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runPasses(const Request &request, std::ostream &out, std::ostream &err) {
   const bool json = request.format == OutputFormat::Json;
   if (request.pass.empty()) {
     nlohmann::ordered_json library = passLibraryJson();
@@ -18,20 +18,24 @@ int runPasses(const Request &request, std::ostream &out, std::ostream &err) {
       writeJson(out, library);
     else
       out << passLibraryText(library);
-    return kSuccess;
+    return Outcome::Success;
   }
   const vorn::PassInfo *pass = vorn::lookupPassInfo(request.pass);
   if (!pass) {
+    std::vector<std::string> names;
+    for (const vorn::PassInfo &candidate : vorn::passInfos())
+      names.push_back(candidate.getName().str());
+    std::string suggestion = didYouMean(request.pass, names);
     err << "error: unknown pass " << quotedText(request.pass)
-        << "; 'vorn-gpu-pipelines passes' lists them\n";
-    return kUsageError;
+        << (suggestion.empty() ? "; 'vorn-gpu-pipelines passes' lists them" : suggestion) << '\n';
+    return Outcome::UsageError;
   }
   nlohmann::ordered_json info = passInfoJson(*pass);
   if (json)
     writeJson(out, info);
   else
     out << passInfoText(info);
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

@@ -1,0 +1,50 @@
+//===- Colour.h - Colour codes for a terminal, and when to write them -----===//
+//
+// Colour is for people at a terminal: `auto` colours a stream only when it
+// is a terminal (not TERM=dumb) and NO_COLOR is unset or empty, so no colour
+// code reaches a pipe or a file unless `always` asks for it.
+//
+//===----------------------------------------------------------------------===//
+#ifndef VORN_GPU_PIPELINES_TOOL_COLOUR_H
+#define VORN_GPU_PIPELINES_TOOL_COLOUR_H
+
+#include "quor/ArrayRef.h"
+
+#include <string>
+#include <string_view>
+
+namespace vgp {
+namespace tool {
+
+enum class ColourChoice { Auto, Always, Never };
+
+/// "auto", "always" or "never": what --color takes.
+const char *colourChoiceName(ColourChoice choice);
+
+/// Every choice, the default first.
+quor::ArrayRef<ColourChoice> allColourChoices();
+
+/// What the process knows of its surroundings; main() fills it in.
+struct Surroundings {
+  bool outputIsTerminal = false;
+  bool errorsAreTerminal = false;
+  /// NO_COLOR is set to a non-empty value, or TERM is "dumb".
+  bool colourRefused = false;
+};
+
+/// Whether a stream gets colour codes under `choice`.
+bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings &surroundings);
+
+/// The colours the tool writes.
+enum class Colour { Error, Note, Removed, Added, Changed, Heading };
+
+/// `text` between the codes that turn `colour` on and off again.
+std::string paint(std::string_view text, Colour colour);
+
+/// `report` with the "error:" and "note:" that start its lines painted.
+std::string paintReportPrefixes(std::string_view report);
+
+} // namespace tool
+} // namespace vgp
+
+#endif
