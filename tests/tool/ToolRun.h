@@ -89,6 +89,38 @@ inline Captured fingerprint(const std::string &pipeline, OutputFormat format,
   return runCommand(vgp::tool::runFingerprint, digest);
 }
 
+/// The arguments of a help example, split as the shell would split its
+/// single-quoted words; the program name and anything after a pipe dropped.
+inline std::vector<std::string> exampleArguments(const std::string &example) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : example) {
+    if (quoted) {
+      if (c == '\'')
+        quoted = false;
+      else
+        word += c;
+    } else if (c == '\'') {
+      quoted = inWord = true;
+    } else if (c == '|') {
+      break;
+    } else if (c == ' ') {
+      if (inWord)
+        words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord)
+    words.push_back(word);
+  words.erase(words.begin());
+  return words;
+}
+
 /// The package's pipelines in the registry, as the tool's main() puts them.
 class RegisteredPipelinesTest : public testing::Test {
 protected:

@@ -73,7 +73,8 @@ std::string argumentsCase() {
 std::string optionsCase(const CompletionNames &names) {
   std::string text;
   for (const auto &[name, options] : names.optionsByName)
-    text += "        " + shellQuoted(name) + ") echo " + shellQuoted(joinedWords(options)) + " ;;\n";
+    text +=
+        "        " + shellQuoted(name) + ") echo " + shellQuoted(joinedWords(options)) + " ;;\n";
   return text;
 }
 
@@ -132,10 +133,10 @@ std::string bashCompletion(const CompletionNames &names) {
          "# Generated from the tool's command table and registries when it was built.\n"
          "\n"
          "_vorn_gpu_pipelines_commands=" +
-         shellQuoted(joinedWords(commands)) + "\n_vorn_gpu_pipelines_pipelines=" +
-         shellQuoted(joinedWords(names.pipelines)) + "\n_vorn_gpu_pipelines_passes=" +
-         shellQuoted(joinedWords(names.passes)) + "\n_vorn_gpu_pipelines_topics=" +
-         shellQuoted(joinedWords(names.topics)) +
+         shellQuoted(joinedWords(commands)) +
+         "\n_vorn_gpu_pipelines_pipelines=" + shellQuoted(joinedWords(names.pipelines)) +
+         "\n_vorn_gpu_pipelines_passes=" + shellQuoted(joinedWords(names.passes)) +
+         "\n_vorn_gpu_pipelines_topics=" + shellQuoted(joinedWords(names.topics)) +
          "\n"
          "\n"
          "# The formats a command writes; every format before the command.\n"

@@ -133,8 +133,7 @@ std::string manPage() {
          bold("--help") + ".\n" + commandsSection() + flagsSection() + topicSections() +
          ".SH ENVIRONMENT\n"
          ".TP\n" +
-         bold("NO_COLOR") +
-         "\nWhen set and not empty, " + bold("--color=auto") +
+         bold("NO_COLOR") + "\nWhen set and not empty, " + bold("--color=auto") +
          " writes no colour.\n"
          ".TP\n" +
          bold("TERM") + "\nWhen " + bold("dumb") + ", " + bold("--color=auto") +

@@ -98,8 +98,7 @@ std::string commandCases() {
       std::string optional =
           argument.need == PositionalArgument::Need::Optional ? std::string(":") : std::string();
       specs.push_back(shellQuoted(std::to_string(i + 1) + ":" + optional +
-                                  described(argument.help) + ":" +
-                                  argumentAction(argument.kind)));
+                                  described(argument.help) + ":" + argumentAction(argument.kind)));
     }
     text += std::string("        (") + command.name + ")\n            _arguments" +
             specLines(specs, "                ") + " && ret=0\n            ;;\n";
