@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang lld libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libssl-dev
-  pkg-config python3 clang-tidy
+  pkg-config python3 clang-tidy jq
   pybind11-dev python3-dev python3-pytest python3-mypy
   python3-jsonschema python3-hypothesis graphviz abigail-tools python3-venv
   python3-setuptools python3-wheel python3-pip bash-completion groff zsh

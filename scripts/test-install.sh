@@ -2,8 +2,8 @@
 # Installs a Release build into a fresh prefix and proves that a program
 # outside the tree builds against it: examples/consumer with find_package
 # only, then the same source with pkg-config only (after moving the prefix,
-# which an installed copy must survive). Also checks the README's C++ examples
-# against that source, so that they are compiled here too.
+# which an installed copy must survive). scripts/test-docs.sh checks that the
+# C++ examples of the docs are excerpts of that source.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -100,18 +100,5 @@ echo "   pkg-config --cflags --libs vorn-gpu-pipelines-inspection: $flags"
 c++ -std=c++17 -Wall -Wextra -Werror "$root/examples/consumer/main.cpp" $flags \
   -Wl,-rpath,"$(pkg-config --variable=libdir vorn-gpu-pipelines)" -o "$scratch/consumer-pc"
 check_consumer "$scratch/consumer-pc"
-
-echo "-- README examples are excerpts of examples/consumer/main.cpp"
-python3 - "$root/README.md" "$root/examples/consumer/main.cpp" <<'EOF'
-import re, sys
-readme, source = (open(path).read() for path in sys.argv[1:])
-blocks = re.findall(r"^```cpp\n(.*?)^```$", readme, re.S | re.M)
-if not blocks:
-    sys.exit("README.md: no cpp examples found")
-for block in blocks:
-    if block not in source:
-        sys.exit("README.md: this example is not in examples/consumer/main.cpp:\n" + block)
-print(f"   {len(blocks)} examples checked")
-EOF
 
 echo "-- install and consumer checks passed"

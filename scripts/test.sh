@@ -23,8 +23,8 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 
 # Further checks, each in a script of its own (fuzzing, thread sanitizer,
-# install and consumer build), run when present.
-for extra in test-tsan.sh test-fuzz.sh test-install.sh test-python.sh; do
+# install and consumer build, Python, documentation), run when present.
+for extra in test-tsan.sh test-fuzz.sh test-install.sh test-python.sh test-docs.sh; do
   if [ -x "$root/scripts/$extra" ]; then
     step "$extra"
     "$root/scripts/$extra"

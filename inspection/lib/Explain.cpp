@@ -21,8 +21,6 @@
 #include <map>
 #include <utility>
 
-using nlohmann::ordered_json;
-
 namespace vgp {
 
 namespace {
@@ -128,25 +126,6 @@ std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &cur
   return values;
 }
 
-/// One more build, with the option at another value.
-struct Trial {
-  std::string value;
-  vorn::OpPassManager manager{"builtin.module"};
-  std::vector<PipelineStep> steps;
-  std::vector<size_t> withoutSteps;
-  /// Steps of this build that the first lacks, with the number of the step
-  /// of the first build they follow (0: before every step).
-  std::vector<std::pair<size_t, const PipelineStep *>> addedSteps;
-  bool samePasses() const { return withoutSteps.empty() && addedSteps.empty(); }
-};
-
-const ordered_json *findField(const ordered_json &fields, const std::string &name) {
-  for (const ordered_json &field : fields)
-    if (field["name"] == name)
-      return &field["value"];
-  return nullptr;
-}
-
 } // namespace
 
 std::string reportedValue(OptionKind kind, const OptionValue &value) {
@@ -174,8 +153,12 @@ std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current
   return values;
 }
 
-bool explainOption(const ReadPipeline &pipeline, std::string_view optionName, ordered_json &result,
-                   PipelineTextFailure &failure) {
+namespace {
+
+/// The request checked: the pipeline is one named pipeline read with its
+/// record, and `optionName` one of its options that has a kind.
+bool findStudiedOption(const ReadPipeline &pipeline, std::string_view optionName,
+                       ExplainedOption &studied, PipelineTextFailure &failure) {
   auto refuse = [&](std::string message) {
     failure.text = pipeline.pipeline;
     failure.column = 0;
@@ -193,101 +176,105 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName, or
     quor::cl::printQuoted(os, quor::StringRef(optionName.data(), optionName.size()));
     return refuse(message);
   }
-  const std::string name = option->getOption()->ArgStr.str();
-  const std::string description = option->getOption()->HelpStr.str();
-  const OptionKind kind = optionKind(*option);
-  const OptionValue current = optionValue(*option);
-  const std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
+  studied.name = option->getOption()->ArgStr.str();
+  studied.kind = optionKind(*option);
+  studied.value = optionValue(*option);
+  studied.description = option->getOption()->HelpStr.str();
+  return true;
+}
 
-  // Each trial starts from the record as read and differs in this option
-  // only, set through the typed option.
-  std::vector<std::unique_ptr<Trial>> trials;
-  for (const OptionValue &value : trialValues(kind, current, description)) {
+/// A trial and the steps its build runs.
+struct TrialBuild {
+  ExplainTrial trial;
+  std::vector<PipelineStep> steps;
+};
+
+/// Builds the pipeline once for each trial value. Each trial starts from the
+/// record as read and differs in the studied option only, set through the
+/// typed option.
+std::vector<TrialBuild> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
+                                  const std::vector<PipelineStep> &baseline) {
+  std::vector<TrialBuild> builds;
+  for (OptionValue &value : trialValues(studied.kind, studied.value, studied.description)) {
     vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
     if (!record)
       break;
     record->copyOptionValuesFrom(*pipeline.record);
-    OptionBase *studied = findOption(*record, name);
-    if (!studied || !setOptionValue(*studied, value))
+    OptionBase *option = findOption(*record, studied.name);
+    if (!option || !setOptionValue(*option, value))
       continue;
-    auto trial = std::make_unique<Trial>();
-    trial->value = reportedValue(kind, value);
-    pipeline.info->buildFromOptions(trial->manager, *record);
-    trial->steps = collectSteps(trial->manager);
+    vorn::OpPassManager manager(pipeline.manager->getOpName());
+    pipeline.info->buildFromOptions(manager, *record);
+    TrialBuild build;
+    build.trial.value = std::move(value);
+    build.steps = collectSteps(manager);
+    build.trial.steps = build.steps.size();
     size_t lastBaselineStep = 0;
-    for (const StepPair &pair : alignSteps(baseline, trial->steps)) {
+    for (const StepPair &pair : alignSteps(baseline, build.steps)) {
       if (pair.a)
         lastBaselineStep = pair.a->number;
       if (!pair.b)
-        trial->withoutSteps.push_back(pair.a->number);
+        build.trial.withoutSteps.push_back(pair.a->number);
       else if (!pair.a)
-        trial->addedSteps.push_back({lastBaselineStep, pair.b});
+        build.trial.addedSteps.push_back(
+            {lastBaselineStep, pair.b->number, pair.b->anchorPath, pair.b->pass});
     }
-    trials.push_back(std::move(trial));
+    builds.push_back(std::move(build));
   }
+  return builds;
+}
 
-  // For each step of the first build and field: what it receives in the
-  // trials that change it.
-  std::map<std::pair<size_t, std::string>, ordered_json> effects;
-  for (const std::unique_ptr<Trial> &trial : trials)
-    for (const StepPair &pair : alignSteps(baseline, trial->steps)) {
+/// For each step of the first build and each of its fields: what the field
+/// receives in the trials that change it.
+std::vector<ReachedField> collectEffects(const std::vector<PipelineStep> &baseline,
+                                         const std::vector<TrialBuild> &builds) {
+  std::map<std::pair<size_t, std::string>, std::vector<FieldTrial>> effects;
+  for (const TrialBuild &build : builds)
+    for (const StepPair &pair : alignSteps(baseline, build.steps)) {
       if (!pair.a || !pair.b)
         continue;
-      for (const ordered_json &field : pair.a->fields) {
-        const std::string &fieldName = field["name"].get_ref<const std::string &>();
-        const ordered_json *other = findField(pair.b->fields, fieldName);
-        if (other && *other != field["value"])
-          effects[{pair.a->number, fieldName}].push_back(
-              {{"value", trial->value}, {"fieldValue", *other}});
+      for (const RecordField &field : pair.a->fields) {
+        const FieldValue *other = findField(pair.b->fields, field.name);
+        if (other && *other != field.value)
+          effects[{pair.a->number, field.name}].push_back({build.trial.value, *other});
       }
     }
-
-  ordered_json trialList = ordered_json::array();
-  bool changesPasses = false;
-  for (const std::unique_ptr<Trial> &trial : trials) {
-    changesPasses = changesPasses || !trial->samePasses();
-    ordered_json added = ordered_json::array();
-    for (const auto &[after, step] : trial->addedSteps)
-      added.push_back({{"after", after},
-                       {"step", step->number},
-                       {"anchor", step->anchorPath},
-                       {"pass", step->pass->getArgument().str()}});
-    trialList.push_back({{"value", trial->value},
-                         {"steps", trial->steps.size()},
-                         {"samePasses", trial->samePasses()},
-                         {"withoutSteps", trial->withoutSteps},
-                         {"addedSteps", std::move(added)}});
-  }
-  ordered_json fields = ordered_json::array();
+  std::vector<ReachedField> reached;
   for (const PipelineStep &step : baseline)
-    for (const ordered_json &field : step.fields) {
-      auto found = effects.find({step.number, field["name"].get<std::string>()});
+    for (const RecordField &field : step.fields) {
+      auto found = effects.find({step.number, field.name});
       if (found == effects.end())
         continue;
-      fields.push_back({{"step", step.number},
-                        {"anchor", step.anchorPath},
-                        {"pass", step.pass->getArgument().str()},
-                        {"record", step.pass->getRecordName().str()},
-                        {"field", field["name"]},
-                        {"value", field["value"]},
-                        {"trials", std::move(found->second)}});
+      reached.push_back({step.number, step.anchorPath, step.pass, step.record, field.name,
+                         field.value, std::move(found->second)});
     }
-  result = {{"pipeline", pipeline.pipeline},
-            {"options", pipeline.options},
-            {"option",
-             {{"name", name},
-              {"type", optionTypeName(kind)},
-              {"value", reportedValue(kind, current)},
-              {"description", description}}},
-            {"steps", baseline.size()},
-            {"changesPasses", changesPasses},
-            {"trials", std::move(trialList)},
-            {"fields", std::move(fields)}};
+  return reached;
+}
+
+} // namespace
+
+bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
+                   OptionExplanation &result, PipelineTextFailure &failure) {
+  ExplainedOption studied;
+  if (!findStudiedOption(pipeline, optionName, studied, failure))
+    return false;
+  const std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
+  std::vector<TrialBuild> builds = runTrials(pipeline, studied, baseline);
+
+  OptionExplanation explanation;
+  explanation.pipeline = pipeline.pipeline;
+  explanation.options = pipeline.options;
+  explanation.option = std::move(studied);
+  explanation.steps = baseline.size();
+  explanation.fields = collectEffects(baseline, builds);
+  for (TrialBuild &build : builds)
+    explanation.trials.push_back(std::move(build.trial));
+  result = std::move(explanation);
   return true;
 }
 
-bool explainOption(std::string_view pipelineText, std::string_view option, ordered_json &result,
-                   PipelineTextFailure &failure) {
+bool explainOption(std::string_view pipelineText, std::string_view option,
+                   OptionExplanation &result, PipelineTextFailure &failure) {
   ReadPipeline pipeline;
   if (!readPipeline(pipelineText, pipeline, failure))
     return false;

@@ -28,7 +28,6 @@ ordered_json passInfoJson(const vorn::PassInfo &pass) {
   ordered_json fields = ordered_json::array();
   for (const vorn::PassFieldInfo &field : pass.getFields())
     fields.push_back({{"name", field.name},
-                      {"field", field.fieldName.str()},
                       {"type", vorn::getPassFieldTypeName(field.type).str()},
                       {"default", field.defaultText}});
   entry["fields"] = std::move(fields);

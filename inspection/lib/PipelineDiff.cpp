@@ -1,38 +1,26 @@
 //===- PipelineDiff.cpp - Two built pipelines compared step by step -------===//
 #include "inspection/PipelineDiff.h"
 
-#include "inspection/PipelineJson.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
-
-using nlohmann::ordered_json;
 
 namespace vgp {
 
 namespace {
 
 bool sameStepKey(const PipelineStep &a, const PipelineStep &b) {
-  return a.anchorPath == b.anchorPath && a.pass->getArgument() == b.pass->getArgument();
-}
-
-const ordered_json *findField(const ordered_json &fields, const std::string &name) {
-  for (const ordered_json &field : fields)
-    if (field["name"] == name)
-      return &field["value"];
-  return nullptr;
+  return a.anchorPath == b.anchorPath && a.pass == b.pass;
 }
 
 /// How alike two steps of the same pass are: one point for the same
 /// constructor and record, one for each field with the same value.
 uint32_t likeness(const PipelineStep &a, const PipelineStep &b) {
-  uint32_t points = a.pass->getConstructorName() == b.pass->getConstructorName() &&
-                    a.pass->getRecordName() == b.pass->getRecordName();
-  for (const ordered_json &field : a.fields) {
-    const ordered_json *other = findField(b.fields, field["name"].get_ref<const std::string &>());
-    if (other && *other == field["value"])
+  uint32_t points = a.constructor == b.constructor && a.record == b.record;
+  for (const RecordField &field : a.fields) {
+    const FieldValue *other = findField(b.fields, field.name);
+    if (other && *other == field.value)
       ++points;
   }
   return points;
@@ -72,60 +60,20 @@ std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
 
 namespace {
 
-/// A record field whose value differs; null on the side that lacks it.
-struct FieldChange {
-  std::string name;
-  ordered_json a;
-  ordered_json b;
-};
-
-struct StepChange {
-  bool constructorDiffers = false;
-  bool recordDiffers = false;
-  /// A's fields in their order, then those only B has.
-  std::vector<FieldChange> fields;
-
-  bool empty() const { return !constructorDiffers && !recordDiffers && fields.empty(); }
-};
-
-StepChange compareSteps(const PipelineStep &a, const PipelineStep &b) {
-  StepChange change;
-  change.constructorDiffers = a.pass->getConstructorName() != b.pass->getConstructorName();
-  change.recordDiffers = a.pass->getRecordName() != b.pass->getRecordName();
-  for (const ordered_json &field : a.fields) {
-    const std::string &name = field["name"].get_ref<const std::string &>();
-    const ordered_json *other = findField(b.fields, name);
+/// The fields that differ between paired steps.
+std::vector<FieldDifference> fieldDifferences(const PipelineStep &a, const PipelineStep &b) {
+  std::vector<FieldDifference> differences;
+  for (const RecordField &field : a.fields) {
+    const FieldValue *other = findField(b.fields, field.name);
     if (!other)
-      change.fields.push_back({name, field["value"], nullptr});
-    else if (*other != field["value"])
-      change.fields.push_back({name, field["value"], *other});
+      differences.push_back({field.name, field.value, std::nullopt});
+    else if (*other != field.value)
+      differences.push_back({field.name, field.value, *other});
   }
-  for (const ordered_json &field : b.fields) {
-    const std::string &name = field["name"].get_ref<const std::string &>();
-    if (!findField(a.fields, name))
-      change.fields.push_back({name, nullptr, field["value"]});
-  }
-  return change;
-}
-
-ordered_json stepReference(const PipelineStep &step) {
-  return {
-      {"step", step.number}, {"anchor", step.anchorPath}, {"pass", step.pass->getArgument().str()}};
-}
-
-ordered_json changedStepJson(const PipelineStep &a, const PipelineStep &b,
-                             const StepChange &change) {
-  ordered_json entry = {{"change", "changed"}, {"a", stepReference(a)}, {"b", stepReference(b)}};
-  if (change.constructorDiffers)
-    entry["constructor"] = {{"a", a.pass->getConstructorName().str()},
-                            {"b", b.pass->getConstructorName().str()}};
-  if (change.recordDiffers)
-    entry["record"] = {{"a", a.pass->getRecordName().str()}, {"b", b.pass->getRecordName().str()}};
-  ordered_json fields = ordered_json::array();
-  for (const FieldChange &field : change.fields)
-    fields.push_back({{"name", field.name}, {"a", field.a}, {"b", field.b}});
-  entry["fields"] = std::move(fields);
-  return entry;
+  for (const RecordField &field : b.fields)
+    if (!findField(a.fields, field.name))
+      differences.push_back({field.name, std::nullopt, field.value});
+  return differences;
 }
 
 } // namespace
@@ -133,33 +81,31 @@ ordered_json changedStepJson(const PipelineStep &a, const PipelineStep &b,
 PipelineDiffResult diffPipelines(const vorn::OpPassManager &a, const vorn::OpPassManager &b) {
   std::vector<PipelineStep> stepsA = collectSteps(a);
   std::vector<PipelineStep> stepsB = collectSteps(b);
-  size_t removed = 0, added = 0, changed = 0;
-  ordered_json differences = ordered_json::array();
+  PipelineDiffResult result;
+  result.stepsA = stepsA.size();
+  result.stepsB = stepsB.size();
   for (const StepPair &pair : alignSteps(stepsA, stepsB)) {
+    StepDifference difference;
+    if (pair.a)
+      difference.a = *pair.a;
+    if (pair.b)
+      difference.b = *pair.b;
     if (!pair.b) {
-      ++removed;
-      differences.push_back({{"change", "removed"}, {"a", stepJson(*pair.a)}});
+      difference.change = StepDifference::Change::Removed;
     } else if (!pair.a) {
-      ++added;
-      differences.push_back({{"change", "added"}, {"b", stepJson(*pair.b)}});
+      difference.change = StepDifference::Change::Added;
     } else {
-      StepChange change = compareSteps(*pair.a, *pair.b);
-      if (change.empty())
+      difference.fields = fieldDifferences(*pair.a, *pair.b);
+      if (difference.fields.empty() && !difference.constructorDiffers() &&
+          !difference.recordDiffers())
         continue;
-      ++changed;
-      differences.push_back(changedStepJson(*pair.a, *pair.b, change));
     }
+    result.differences.push_back(std::move(difference));
   }
-  bool nestingDiffers = differences.empty() && passManagerJson(a) != passManagerJson(b);
-  bool equal = differences.empty() && !nestingDiffers;
-  return {equal,
-          {{"equal", equal},
-           {"removed", removed},
-           {"added", added},
-           {"changed", changed},
-           {"steps", {{"a", stepsA.size()}, {"b", stepsB.size()}}},
-           {"nestingDiffers", nestingDiffers},
-           {"differences", std::move(differences)}}};
+  // The same steps, yet other managers: the passes are grouped otherwise
+  // (empty nested managers included).
+  result.nestingDiffers = result.differences.empty() && a != b;
+  return result;
 }
 
 } // namespace vgp

@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> fieldLines(const vorn::Pass &pass) {
   std::vector<std::string> lines;
   vorn::forEachPassFieldText(pass, [&](quor::StringRef name, quor::StringRef value) {
-    lines.push_back(vorn::toKebabCase(name) + "=" + value.str());
+    lines.push_back(name.str() + "=" + value.str());
   });
   return lines;
 }

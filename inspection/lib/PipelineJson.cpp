@@ -1,39 +1,53 @@
 //===- PipelineJson.cpp - A built pipeline as JSON ------------------------===//
 #include "inspection/PipelineJson.h"
 
+#include <cstdint>
+#include <variant>
+
 using nlohmann::ordered_json;
 
 namespace vgp {
 
 namespace {
 
-class FieldJsonBuilder final : public vorn::PassFieldVisitor {
-public:
-  void visitField(quor::StringRef name, bool value) override { add(name, value); }
-  void visitField(quor::StringRef name, int32_t value) override { add(name, value); }
-  void visitField(quor::StringRef name, uint32_t value) override { add(name, value); }
-  void visitField(quor::StringRef name, quor::StringRef value) override { add(name, value.str()); }
-  void visitField(quor::StringRef name, quor::ArrayRef<std::string> value) override {
-    ordered_json elements = ordered_json::array();
-    for (const std::string &element : value)
-      elements.push_back(element);
-    add(name, std::move(elements));
-  }
-
-  ordered_json fields = ordered_json::array();
-
-private:
-  void add(quor::StringRef name, ordered_json value) {
-    fields.push_back({{"name", name.str()}, {"value", std::move(value)}});
+struct FieldValueWriter {
+  ordered_json operator()(bool value) const { return value; }
+  ordered_json operator()(std::int32_t value) const { return value; }
+  ordered_json operator()(std::uint32_t value) const { return value; }
+  ordered_json operator()(const std::string &value) const { return value; }
+  ordered_json operator()(const std::vector<std::string> &elements) const {
+    ordered_json array = ordered_json::array();
+    for (const std::string &element : elements)
+      array.push_back(element);
+    return array;
   }
 };
 
 } // namespace
 
-ordered_json fieldsJson(const vorn::Pass &pass) {
-  FieldJsonBuilder builder;
-  pass.walkFields(builder);
-  return std::move(builder.fields);
+ordered_json fieldValueJson(const FieldValue &value) {
+  return std::visit(FieldValueWriter(), value);
+}
+
+ordered_json fieldsJson(const std::vector<RecordField> &fields) {
+  ordered_json list = ordered_json::array();
+  for (const RecordField &field : fields)
+    list.push_back({{"name", field.name}, {"value", fieldValueJson(field.value)}});
+  return list;
+}
+
+ordered_json fieldsJson(const vorn::Pass &pass) { return fieldsJson(recordFields(pass)); }
+
+ordered_json stepJson(const PipelineStep &step) {
+  ordered_json entry = {{"step", step.number},
+                        {"anchor", step.anchorPath},
+                        {"pass", step.pass},
+                        {"constructor", step.constructor}};
+  if (step.hasRecord()) {
+    entry["record"] = step.record;
+    entry["fields"] = fieldsJson(step.fields);
+  }
+  return entry;
 }
 
 ordered_json passJson(const vorn::Pass &pass) {

@@ -1,10 +1,6 @@
 //===- PipelineSteps.cpp - A built pipeline as a flat list of steps -------===//
 #include "inspection/PipelineSteps.h"
 
-#include "inspection/PipelineJson.h"
-
-using nlohmann::ordered_json;
-
 namespace vgp {
 
 namespace {
@@ -18,11 +14,14 @@ void collect(const vorn::OpPassManager &manager, const std::string &parentPath,
       collect(*nested, path, steps);
       continue;
     }
+    const vorn::Pass &pass = *entry.getPass();
     PipelineStep step;
     step.number = steps.size() + 1;
     step.anchorPath = path;
-    step.pass = entry.getPass();
-    step.fields = fieldsJson(*step.pass);
+    step.pass = pass.getArgument().str();
+    step.constructor = pass.getConstructorName().str();
+    step.record = pass.getRecordName().str();
+    step.fields = recordFields(pass);
     steps.push_back(std::move(step));
   }
 }
@@ -33,18 +32,6 @@ std::vector<PipelineStep> collectSteps(const vorn::OpPassManager &manager) {
   std::vector<PipelineStep> steps;
   collect(manager, "", steps);
   return steps;
-}
-
-ordered_json stepJson(const PipelineStep &step) {
-  ordered_json entry = {{"step", step.number},
-                        {"anchor", step.anchorPath},
-                        {"pass", step.pass->getArgument().str()},
-                        {"constructor", step.pass->getConstructorName().str()}};
-  if (step.pass->hasRecord()) {
-    entry["record"] = step.pass->getRecordName().str();
-    entry["fields"] = step.fields;
-  }
-  return entry;
 }
 
 } // namespace vgp

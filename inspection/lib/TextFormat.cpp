@@ -1,63 +1,55 @@
 //===- TextFormat.cpp - The inspection results as text for people ---------===//
 #include "inspection/TextFormat.h"
 
-#include "inspection/Explain.h"
-
 #include "quor/CommandLine.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassOptions.h"
 
 #include <algorithm>
-#include <map>
-
-using nlohmann::ordered_json;
+#include <variant>
 
 namespace vgp {
 
 namespace {
 
-const std::string &stringOf(const ordered_json &json) {
-  return json.get_ref<const std::string &>();
-}
-
 /// A field value as the record prints it.
-std::string printedFieldValue(const ordered_json &value) {
-  std::string text;
-  quor::raw_string_ostream os(text);
-  if (value.is_boolean()) {
-    os << (value.get<bool>() ? "true" : "false");
-  } else if (value.is_number_unsigned()) {
-    os << value.get<unsigned long long>();
-  } else if (value.is_number_integer()) {
-    os << value.get<long long>();
-  } else if (value.is_string()) {
-    vorn::detail::printStringValue(os, stringOf(value));
-  } else if (value.is_array()) {
-    os << '{';
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (i != 0)
-        os << ',';
-      vorn::detail::printStringValue(os, stringOf(value[i]));
-    }
-    os << '}';
-  }
-  return text;
-}
-
-/// `pass` or `pass{field=value ...}` of a step object (stepJson).
-std::string stepPassText(const ordered_json &step) {
-  std::string text = stringOf(step["pass"]);
-  if (!step.contains("fields"))
+struct PrintedFieldValue {
+  std::string operator()(bool value) const { return value ? "true" : "false"; }
+  std::string operator()(std::int32_t value) const { return std::to_string(value); }
+  std::string operator()(std::uint32_t value) const { return std::to_string(value); }
+  std::string operator()(const std::string &value) const {
+    std::string text;
+    quor::raw_string_ostream os(text);
+    vorn::detail::printStringValue(os, value);
     return text;
-  text += '{';
+  }
+  std::string operator()(const std::vector<std::string> &elements) const {
+    std::string text = "{";
+    for (size_t i = 0; i < elements.size(); ++i)
+      text += (i == 0 ? "" : ",") + (*this)(elements[i]);
+    return text + '}';
+  }
+};
+
+/// `pass` or `pass{field=value ...}`.
+std::string stepPassText(const PipelineStep &step) {
+  if (!step.hasRecord())
+    return step.pass;
+  std::string text = step.pass + '{';
   bool first = true;
-  for (const ordered_json &field : step["fields"]) {
-    text += (first ? "" : " ") + vorn::toKebabCase(stringOf(field["name"])) + "=" +
-            printedFieldValue(field["value"]);
+  for (const RecordField &field : step.fields) {
+    text += (first ? "" : " ") + vorn::toKebabCase(field.name) + "=" +
+            std::visit(PrintedFieldValue(), field.value);
     first = false;
   }
   return text + '}';
+}
+
+/// fieldValueText of one side of a field difference: (none) for the side
+/// that lacks the field.
+std::string sideValueText(const std::optional<FieldValue> &value) {
+  return value ? fieldValueText(*value) : "(none)";
 }
 
 std::string displayValue(const std::string &value) { return value.empty() ? "''" : value; }
@@ -80,12 +72,10 @@ std::string initialValueText(const OptionInfo &option) {
   return text.empty() ? "none" : text;
 }
 
-std::string fieldValueText(const ordered_json &value) {
-  if (value.is_null())
-    return "(none)";
-  if (value.is_string() && stringOf(value).empty())
+std::string fieldValueText(const FieldValue &value) {
+  if (const std::string *text = std::get_if<std::string>(&value); text && text->empty())
     return "''";
-  return printedFieldValue(value);
+  return std::visit(PrintedFieldValue(), value);
 }
 
 std::string stepRanges(const std::vector<size_t> &numbers) {
@@ -167,99 +157,99 @@ std::string headerLabel(std::string_view text) {
 
 } // namespace
 
-std::string diffText(const ordered_json &diff, std::string_view textA, std::string_view textB) {
-  auto label = [](const ordered_json &difference) {
-    const std::string &change = stringOf(difference["change"]);
-    if (change == "removed")
-      return "A" + std::to_string(difference["a"]["step"].get<size_t>());
-    if (change == "added")
-      return "B" + std::to_string(difference["b"]["step"].get<size_t>());
-    return "A" + std::to_string(difference["a"]["step"].get<size_t>()) + " B" +
-           std::to_string(difference["b"]["step"].get<size_t>());
+std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
+                     std::string_view textB) {
+  using Change = StepDifference::Change;
+  auto label = [](const StepDifference &difference) {
+    switch (difference.change) {
+    case Change::Removed:
+      return "A" + std::to_string(difference.a->number);
+    case Change::Added:
+      return "B" + std::to_string(difference.b->number);
+    case Change::Changed:
+      break;
+    }
+    return "A" + std::to_string(difference.a->number) + " B" + std::to_string(difference.b->number);
   };
-  auto sideStep = [](const ordered_json &difference) -> const ordered_json & {
-    return difference.contains("a") ? difference["a"] : difference["b"];
+  auto sideStep = [](const StepDifference &difference) -> const PipelineStep & {
+    return difference.a ? *difference.a : *difference.b;
   };
-  std::string text = "--- A: " + headerLabel(textA) + " (" +
-                     std::to_string(diff["steps"]["a"].get<size_t>()) + " steps)\n";
-  text += "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff["steps"]["b"].get<size_t>()) +
-          " steps)\n";
+  std::string text =
+      "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)\n";
+  text += "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)\n";
   size_t width = 0, anchorWidth = 0;
-  for (const ordered_json &difference : diff["differences"]) {
+  for (const StepDifference &difference : diff.differences) {
     width = std::max(width, label(difference).size());
-    anchorWidth = std::max(anchorWidth, stringOf(sideStep(difference)["anchor"]).size());
+    anchorWidth = std::max(anchorWidth, sideStep(difference).anchorPath.size());
   }
-  for (const ordered_json &difference : diff["differences"]) {
-    const std::string &change = stringOf(difference["change"]);
-    const ordered_json &step = sideStep(difference);
+  for (const StepDifference &difference : diff.differences) {
+    const PipelineStep &step = sideStep(difference);
     std::string where = label(difference);
-    text += (change == "removed" ? "-  " : change == "added" ? "+  " : "~  ") + where;
+    text += (difference.change == Change::Removed ? "-  "
+             : difference.change == Change::Added ? "+  "
+                                                  : "~  ") +
+            where;
     pad(text, width - where.size() + 2);
-    const std::string &anchor = stringOf(step["anchor"]);
-    text += anchor;
-    pad(text, anchorWidth - anchor.size() + 2);
-    if (change != "changed") {
+    text += step.anchorPath;
+    pad(text, anchorWidth - step.anchorPath.size() + 2);
+    if (difference.change != Change::Changed) {
       text += stepPassText(step) + '\n';
       continue;
     }
-    text += stringOf(step["pass"]) + '\n';
-    if (difference.contains("constructor"))
-      text += "     constructor: " + stringOf(difference["constructor"]["a"]) + " -> " +
-              stringOf(difference["constructor"]["b"]) + '\n';
-    if (difference.contains("record"))
-      text += "     record: " + stringOf(difference["record"]["a"]) + " -> " +
-              stringOf(difference["record"]["b"]) + '\n';
-    for (const ordered_json &field : difference["fields"])
-      text += "     " + vorn::toKebabCase(stringOf(field["name"])) + ": " +
-              fieldValueText(field["a"]) + " -> " + fieldValueText(field["b"]) + '\n';
+    text += step.pass + '\n';
+    if (difference.constructorDiffers())
+      text += "     constructor: " + difference.a->constructor + " -> " +
+              difference.b->constructor + '\n';
+    if (difference.recordDiffers())
+      text += "     record: " + difference.a->record + " -> " + difference.b->record + '\n';
+    for (const FieldDifference &field : difference.fields)
+      text += "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) + " -> " +
+              sideValueText(field.b) + '\n';
   }
-  if (diff["nestingDiffers"].get<bool>())
+  if (diff.nestingDiffers)
     text += "~  the steps agree, but their grouping into nested pass managers differs\n";
-  text += std::to_string(diff["removed"].get<size_t>()) + " removed, " +
-          std::to_string(diff["added"].get<size_t>()) + " added, " +
-          std::to_string(diff["changed"].get<size_t>()) + " changed\n";
+  text += std::to_string(diff.count(Change::Removed)) + " removed, " +
+          std::to_string(diff.count(Change::Added)) + " added, " +
+          std::to_string(diff.count(Change::Changed)) + " changed\n";
   return text;
 }
 
 namespace {
 
-std::string passHeading(const ordered_json &pass) {
-  const std::string &record = stringOf(pass["record"]);
-  return stringOf(pass["pass"]) + "\n    " + stringOf(pass["summary"]) +
-         "\n    constructor: " + stringOf(pass["constructor"]) +
-         ", record: " + (record.empty() ? "none" : record) + '\n';
+std::string passHeading(const vorn::PassInfo &pass) {
+  return pass.getName().str() + "\n    " + pass.getSummary().str() +
+         "\n    constructor: " + pass.getConstructorName().str() +
+         ", record: " + (pass.hasRecord() ? pass.getRecordName().str() : "none") + '\n';
 }
 
 } // namespace
 
-std::string passLibraryText(const ordered_json &library) {
+std::string passLibraryText(quor::ArrayRef<vorn::PassInfo> passes) {
   std::string text;
-  for (const ordered_json &pass : library["passes"])
+  for (const vorn::PassInfo &pass : passes)
     text += passHeading(pass);
   return text;
 }
 
-std::string passInfoText(const ordered_json &pass) {
+std::string passInfoText(const vorn::PassInfo &pass) {
   std::string text = passHeading(pass);
-  if (pass["fields"].empty())
+  if (pass.getFields().empty())
     return text + "    fields: none\n";
   text += "    fields:\n";
-  for (const ordered_json &field : pass["fields"]) {
-    const std::string &initial = stringOf(field["default"]);
-    text += "      " + stringOf(field["name"]) + " (" + stringOf(field["type"]) +
-            ", default: " + (initial.empty() ? "''" : initial) + ")\n";
-  }
+  for (const vorn::PassFieldInfo &field : pass.getFields())
+    text += "      " + field.name + " (" + vorn::getPassFieldTypeName(field.type).str() +
+            ", default: " + (field.defaultText.empty() ? "''" : field.defaultText) + ")\n";
   return text;
 }
 
 namespace {
 
-std::string describeAddedSteps(const ordered_json &added) {
+std::string describeAddedSteps(const std::vector<AddedStep> &added) {
   std::string text;
   for (size_t i = 0; i < added.size();) {
-    size_t after = added[i]["after"].get<size_t>();
+    size_t after = added[i].after;
     size_t end = i;
-    while (end < added.size() && added[end]["after"].get<size_t>() == after)
+    while (end < added.size() && added[end].after == after)
       ++end;
     if (!text.empty())
       text += "; ";
@@ -271,73 +261,76 @@ std::string describeAddedSteps(const ordered_json &added) {
   return text;
 }
 
+/// The trials that run other passes than the first build, grouped by the
+/// passes they run (against one first build, the same steps left out and
+/// added mean the same passes), groups with more steps first.
+std::vector<std::vector<const ExplainTrial *>>
+trialsByPasses(const OptionExplanation &explanation) {
+  std::vector<std::vector<const ExplainTrial *>> groups;
+  for (const ExplainTrial &trial : explanation.trials) {
+    if (trial.samePasses())
+      continue;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &members) {
+      return members.front()->withoutSteps == trial.withoutSteps &&
+             members.front()->addedSteps == trial.addedSteps;
+    });
+    if (group == groups.end())
+      groups.push_back({&trial});
+    else
+      group->push_back(&trial);
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const auto &x, const auto &y) {
+    return x.front()->steps > y.front()->steps;
+  });
+  return groups;
+}
+
 } // namespace
 
-std::string explainText(const ordered_json &explain) {
-  const ordered_json &option = explain["option"];
-  const std::string &name = stringOf(option["name"]);
-  const ordered_json &trials = explain["trials"];
-  std::string text = name + " of " + stringOf(explain["pipeline"]) + " (" +
-                     stringOf(option["type"]) + "): " + displayValue(stringOf(option["value"])) +
-                     "\n    " + stringOf(option["description"]) + '\n';
-  text += "built again with " + name + " set to:";
-  for (size_t i = 0; i < trials.size(); ++i)
-    text += (i == 0 ? " " : ", ") + displayValue(stringOf(trials[i]["value"]));
-  if (trials.empty())
+std::string explainText(const OptionExplanation &explanation) {
+  const ExplainedOption &option = explanation.option;
+  auto valueText = [&](const OptionValue &value) {
+    return displayValue(reportedValue(option.kind, value));
+  };
+  std::string text = option.name + " of " + explanation.pipeline + " (" +
+                     optionTypeName(option.kind) + "): " + valueText(option.value) + "\n    " +
+                     option.description + '\n';
+  text += "built again with " + option.name + " set to:";
+  for (size_t i = 0; i < explanation.trials.size(); ++i)
+    text += (i == 0 ? " " : ", ") + valueText(explanation.trials[i].value);
+  if (explanation.trials.empty())
     text += " (no other value is accepted)";
   text += "\n\n";
 
-  const size_t steps = explain["steps"].get<size_t>();
-  if (!explain["changesPasses"].get<bool>()) {
-    text += "which passes run: unchanged (" + std::to_string(steps) + " steps with every value)\n";
+  const std::string steps = std::to_string(explanation.steps);
+  if (!explanation.changesPasses()) {
+    text += "which passes run: unchanged (" + steps + " steps with every value)\n";
   } else {
     text += "which passes run: changes with the value\n";
-    text += "  " + std::to_string(steps) + " steps  " + displayValue(stringOf(option["value"])) +
-            " (as given)\n";
-    // Values that give the same passes are shown together: against one
-    // first build, the same steps left out and added mean the same passes.
-    std::vector<std::vector<const ordered_json *>> groups;
-    std::map<std::string, size_t> groupOf;
-    for (const ordered_json &trial : trials) {
-      if (trial["samePasses"].get<bool>())
-        continue;
-      std::string key = trial["withoutSteps"].dump() + trial["addedSteps"].dump();
-      auto [found, inserted] = groupOf.emplace(key, groups.size());
-      if (inserted)
-        groups.emplace_back();
-      groups[found->second].push_back(&trial);
-    }
-    std::stable_sort(groups.begin(), groups.end(), [](const auto &x, const auto &y) {
-      return (*x.front())["steps"].template get<size_t>() >
-             (*y.front())["steps"].template get<size_t>();
-    });
-    for (const std::vector<const ordered_json *> &group : groups) {
-      const ordered_json &first = *group.front();
-      text += "  " + std::to_string(first["steps"].get<size_t>()) + " steps  ";
+    text += "  " + steps + " steps  " + valueText(option.value) + " (as given)\n";
+    for (const std::vector<const ExplainTrial *> &group : trialsByPasses(explanation)) {
+      const ExplainTrial &first = *group.front();
+      text += "  " + std::to_string(first.steps) + " steps  ";
       for (size_t i = 0; i < group.size(); ++i)
-        text += (i == 0 ? "" : ", ") + displayValue(stringOf((*group[i])["value"]));
+        text += (i == 0 ? "" : ", ") + valueText(group[i]->value);
       text += ':';
-      const ordered_json &without = first["withoutSteps"];
-      const ordered_json &added = first["addedSteps"];
-      if (!without.empty())
-        text += " without steps " + stepRanges(without.get<std::vector<size_t>>()) +
-                (added.empty() ? "" : ";");
-      if (!added.empty())
-        text += ' ' + describeAddedSteps(added);
+      if (!first.withoutSteps.empty())
+        text += " without steps " + stepRanges(first.withoutSteps) +
+                (first.addedSteps.empty() ? "" : ";");
+      if (!first.addedSteps.empty())
+        text += ' ' + describeAddedSteps(first.addedSteps);
       text += '\n';
     }
     text += "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n";
   }
 
   std::vector<std::vector<std::string>> rows;
-  for (const ordered_json &field : explain["fields"]) {
-    const ordered_json &example = field["trials"].front();
-    rows.push_back({"step " + std::to_string(field["step"].get<size_t>()),
-                    stringOf(field["anchor"]), stringOf(field["pass"]),
-                    vorn::toKebabCase(stringOf(field["field"])) + ": " +
-                        fieldValueText(field["value"]) + " (" + name + "=" +
-                        displayValue(stringOf(example["value"])) + ": " +
-                        fieldValueText(example["fieldValue"]) + ")"});
+  for (const ReachedField &field : explanation.fields) {
+    const FieldTrial &example = field.trials.front();
+    rows.push_back({"step " + std::to_string(field.step), field.anchorPath, field.pass,
+                    vorn::toKebabCase(field.field) + ": " + fieldValueText(field.value) + " (" +
+                        option.name + "=" + valueText(example.value) + ": " +
+                        fieldValueText(example.fieldValue) + ")"});
   }
   text += "\nrecord fields reached: ";
   if (rows.empty())

@@ -83,7 +83,7 @@ py::list passLibrary() {
   for (const Described &pass : described) {
     py::list fields;
     for (const vorn::PassFieldInfo &field : pass.info->getFields()) {
-      auto value = pass.defaults.find(field.fieldName.str());
+      auto value = pass.defaults.find(field.name);
       fields.append(py::make_tuple(
           pythonText(field.name), pythonText(vorn::getPassFieldTypeName(field.type).str()),
           value == pass.defaults.end() ? py::none() : pythonValue(*value)));

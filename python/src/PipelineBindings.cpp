@@ -5,8 +5,10 @@
 #include "PythonText.h"
 
 #include "inspection/Explain.h"
+#include "inspection/ExplainJson.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineDiff.h"
+#include "inspection/PipelineDiffJson.h"
 #include "inspection/PipelineJson.h"
 #include "inspection/PipelineReading.h"
 
@@ -53,7 +55,10 @@ py::object explain(const std::string &text, const std::string &option) {
   bool ok;
   {
     py::gil_scoped_release release;
-    ok = explainOption(text, option, result, failure);
+    OptionExplanation explanation;
+    ok = explainOption(text, option, explanation, failure);
+    if (ok)
+      result = explanationJson(explanation);
   }
   if (!ok)
     return py::cast(std::move(failure));
@@ -61,11 +66,11 @@ py::object explain(const std::string &text, const std::string &option) {
 }
 
 py::object diff(const BuiltPipeline &a, const BuiltPipeline &b) {
-  PipelineDiffResult result = [&] {
+  nlohmann::ordered_json result = [&] {
     py::gil_scoped_release release;
-    return diffPipelines(a.manager(), b.manager());
+    return pipelineDiffJson(diffPipelines(a.manager(), b.manager()));
   }();
-  return pythonValue(result.json);
+  return pythonValue(result);
 }
 
 /// [(name, value)] of every option of the record the pipeline was built

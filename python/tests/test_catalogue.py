@@ -163,10 +163,11 @@ def test_pass_fields_are_the_tools_and_their_defaults_read_back(run_tool):
         # A pass named alone has its record's defaults.
         alone = vgp.build(info.name).entries
         assert len(alone) == 1 and alone[0].name == info.name
-        assert [f.default for f in info.fields] == list(alone[0].fields.values())
+        # A built pass keys its fields by the names the pass library gives them.
+        assert list(alone[0].fields.items()) == [(f.name, f.default) for f in info.fields]
         for field, entry in zip(info.fields, described["fields"]):
             written = vgp.build(f"{info.name}{{{field.name}={entry['default']}}}").entries[0]
-            assert written.fields[entry["field"]] == field.default, (info.name, field.name)
+            assert written.fields[field.name] == field.default, (info.name, field.name)
 
 
 FIELD_TYPES = {"bool": bool, "int32": int, "uint32": int, "string": str, "list<string>": list}

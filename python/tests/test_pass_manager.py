@@ -88,7 +88,7 @@ def test_entries_nest_and_records_are_as_built():
     assert nests and all(nest.anchor == "gpu.module" for nest in nests)
     attach = [e for e in pm.entries if isinstance(e, vgp.Pass) and e.name == "gpu-nvvm-attach-target"]
     assert len(attach) == 1
-    assert attach[0].record is not None and attach[0].fields["targetChip"] == "sm_90"
+    assert attach[0].record is not None and attach[0].fields["target-chip"] == "sm_90"
     outlining = next(e for e in pm.entries if isinstance(e, vgp.Pass) and
                      e.name == "gpu-kernel-outlining")
     assert outlining.record is None and outlining.fields == {}

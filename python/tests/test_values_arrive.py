@@ -111,12 +111,12 @@ def test_a_value_option_text_cannot_hold_is_refused_not_altered():
 # Where a value ends up in the built passes: the option, the pass and its field.
 FIELDS_REACHED = [
     ("nvvm-chip", "gpu-lower-to-nvvm-pipeline", "cubin-chip", "gpu-nvvm-attach-target",
-     "targetChip"),
-    ("rocdl-chip", "gpu-lower-to-rocdl-pipeline", "chip", "gpu-rocdl-attach-target", "targetChip"),
+     "target-chip"),
+    ("rocdl-chip", "gpu-lower-to-rocdl-pipeline", "chip", "gpu-rocdl-attach-target", "target-chip"),
     ("xevm-compiler-options", "gpu-lower-to-xevm-pipeline", "igc-cmd-options",
-     "gpu-module-to-binary", "downstreamCompilerOptions"),
+     "gpu-module-to-binary", "downstream-compiler-options"),
     ("xevm-extra-types", "gpu-lower-to-xevm-pipeline", "math-extend-extra-types",
-     "math-extend-to-supported-types", "extraTypes"),
+     "math-extend-to-supported-types", "extra-types"),
 ]
 
 

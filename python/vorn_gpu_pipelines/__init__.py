@@ -163,8 +163,8 @@ class Pass:
 
     ``constructor`` is the pass library's constructor that made it;
     ``record`` the name of its option record (None for a pass without one)
-    and ``fields`` the record's fields in declaration order, keyed as in the
-    JSON (``"targetChip"``).
+    and ``fields`` the record's fields in declaration order, keyed by their
+    names in pipeline text and JSON (``"target-chip"``).
     """
 
     name: str

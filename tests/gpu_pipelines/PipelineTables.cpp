@@ -24,26 +24,27 @@ Step vectorToSCF() {
 
 Step indexToQUOR(int bitwidth) {
   return top("createConvertIndexToQUORPass", "ConvertIndexToQUORPassOptions",
-             {{"indexTypeBitwidth", bitwidth}});
+             {{"index-type-bitwidth", bitwidth}});
 }
 
 Step gpuToQUOR() {
   return top("createGpuToQUORConversionPass", "GpuToQUORConversionPassOptions",
-             {{"hostBarePtrConvention", false}, {"kernelBarePtrConvention", false}});
+             {{"host-bare-ptr-convention", false}, {"kernel-bare-ptr-convention", false}});
 }
 
 Step moduleToBinary() {
   return top("createGpuModuleToBinaryPass", "GpuModuleToBinaryPassOptions",
-             {{"leadingString", ""},
-              {"stringList", noStrings()},
-              {"downstreamCompilerOptions", ""},
-              {"outputFormat", "fatbin"},
-              {"trailingString", ""}});
+             {{"leading-string", ""},
+              {"string-list", noStrings()},
+              {"downstream-compiler-options", ""},
+              {"output-format", "fatbin"},
+              {"trailing-string", ""}});
 }
 
 Step propagateLayout(const char *layoutKind) {
-  return nested(GpuModule, "xegpu::createXeGPUPropagateLayout", "XeGPUPropagateLayoutOptions",
-                {{"leadingFlag", false}, {"layoutKind", layoutKind}, {"indexTypeBitwidth", 64}});
+  return nested(
+      GpuModule, "xegpu::createXeGPUPropagateLayout", "XeGPUPropagateLayoutOptions",
+      {{"leading-flag", false}, {"layout-kind", layoutKind}, {"index-type-bitwidth", 64}});
 }
 
 } // namespace
@@ -59,17 +60,17 @@ Steps nvvmDefaultSteps() {
       top("createConvertFuncToQUORPass"),
       top("memref::createExpandStridedMetadataPass"),
       top("createGpuNVVMAttachTarget", "GpuNVVMAttachTargetOptions",
-          {{"leadingString", ""},
-           {"targetTriple", "nvptx64-nvidia-cuda"},
-           {"targetChip", "sm_75"},
-           {"targetFeatures", ""},
-           {"optimizationLevel", 2},
+          {{"leading-string", ""},
+           {"target-triple", "nvptx64-nvidia-cuda"},
+           {"target-chip", "sm_75"},
+           {"target-features", ""},
+           {"optimization-level", 2},
            {"flag1", false},
            {"flag2", false},
            {"flag3", false},
-           {"stringList", noStrings()},
-           {"downstreamCompilerOptions", ""},
-           {"finalFlag", true}}),
+           {"string-list", noStrings()},
+           {"downstream-compiler-options", ""},
+           {"final-flag", true}}),
       top("createLowerAffinePass"),
       top("createArithToQUORConversionPass"),
       indexToQUOR(64),
@@ -77,11 +78,11 @@ Steps nvvmDefaultSteps() {
       top("createCSEPass"),
       // Device code (14-17).
       nested(GpuModule, "createConvertGpuOpsToNVVMOps", "ConvertGpuOpsToNVVMOpsOptions",
-             {{"indexTypeBitwidth", 64},
+             {{"index-type-bitwidth", 64},
               {"flag", false},
-              {"kernelBarePtrConvention", false},
-              {"enablePatternRollback", true},
-              {"stringList", noStrings()}}),
+              {"kernel-bare-ptr-convention", false},
+              {"enable-pattern-rollback", true},
+              {"string-list", noStrings()}}),
       nested(GpuModule, "createCanonicalizerPass"),
       nested(GpuModule, "createCSEPass"),
       nested(GpuModule, "createReconcileUnrealizedCastsPass"),
@@ -99,26 +100,26 @@ Steps rocdlDefaultSteps() {
   return numbered({
       // Preparation, top level (1-12).
       top("createConvertAMDGPUToROCDLPass", "ConvertAMDGPUToROCDLPassOptions",
-          {{"targetChip", ""}}),
+          {{"target-chip", ""}}),
       top("createGpuKernelOutliningPass"),
       vectorToSCF(),
       top("createSCFToControlFlowPass"),
       top("createConvertFuncToQUORPass"),
       top("memref::createExpandStridedMetadataPass"),
       top("createGpuROCDLAttachTarget", "GpuROCDLAttachTargetOptions",
-          {{"leadingString", ""},
-           {"targetTriple", "amdgcn-amd-amdhsa"},
-           {"targetChip", ""},
-           {"targetFeatures", ""},
-           {"abiVersion", "600"},
-           {"optimizationLevel", 2},
-           {"wave64Mode", true},
+          {{"leading-string", ""},
+           {"target-triple", "amdgcn-amd-amdhsa"},
+           {"target-chip", ""},
+           {"target-features", ""},
+           {"abi-version", "600"},
+           {"optimization-level", 2},
+           {"wave64-mode", true},
            {"flag1", false},
            {"flag2", false},
            {"flag3", false},
            {"flag4", false},
            {"flag5", true},
-           {"stringList", noStrings()}}),
+           {"string-list", noStrings()}}),
       top("createLowerAffinePass"),
       top("createArithToQUORConversionPass"),
       indexToQUOR(64),
@@ -126,11 +127,11 @@ Steps rocdlDefaultSteps() {
       top("createCSEPass"),
       // Device code (13-16).
       nested(GpuModule, "createConvertGpuOpsToROCDLOps", "ConvertGpuOpsToROCDLOpsOptions",
-             {{"targetChip", ""},
-              {"indexTypeBitwidth", 64},
-              {"kernelBarePtrConvention", false},
+             {{"target-chip", ""},
+              {"index-type-bitwidth", 64},
+              {"kernel-bare-ptr-convention", false},
               {"setting", 1},
-              {"stringList", noStrings()}}),
+              {"string-list", noStrings()}}),
       nested(GpuModule, "createCanonicalizerPass"),
       nested(GpuModule, "createCSEPass"),
       nested(GpuModule, "createReconcileUnrealizedCastsPass"),
@@ -150,12 +151,12 @@ Steps xevmDefaultSteps() {
       top("createCSEPass"),
       vectorToSCF(),
       top("createGpuXeVMAttachTarget", "GpuXeVMAttachTargetOptions",
-          {{"moduleMatcher", ""},
-           {"targetTriple", "spirv64-unknown-unknown"},
-           {"targetChip", "bmg"},
-           {"optimizationLevel", 2},
-           {"stringList", noStrings()},
-           {"downstreamCompilerOptions", ""}}),
+          {{"module-matcher", ""},
+           {"target-triple", "spirv64-unknown-unknown"},
+           {"target-chip", "bmg"},
+           {"optimization-level", 2},
+           {"string-list", noStrings()},
+           {"downstream-compiler-options", ""}}),
       top("createLowerAffinePass"),
       nested("func.func", "createGpuAsyncRegionPass"),
       nested("builtin.module", "createCSEPass"),
@@ -186,15 +187,15 @@ Steps xevmDefaultSteps() {
              {{"flag1", false}, {"flag2", true}}),
       nested(GpuModule, "createConvertMathToXeVM"),
       nested(GpuModule, "createConvertXeGPUToXeVMPass", "ConvertXeGPUToXeVMPassOptions",
-             {{"is64BitIndex", true}}),
+             {{"is64-bit-index", true}}),
       nested(GpuModule, "createConvertGpuOpsToQUORSPVOps", "ConvertGpuOpsToQUORSPVOpsOptions",
-             {{"is64BitIndex", true}}),
+             {{"is64-bit-index", true}}),
       nested(GpuModule, "math::createMathExtendToSupportedTypes",
              "MathExtendToSupportedTypesOptions",
-             {{"extraTypes", strings({"f16"})}, {"targetType", "f32"}}),
+             {{"extra-types", strings({"f16"})}, {"target-type", "f32"}}),
       nested(GpuModule, "arith::createArithEmulateUnsupportedFloats",
              "ArithEmulateUnsupportedFloatsOptions",
-             {{"sourceTypes", strings({"bf16"})}, {"targetType", "f32"}}),
+             {{"source-types", strings({"bf16"})}, {"target-type", "f32"}}),
       nested(GpuModule, "createCSEPass"),
       nested(GpuModule, "createReconcileUnrealizedCastsPass"),
       // Host lowering (35-41).

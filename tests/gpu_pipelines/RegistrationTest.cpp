@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(OptionText, PipelineByName, testing::ValuesIn(byNameCas
 TEST_F(PipelineRegistration, OptionTextOfOneRunDoesNotCarryIntoTheNext) {
   OpPassManager first;
   ASSERT_TRUE(quor::succeeded(run(ROCDLName, "wave64=false", first)));
-  EXPECT_TRUE(holdsPipeline(first, withChanges(rocdlDefaultSteps(), {{7, "wave64Mode", false}})));
+  EXPECT_TRUE(holdsPipeline(first, withChanges(rocdlDefaultSteps(), {{7, "wave64-mode", false}})));
 
   OpPassManager second;
   ASSERT_TRUE(quor::succeeded(run(ROCDLName, "", second)));

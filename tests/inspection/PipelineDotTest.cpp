@@ -5,7 +5,6 @@
 
 #include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
-#include "inspection/PipelineSteps.h"
 
 #include "TestNames.h"
 
@@ -54,6 +53,16 @@ void collectAnchors(const vorn::OpPassManager &manager, std::vector<std::string>
       collectAnchors(*nested, anchors);
 }
 
+/// The passes of `manager` in execution order.
+void collectPasses(const vorn::OpPassManager &manager, std::vector<const vorn::Pass *> &passes) {
+  for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
+    if (const vorn::OpPassManager *nested = entry.getNested())
+      collectPasses(*nested, passes);
+    else
+      passes.push_back(entry.getPass());
+  }
+}
+
 std::vector<std::string> linesOf(const std::string &text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -95,27 +104,29 @@ TEST_P(PipelineDotTest, NestsClustersAsTheManagersAndBoxesEveryStepInOrder) {
   }
   EXPECT_EQ(clusters, anchors);
 
-  std::vector<vgp::PipelineStep> steps = vgp::collectSteps(*manager);
-  for (const vgp::PipelineStep &step : steps) {
-    std::string id = "step" + std::to_string(step.number);
+  std::vector<const vorn::Pass *> passes;
+  collectPasses(*manager, passes);
+  for (size_t number = 1; number <= passes.size(); ++number) {
+    const vorn::Pass &pass = *passes[number - 1];
+    std::string id = "step" + std::to_string(number);
     std::string label = labelOf(dot, id);
-    std::string heading = std::to_string(step.number) + "  " + step.pass->getArgument().str();
+    std::string heading = std::to_string(number) + "  " + pass.getArgument().str();
     EXPECT_EQ(label.rfind(heading + "\\l", 0), 0u) << id << ": " << label;
     // The fields as the pipeline text writer prints them, one line each.
     std::string fields;
     quor::raw_string_ostream os(fields);
-    vorn::printPassFields(*step.pass, os);
+    vorn::printPassFields(pass, os);
     os.flush();
     std::istringstream words(fields);
     for (std::string field; words >> field;)
       EXPECT_NE(label.find("    " + field + "\\l"), std::string::npos) << id << ": " << field;
-    if (step.number > 1) {
-      EXPECT_NE(dot.find("step" + std::to_string(step.number - 1) + " -> " + id + ";"),
+    if (number > 1) {
+      EXPECT_NE(dot.find("step" + std::to_string(number - 1) + " -> " + id + ";"),
                 std::string::npos)
           << id;
     }
   }
-  EXPECT_EQ(dot.find("step" + std::to_string(steps.size() + 1)), std::string::npos);
+  EXPECT_EQ(dot.find("step" + std::to_string(passes.size() + 1)), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConfiguration, PipelineDotTest,

@@ -3,11 +3,10 @@
 // Every constructor gives a pass whose constructor name is the function's own
 // (relative to namespace vorn), whose textual name is lower-case words joined
 // by hyphens, and which walks a copy of its record's fields in declaration
-// order.
+// order, each under its option name (`target-chip`).
 //
 //===----------------------------------------------------------------------===//
 #include "vorn/PassLibrary.h"
-#include "vorn/PassManagerPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +148,11 @@ TEST(PassLibrary, EveryConstructorNamesItselfAndItsRecord) {
         << "textual name used twice: " << pass->getArgument().str();
     std::vector<std::string> fields = fieldsOf(*pass);
     EXPECT_EQ(fields.empty(), constructor.record.empty());
+    std::set<std::string> fieldNames;
     for (const std::string &field : fields) {
       std::string fieldName = field.substr(0, field.find(':'));
-      // Record fields are lowerCamelCase, so they print as kebab case.
-      EXPECT_TRUE(isKebab(vorn::toKebabCase(fieldName))) << field;
-      EXPECT_TRUE(fieldName[0] >= 'a' && fieldName[0] <= 'z') << field;
+      EXPECT_TRUE(isKebab(fieldName)) << field;
+      EXPECT_TRUE(fieldNames.insert(fieldName).second) << "field name used twice: " << field;
     }
   }
 }
@@ -179,14 +178,14 @@ TEST(PassLibrary, SharedRecordsStartFromTheirDocumentedDefaults) {
             (std::vector<std::string>{"setting:u32=1", "flag1:bool=false", "flag2:bool=false",
                                       "flag3:bool=false"}));
   EXPECT_EQ(fieldsOf(*vorn::createConvertIndexToQUORPass({})),
-            (std::vector<std::string>{"indexTypeBitwidth:i32=0"}));
+            (std::vector<std::string>{"index-type-bitwidth:i32=0"}));
   EXPECT_EQ(fieldsOf(*vorn::createGpuToQUORConversionPass({})),
-            (std::vector<std::string>{"hostBarePtrConvention:bool=false",
-                                      "kernelBarePtrConvention:bool=false"}));
+            (std::vector<std::string>{"host-bare-ptr-convention:bool=false",
+                                      "kernel-bare-ptr-convention:bool=false"}));
   EXPECT_EQ(fieldsOf(*vorn::createGpuModuleToBinaryPass({})),
-            (std::vector<std::string>{"leadingString:str=''", "stringList:list=[]",
-                                      "downstreamCompilerOptions:str=''",
-                                      "outputFormat:str='fatbin'", "trailingString:str=''"}));
+            (std::vector<std::string>{"leading-string:str=''", "string-list:list=[]",
+                                      "downstream-compiler-options:str=''",
+                                      "output-format:str='fatbin'", "trailing-string:str=''"}));
 }
 
 TEST(PassLibrary, APassKeepsACopyOfTheRecordAsGiven) {
@@ -207,12 +206,12 @@ TEST(PassLibrary, APassKeepsACopyOfTheRecordAsGiven) {
   std::unique_ptr<Pass> layoutPass = vorn::xegpu::createXeGPUPropagateLayout(layout);
 
   EXPECT_EQ(fieldsOf(*pass),
-            (std::vector<std::string>{"leadingString:str='lead'", "stringList:list=['a b','c']",
-                                      "downstreamCompilerOptions:str='-v'",
-                                      "outputFormat:str='isa'", "trailingString:str='tail'"}));
+            (std::vector<std::string>{"leading-string:str='lead'", "string-list:list=['a b','c']",
+                                      "downstream-compiler-options:str='-v'",
+                                      "output-format:str='isa'", "trailing-string:str='tail'"}));
   EXPECT_EQ(fieldsOf(*layoutPass),
-            (std::vector<std::string>{"leadingFlag:bool=true", "layoutKind:str='subgroup'",
-                                      "indexTypeBitwidth:i32=-32"}));
+            (std::vector<std::string>{"leading-flag:bool=true", "layout-kind:str='subgroup'",
+                                      "index-type-bitwidth:i32=-32"}));
 }
 
 } // namespace

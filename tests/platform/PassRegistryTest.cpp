@@ -1,9 +1,9 @@
 //===- PassRegistryTest.cpp - Passes by name, fields as options -----------===//
 //
-// The pass registry describes every pass of the pass library from the pass
-// itself and its record's one field table: names, types and defaults shown
-// must be the ones a pass walks, and option text must set exactly the named
-// fields, with the errors of pipeline options.
+// The pass registry describes every pass of the pass library: the names,
+// types and defaults it shows are those the records declare and the passes
+// walk, and option text sets exactly the named fields, with the errors of
+// pipeline options.
 //
 //===----------------------------------------------------------------------===//
 #include "vorn/PassRegistry.h"
@@ -85,37 +85,114 @@ TEST(PassRegistry, NamesConstructorsAndRecordsAsTheLibraryDeclaresThem) {
   }
 }
 
-/// Each field as "name:type", in walking order.
-class FieldTypeRecorder final : public vorn::PassFieldVisitor {
-public:
-  void visitField(StringRef name, bool) override { add(name, PassFieldType::Bool); }
-  void visitField(StringRef name, int32_t) override { add(name, PassFieldType::Int32); }
-  void visitField(StringRef name, uint32_t) override { add(name, PassFieldType::UInt32); }
-  void visitField(StringRef name, StringRef) override { add(name, PassFieldType::String); }
-  void visitField(StringRef name, quor::ArrayRef<std::string>) override {
-    add(name, PassFieldType::StringList);
-  }
+/// A pass's fields as the registry describes them: "name:type=default".
+std::vector<std::string> describedFields(const PassInfo &info) {
+  std::vector<std::string> fields;
+  for (const vorn::PassFieldInfo &field : info.getFields())
+    fields.push_back(field.name + ":" + vorn::getPassFieldTypeName(field.type).str() + "=" +
+                     field.defaultText);
+  return fields;
+}
+
+struct DescribedFieldsCase {
+  const char *name;
+  const char *pass;
+  /// The record's members in declaration order, as PassLibrary.h declares
+  /// them: option name, type and default.
   std::vector<std::string> fields;
 
-private:
-  void add(StringRef name, PassFieldType type) {
-    fields.push_back(name.str() + ":" + vorn::getPassFieldTypeName(type).str());
-  }
+  friend void PrintTo(const DescribedFieldsCase &c, std::ostream *os) { *os << c.name; }
 };
 
-TEST(PassRegistry, DescribesTheFieldsThatThePassWalks) {
+class PassRegistryFields : public testing::TestWithParam<DescribedFieldsCase> {};
+
+TEST_P(PassRegistryFields, NamesTypesAndDefaultsAreTheRecordsOwn) {
+  EXPECT_EQ(describedFields(passNamed(GetParam().pass)), GetParam().fields);
+}
+
+const DescribedFieldsCase kDescribedFields[] = {
+    {"EveryKindOfStringField",
+     "gpu-nvvm-attach-target",
+     {"leading-string:string=", "target-triple:string=nvptx64-nvidia-cuda",
+      "target-chip:string=sm_75", "target-features:string=", "optimization-level:int32=2",
+      "flag1:bool=false", "flag2:bool=false", "flag3:bool=false", "string-list:list<string>={}",
+      "downstream-compiler-options:string=", "final-flag:bool=true"}},
+    {"UnsignedFirstField",
+     "convert-vector-to-scf",
+     {"setting:uint32=1", "flag1:bool=false", "flag2:bool=false", "flag3:bool=false"}},
+    {"DigitsInsideNames",
+     "gpu-rocdl-attach-target",
+     {"leading-string:string=", "target-triple:string=amdgcn-amd-amdhsa",
+      "target-chip:string=gfx900", "target-features:string=", "abi-version:string=600",
+      "optimization-level:int32=2", "wave64-mode:bool=true", "flag1:bool=false", "flag2:bool=false",
+      "flag3:bool=false", "flag4:bool=false", "flag5:bool=true", "string-list:list<string>={}"}},
+    {"DigitsAfterAWord", "convert-xegpu-to-xevm", {"is64-bit-index:bool=true"}},
+    {"SignedNonZeroDefault",
+     "xegpu-propagate-layout",
+     {"leading-flag:bool=false", "layout-kind:string=lane", "index-type-bitwidth:int32=64"}},
+    {"ListBeforeString",
+     "arith-emulate-unsupported-floats",
+     {"source-types:list<string>={}", "target-type:string=f32"}},
+    {"NamespacedRecord",
+     "math-extend-to-supported-types",
+     {"extra-types:list<string>={}", "target-type:string=f32"}},
+    {"PassWithoutARecord", "gpu-kernel-outlining", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PassRegistryFields, testing::ValuesIn(kDescribedFields),
+                         [](const testing::TestParamInfo<DescribedFieldsCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+/// Option text that a field of one type takes and text that it refuses; a
+/// type that refuses nothing of its own has no refused text.
+struct TypeProbe {
+  PassFieldType type;
+  const char *accepted;
+  /// How the field prints after taking `accepted`.
+  const char *printed;
+  const char *refused;
+};
+
+const TypeProbe kTypeProbes[] = {
+    {PassFieldType::Bool, "TRUE", "true", "2"},
+    {PassFieldType::Int32, "-2147483648", "-2147483648", "2147483648"},
+    {PassFieldType::UInt32, "0xffffffff", "4294967295", "-1"},
+    {PassFieldType::String, "{a, b}", "{a, b}", nullptr},
+    {PassFieldType::StringList, "a,{b c}", "{a,{b c}}", nullptr},
+};
+
+const TypeProbe &probeFor(PassFieldType type) {
+  for (const TypeProbe &probe : kTypeProbes)
+    if (probe.type == type)
+      return probe;
+  ADD_FAILURE() << "no probe for " << vorn::getPassFieldTypeName(type).str();
+  return kTypeProbes[0];
+}
+
+// What the registry says of a field's name and type holds for the pass: the
+// option of that name reads values of that type, refuses others, and changes
+// that field and no other, which the pass then walks under the same name.
+TEST(PassRegistry, EveryFieldTakesValuesOfItsTypeUnderItsName) {
   for (const PassInfo &info : vorn::passInfos()) {
-    SCOPED_TRACE(info.getName().str());
-    FieldTypeRecorder walked;
-    info.createPass()->walkFields(walked);
-    std::vector<std::string> described;
-    for (const vorn::PassFieldInfo &field : info.getFields()) {
-      described.push_back(field.fieldName.str() + ":" +
-                          vorn::getPassFieldTypeName(field.type).str());
-      EXPECT_EQ(field.name, vorn::toKebabCase(field.fieldName));
+    quor::ArrayRef<vorn::PassFieldInfo> fields = info.getFields();
+    for (size_t changed = 0; changed < fields.size(); ++changed) {
+      const vorn::PassFieldInfo &field = fields[changed];
+      SCOPED_TRACE(info.getName().str() + " " + field.name);
+      const TypeProbe &probe = probeFor(field.type);
+      std::string expected;
+      for (size_t i = 0; i < fields.size(); ++i)
+        expected += (i ? " " : "") + fields[i].name + "=" +
+                    (i == changed ? probe.printed : fields[i].defaultText);
+
+      quor::cl::TextError error;
+      std::unique_ptr<vorn::Pass> pass = info.createPass(field.name + "=" + probe.accepted, error);
+      ASSERT_NE(pass, nullptr) << error.message;
+      EXPECT_EQ(printedFields(*pass), expected);
+      if (probe.refused) {
+        EXPECT_EQ(info.createPass(field.name + "=" + probe.refused, error), nullptr);
+      }
     }
-    EXPECT_EQ(described, walked.fields);
-    EXPECT_EQ(info.hasRecord(), !info.getFields().empty() || info.getRecordName() != "");
   }
 }
 
@@ -133,18 +210,6 @@ TEST(PassRegistry, DefaultsShownReadBackToThePassWithDefaults) {
     EXPECT_TRUE(vorn::equalPasses(*fromText, *info.createPass())) << text;
     EXPECT_EQ(printedFields(*fromText), text);
   }
-}
-
-TEST(PassRegistry, ShowsDefaultsAsOptionText) {
-  const PassInfo &attach = passNamed("gpu-nvvm-attach-target");
-  std::vector<std::string> defaults;
-  for (const vorn::PassFieldInfo &field : attach.getFields())
-    defaults.push_back(field.name + "=" + field.defaultText);
-  EXPECT_EQ(defaults, (std::vector<std::string>{
-                          "leading-string=", "target-triple=nvptx64-nvidia-cuda",
-                          "target-chip=sm_75", "target-features=", "optimization-level=2",
-                          "flag1=false", "flag2=false", "flag3=false", "string-list={}",
-                          "downstream-compiler-options=", "final-flag=true"}));
 }
 
 struct FieldTextCase {

@@ -1,110 +1,83 @@
 // diff: two built pipelines compared step by step.
 #include "ToolRun.h"
 
-#include "inspection/PipelineDiff.h"
-#include "inspection/PipelineSteps.h"
-#include <sstream>
+#include "TestNames.h"
 
-#include "vorn/PassLibrary.h"
+#include "inspection/PipelineDiff.h"
+#include "inspection/PipelineDiffJson.h"
+#include "inspection/PipelineJson.h"
+#include "inspection/PipelineReading.h"
+#include "inspection/TextFormat.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <ostream>
+#include <sstream>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
 using tool_tests::Captured;
 
-struct DiffCase {
+enum class Outcome { Equal, Differ };
+
+struct DiffCommandCase {
   const char *name;
   const char *a;
   const char *b;
-  int status;
-  int removed;
-  int added;
-  int changed;
+  Outcome outcome;
 
-  friend void PrintTo(const DiffCase &c, std::ostream *os) { *os << c.name; }
+  friend void PrintTo(const DiffCommandCase &c, std::ostream *os) { *os << c.name; }
 };
 
-class DiffSummaryTest : public tool_tests::RegisteredPipelinesTest,
-                        public testing::WithParamInterface<DiffCase> {};
+class DiffCommandTest : public tool_tests::RegisteredPipelinesTest,
+                        public testing::WithParamInterface<DiffCommandCase> {};
 
-TEST_P(DiffSummaryTest, CountsStepsRemovedAddedAndChanged) {
-  const DiffCase &c = GetParam();
-  Captured run =
+vgp::PipelineDiffResult diffOf(const char *a, const char *b) {
+  vgp::ReadPipeline readA, readB;
+  vgp::PipelineTextFailure failure;
+  EXPECT_TRUE(vgp::readPipeline(a, readA, failure)) << failure.report();
+  EXPECT_TRUE(vgp::readPipeline(b, readB, failure)) << failure.report();
+  if (!readA.manager || !readB.manager)
+    return {};
+  return vgp::diffPipelines(*readA.manager, *readB.manager);
+}
+
+// The status is diff(1)'s; each format is its writer's form of the one
+// result, and text says nothing when the pipelines are equal.
+TEST_P(DiffCommandTest, StatusSaysWhetherThePipelinesDifferAndEachFormatWritesTheResult) {
+  const DiffCommandCase &c = GetParam();
+  const int status = c.outcome == Outcome::Equal ? 0 : 1;
+  vgp::PipelineDiffResult result = diffOf(c.a, c.b);
+  EXPECT_EQ(result.equal(), c.outcome == Outcome::Equal);
+
+  Captured json =
       tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
-  ASSERT_EQ(run.status, c.status) << run.err;
-  nlohmann::json diff = nlohmann::json::parse(run.out);
-  EXPECT_EQ(diff["equal"], c.status == 0);
-  EXPECT_EQ(diff["removed"], c.removed);
-  EXPECT_EQ(diff["added"], c.added);
-  EXPECT_EQ(diff["changed"], c.changed);
-  EXPECT_EQ(diff["differences"].size(), static_cast<size_t>(c.removed + c.added + c.changed));
+  EXPECT_EQ(json.status, status) << json.err;
+  EXPECT_EQ(json.out, vgp::dumpJson(vgp::pipelineDiffJson(result)) + "\n");
+
+  Captured text =
+      tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Text, tool_tests::Notes::Quiet);
+  EXPECT_EQ(text.status, status) << text.err;
+  EXPECT_EQ(text.out, c.outcome == Outcome::Equal ? "" : vgp::diffText(result, c.a, c.b));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pipelines, DiffSummaryTest,
+    Pipelines, DiffCommandTest,
     testing::Values(
-        DiffCase{"SameValueGivenOrNot", "gpu-lower-to-nvvm-pipeline",
-                 "gpu-lower-to-nvvm-pipeline{opt-level=2}", 0, 0, 0, 0},
-        DiffCase{"OneField", "gpu-lower-to-nvvm-pipeline",
-                 "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", 1, 0, 0, 1},
-        DiffCase{"OneOptionTwoSteps",
-                 "gpu-lower-to-nvvm-pipeline{kernel-bare-ptr-calling-convention}",
-                 "gpu-lower-to-nvvm-pipeline", 1, 0, 0, 2},
-        DiffCase{"RocdlChips", "gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
-                 "gpu-lower-to-rocdl-pipeline{chip=gfx942}", 1, 0, 0, 3},
-        DiffCase{"WorkgroupStageRemoved", "gpu-lower-to-xevm-pipeline",
-                 "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}", 1, 8, 0, 0},
-        DiffCase{"BothStagesAdded", "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-                 "gpu-lower-to-xevm-pipeline", 1, 0, 20, 0},
-        DiffCase{"StageAndFields", "gpu-lower-to-xevm-pipeline",
-                 "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup use-64bit-index=false}", 1, 8,
-                 0, 4},
-        DiffCase{"OtherTextSamePasses", "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-                 "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", 0, 0, 0, 0},
-        DiffCase{"TwoVendors", "gpu-lower-to-nvvm-pipeline",
-                 "gpu-lower-to-rocdl-pipeline{chip=gfx90a}", 1, 4, 3, 0}),
-    [](const testing::TestParamInfo<DiffCase> &info) { return info.param.name; });
+        DiffCommandCase{"SameValueGivenOrNot", "gpu-lower-to-nvvm-pipeline",
+                        "gpu-lower-to-nvvm-pipeline{opt-level=2}", Outcome::Equal},
+        DiffCommandCase{"OneField", "gpu-lower-to-nvvm-pipeline",
+                        "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", Outcome::Differ},
+        DiffCommandCase{"OtherTextSamePasses", "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
+                        "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", Outcome::Equal},
+        DiffCommandCase{"NestingAlone", "builtin.module(gpu.module(cse),gpu.module(cse))",
+                        "builtin.module(gpu.module(cse),func.func(),gpu.module(cse))",
+                        Outcome::Differ}),
+    vgp_catalogue::CaseName());
 
 class DiffTest : public tool_tests::RegisteredPipelinesTest {};
-
-// The four layout propagations all pair by name; only an alignment that
-// weighs their fields pairs the lane ones with the lane ones.
-TEST_F(DiffTest, AlignsARemovedStageAndPairsTheStepsAroundIt) {
-  Captured run =
-      tool_tests::diff("gpu-lower-to-xevm-pipeline",
-                       "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup use-64bit-index=false}",
-                       tool_tests::OutputFormat::Json);
-  ASSERT_EQ(run.status, 1) << run.err;
-  nlohmann::json diff = nlohmann::json::parse(run.out);
-  std::vector<int> removed;
-  std::vector<std::vector<int>> changed;
-  for (const auto &difference : diff["differences"]) {
-    if (difference["change"] == "removed") {
-      removed.push_back(difference["a"]["step"]);
-      continue;
-    }
-    ASSERT_EQ(difference["change"], "changed");
-    changed.push_back({difference["a"]["step"], difference["b"]["step"]});
-    ASSERT_EQ(difference["fields"].size(), 1u);
-    const auto &field = difference["fields"][0];
-    if (field["name"] == "indexTypeBitwidth") {
-      EXPECT_EQ(field["a"], 64);
-      EXPECT_EQ(field["b"], 32);
-    } else {
-      EXPECT_EQ(field["name"], "is64BitIndex");
-      EXPECT_EQ(field["a"], true);
-      EXPECT_EQ(field["b"], false);
-    }
-  }
-  EXPECT_EQ(removed, (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14}));
-  EXPECT_EQ(changed, (std::vector<std::vector<int>>{{15, 7}, {18, 10}, {29, 21}, {30, 22}}));
-}
 
 TEST_F(DiffTest, TextShowsBothValuesOfAChangedField) {
   Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
@@ -188,43 +161,6 @@ TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNothingOnStandardOutput) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
   }
-}
-
-TEST(PipelineDiffTest, NestingAloneIsADifference) {
-  vorn::OpPassManager merged("builtin.module");
-  merged.nest("gpu.module").addPass(vorn::createCSEPass());
-  merged.nest("gpu.module").addPass(vorn::createCSEPass());
-  vorn::OpPassManager split("builtin.module");
-  split.nest("gpu.module").addPass(vorn::createCSEPass());
-  split.nest("func.func");
-  split.nest("gpu.module").addPass(vorn::createCSEPass());
-  std::vector<vgp::PipelineStep> stepsMerged = vgp::collectSteps(merged);
-  std::vector<vgp::PipelineStep> stepsSplit = vgp::collectSteps(split);
-  ASSERT_EQ(stepsMerged.size(), 2u);
-  EXPECT_EQ(stepsSplit[1].anchorPath, "builtin.module/gpu.module");
-
-  vgp::PipelineDiffResult differences = vgp::diffPipelines(merged, split);
-  EXPECT_TRUE(differences.json["differences"].empty());
-  EXPECT_TRUE(differences.json["nestingDiffers"].get<bool>());
-  EXPECT_FALSE(differences.equal);
-  EXPECT_FALSE(differences.json["equal"].get<bool>());
-  EXPECT_TRUE(vgp::diffPipelines(merged, merged).equal);
-}
-
-TEST(PipelineDiffTest, APassMovedIntoANestingIsRemovedAndAdded) {
-  vorn::OpPassManager top("builtin.module");
-  top.addPass(vorn::createCanonicalizerPass());
-  top.addPass(vorn::createCSEPass());
-  vorn::OpPassManager nested("builtin.module");
-  nested.addPass(vorn::createCanonicalizerPass());
-  nested.nest("gpu.module").addPass(vorn::createCSEPass());
-  std::vector<vgp::PipelineStep> a = vgp::collectSteps(top);
-  std::vector<vgp::PipelineStep> b = vgp::collectSteps(nested);
-  std::vector<vgp::StepPair> pairs = vgp::alignSteps(a, b);
-  ASSERT_EQ(pairs.size(), 3u);
-  EXPECT_TRUE(pairs[0].a && pairs[0].b);
-  EXPECT_TRUE(pairs[1].a && !pairs[1].b); // removed before added
-  EXPECT_TRUE(!pairs[2].a && pairs[2].b);
 }
 
 } // namespace

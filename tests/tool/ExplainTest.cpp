@@ -2,12 +2,16 @@
 // building the pipeline at other values of the option.
 #include "ToolRun.h"
 
+#include "inspection/Explain.h"
+#include "inspection/ExplainJson.h"
+#include "inspection/PipelineJson.h"
+#include "inspection/TextFormat.h"
+
 #include "pass_options/Option.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "vorn/PassLibrary.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <ostream>
 #include <string>
@@ -18,176 +22,36 @@ namespace {
 
 using tool_tests::Captured;
 
-nlohmann::json explainJson(const std::string &pipeline, const std::string &option) {
-  Captured run = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Json,
-                                     tool_tests::Notes::Quiet);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  return nlohmann::json::parse(run.out);
-}
-
-using Reach = std::vector<std::pair<int, std::string>>; // (step, field)
-
-Reach reachedFields(const nlohmann::json &explanation) {
-  Reach reach;
-  for (const auto &field : explanation["fields"])
-    reach.emplace_back(field["step"].get<int>(), field["field"].get<std::string>());
-  return reach;
-}
-
-struct ReachCase {
-  const char *pipeline;
-  const char *option;
-  Reach fields;
-
-  friend void PrintTo(const ReachCase &c, std::ostream *os) {
-    *os << c.pipeline << " " << c.option;
-  }
-};
-
-class ExplainReachTest : public tool_tests::RegisteredPipelinesTest,
-                         public testing::WithParamInterface<ReachCase> {};
-
-// Every option of every pipeline, against where the builders are documented
-// to put it. No option chooses passes except the XeVM op level (below).
-TEST_P(ExplainReachTest, FindsEveryFieldTheOptionReachesAndNoOther) {
-  const ReachCase &c = GetParam();
-  nlohmann::json explanation = explainJson(c.pipeline, c.option);
-  EXPECT_EQ(reachedFields(explanation), c.fields);
-  EXPECT_FALSE(explanation["changesPasses"]);
-  EXPECT_FALSE(explanation["trials"].empty());
-}
-
 constexpr const char *kNvvm = "gpu-lower-to-nvvm-pipeline";
-constexpr const char *kRocdl = "gpu-lower-to-rocdl-pipeline{chip=gfx90a}";
 constexpr const char *kXevm = "gpu-lower-to-xevm-pipeline";
 
-INSTANTIATE_TEST_SUITE_P(
-    AllOptions, ExplainReachTest,
-    testing::Values(
-        ReachCase{kNvvm, "index-bitwidth", {{11, "indexTypeBitwidth"}, {14, "indexTypeBitwidth"}}},
-        ReachCase{kNvvm, "cubin-triple", {{8, "targetTriple"}}},
-        ReachCase{kNvvm, "cubin-chip", {{8, "targetChip"}}},
-        ReachCase{kNvvm, "cubin-features", {{8, "targetFeatures"}}},
-        ReachCase{kNvvm, "cubin-format", {{19, "outputFormat"}}},
-        ReachCase{kNvvm, "ptxas-cmd-options", {{8, "downstreamCompilerOptions"}}},
-        ReachCase{kNvvm, "opt-level", {{8, "optimizationLevel"}}},
-        ReachCase{kNvvm,
-                  "kernel-bare-ptr-calling-convention",
-                  {{14, "kernelBarePtrConvention"}, {18, "kernelBarePtrConvention"}}},
-        ReachCase{kNvvm, "host-bare-ptr-calling-convention", {{18, "hostBarePtrConvention"}}},
-        ReachCase{kNvvm, "allow-pattern-rollback", {{14, "enablePatternRollback"}}},
-        ReachCase{kRocdl, "index-bitwidth", {{10, "indexTypeBitwidth"}, {13, "indexTypeBitwidth"}}},
-        ReachCase{kRocdl, "triple", {{7, "targetTriple"}}},
-        ReachCase{kRocdl, "chip", {{1, "targetChip"}, {7, "targetChip"}, {13, "targetChip"}}},
-        ReachCase{"gpu-lower-to-rocdl-pipeline",
-                  "chip",
-                  {{1, "targetChip"}, {7, "targetChip"}, {13, "targetChip"}}},
-        ReachCase{kRocdl, "features", {{7, "targetFeatures"}}},
-        ReachCase{kRocdl, "binary-format", {{18, "outputFormat"}}},
-        ReachCase{kRocdl, "abi", {{7, "abiVersion"}}},
-        ReachCase{kRocdl, "wave64", {{7, "wave64Mode"}}},
-        ReachCase{kRocdl, "opt-level", {{7, "optimizationLevel"}}},
-        ReachCase{kRocdl, "rocdl-cmd-options", {{18, "downstreamCompilerOptions"}}},
-        ReachCase{kRocdl,
-                  "kernel-bare-ptr-calling-convention",
-                  {{13, "kernelBarePtrConvention"}, {17, "kernelBarePtrConvention"}}},
-        ReachCase{kRocdl, "host-bare-ptr-calling-convention", {{17, "hostBarePtrConvention"}}},
-        ReachCase{kXevm,
-                  "use-64bit-index",
-                  {{15, "indexTypeBitwidth"},
-                   {18, "indexTypeBitwidth"},
-                   {29, "is64BitIndex"},
-                   {30, "is64BitIndex"}}},
-        ReachCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-                  "use-64bit-index",
-                  {{9, "is64BitIndex"}, {10, "is64BitIndex"}}},
-        ReachCase{kXevm, "kernel-bare-ptr-calling-convention", {{37, "kernelBarePtrConvention"}}},
-        ReachCase{kXevm, "host-bare-ptr-calling-convention", {{37, "hostBarePtrConvention"}}},
-        ReachCase{kXevm, "binary-format", {{45, "outputFormat"}}},
-        ReachCase{kXevm, "xevm-module-matcher", {{3, "moduleMatcher"}}},
-        ReachCase{kXevm, "zebin-triple", {{3, "targetTriple"}}},
-        ReachCase{kXevm, "zebin-chip", {{3, "targetChip"}}},
-        ReachCase{kXevm, "opt-level", {{3, "optimizationLevel"}}},
-        ReachCase{kXevm,
-                  "igc-cmd-options",
-                  {{3, "downstreamCompilerOptions"}, {45, "downstreamCompilerOptions"}}},
-        ReachCase{kXevm, "unsupported-source-types", {{32, "sourceTypes"}}},
-        ReachCase{kXevm, "supported-target-types", {{31, "targetType"}, {32, "targetType"}}},
-        ReachCase{kXevm, "math-extend-extra-types", {{31, "extraTypes"}}}),
-    [](const testing::TestParamInfo<ReachCase> &info) {
-      // "gpu-lower-to-nvvm-pipeline" and "opt-level" -> "nvvm_opt_level"; a
-      // pipeline text with options adds "_given_options".
-      std::string pipeline = info.param.pipeline;
-      std::string name = pipeline.substr(13, pipeline.find("-pipeline") - 13) + "_" +
-                         info.param.option +
-                         (pipeline.find('{') == std::string::npos ? "" : "_given_options");
-      for (char &c : name)
-        if (c == '-')
-          c = '_';
-      return name;
-    });
+vgp::OptionExplanation explanationOf(const std::string &pipeline, const std::string &option) {
+  vgp::OptionExplanation explanation;
+  vgp::PipelineTextFailure failure;
+  EXPECT_TRUE(vgp::explainOption(pipeline, option, explanation, failure)) << failure.report();
+  return explanation;
+}
 
 class ExplainTest : public tool_tests::RegisteredPipelinesTest {};
 
-int stepsWithValue(const nlohmann::json &explanation, const std::string &value) {
-  for (const auto &trial : explanation["trials"])
-    if (trial["value"] == value)
-      return trial["steps"].get<int>();
-  return -1;
-}
-
-TEST_F(ExplainTest, OpLevelChoosesStagesAndTheDescriptionWordsRevealThem) {
-  nlohmann::json explanation = explainJson(kXevm, "xegpu-op-level");
-  EXPECT_TRUE(explanation["changesPasses"]);
-  EXPECT_EQ(explanation["steps"], 45);
-  EXPECT_EQ(stepsWithValue(explanation, "subgroup"), 37);
-  EXPECT_EQ(stepsWithValue(explanation, "lane"), 25);
-  EXPECT_EQ(stepsWithValue(explanation, "workgroup-probe1"), 25);
-  for (const auto &trial : explanation["trials"]) {
-    std::vector<int> without = trial["withoutSteps"];
-    std::vector<int> expected;
-    for (int step = 7; step <= (trial["value"] == "subgroup" ? 14 : 26); ++step)
-      expected.push_back(step);
-    EXPECT_EQ(without, expected) << trial["value"];
-    EXPECT_TRUE(trial["addedSteps"].empty());
+// Each format is its writer's form of the one result.
+TEST_F(ExplainTest, EachFormatWritesTheResult) {
+  const std::pair<const char *, const char *> requests[] = {
+      {kXevm, "xegpu-op-level"},
+      {"gpu-lower-to-rocdl-pipeline{chip=gfx90a}", "chip"},
+      {"gpu-lower-to-xevm-pipeline{math-extend-extra-types={{x y}, z}}", "math-extend-extra-types"},
+  };
+  for (const auto &[pipeline, option] : requests) {
+    vgp::OptionExplanation explanation = explanationOf(pipeline, option);
+    Captured json = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Json,
+                                        tool_tests::Notes::Quiet);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, vgp::dumpJson(vgp::explanationJson(explanation)) + "\n") << pipeline;
+    Captured text = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Text,
+                                        tool_tests::Notes::Quiet);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, vgp::explainText(explanation)) << pipeline;
   }
-  // The stages come and go whole: no paired step has other field values.
-  EXPECT_TRUE(explanation["fields"].empty()) << explanation["fields"].dump();
-}
-
-TEST_F(ExplainTest, StagesThatOnlyOtherValuesRunAreAddedAfterThePrefix) {
-  nlohmann::json explanation =
-      explainJson("gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", "xegpu-op-level");
-  EXPECT_TRUE(explanation["changesPasses"]);
-  for (const auto &trial : explanation["trials"]) {
-    if (trial["value"] != "workgroup" && trial["value"] != "subgroup") {
-      EXPECT_TRUE(trial["samePasses"]) << trial["value"];
-      continue;
-    }
-    const auto &added = trial["addedSteps"];
-    ASSERT_EQ(added.size(), trial["value"] == "workgroup" ? 20u : 12u);
-    for (size_t i = 0; i < added.size(); ++i) {
-      EXPECT_EQ(added[i]["after"], 6);
-      EXPECT_EQ(added[i]["step"], 7 + i);
-      EXPECT_EQ(added[i]["anchor"], "builtin.module/gpu.module");
-    }
-    EXPECT_EQ(added[0]["pass"], "xegpu-propagate-layout");
-  }
-}
-
-TEST_F(ExplainTest, ReportsTheFieldValuesOfEachValueTried) {
-  nlohmann::json explanation = explainJson("gpu-lower-to-nvvm-pipeline{opt-level=3}", "opt-level");
-  EXPECT_EQ(explanation["option"]["value"], "3");
-  EXPECT_EQ(explanation["option"]["type"], "int");
-  ASSERT_EQ(explanation["fields"].size(), 1u);
-  const auto &field = explanation["fields"][0];
-  EXPECT_EQ(field["anchor"], "builtin.module");
-  EXPECT_EQ(field["pass"], "gpu-nvvm-attach-target");
-  EXPECT_EQ(field["record"], "GpuNVVMAttachTargetOptions");
-  EXPECT_EQ(field["value"], 3);
-  EXPECT_EQ(field["trials"], nlohmann::json::parse(R"([{"value": "4", "fieldValue": 4},
-                                                       {"value": "5", "fieldValue": 5}])"));
 }
 
 TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
@@ -217,7 +81,7 @@ TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
   EXPECT_EQ(unknown.status, tool_tests::status(vgp::tool::Outcome::UsageError));
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "error: gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; "
-                         "'vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline' lists them\n");
+                         "did you mean 'cubin-chip'?\n");
 
   Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
                                           tool_tests::OutputFormat::Json);
@@ -254,22 +118,33 @@ protected:
 };
 
 TEST_F(ExplainAnyPipelineTest, DerivesTheReachFromTheBuilderAlone) {
-  nlohmann::json mode = explainJson("tool-test-probe-pipeline", "mode");
-  EXPECT_TRUE(mode["changesPasses"]);
-  EXPECT_EQ(stepsWithValue(mode, "fast"), 3);
-  EXPECT_EQ(stepsWithValue(mode, "careful-probe1"), 2);
-  EXPECT_TRUE(mode["fields"].empty());
+  vgp::OptionExplanation mode = explanationOf("tool-test-probe-pipeline", "mode");
+  EXPECT_TRUE(mode.changesPasses());
+  const vgp::ExplainTrial *fast = mode.findTrial(std::string("fast"));
+  const vgp::ExplainTrial *probe = mode.findTrial(std::string("careful-probe1"));
+  ASSERT_TRUE(fast && probe);
+  EXPECT_EQ(fast->steps, 3u);
+  ASSERT_EQ(fast->addedSteps.size(), 1u);
+  EXPECT_EQ(fast->addedSteps[0].after, 1u);
+  EXPECT_EQ(fast->addedSteps[0].step, 2u);
+  EXPECT_EQ(fast->addedSteps[0].anchorPath, "builtin.module/gpu.module");
+  EXPECT_EQ(fast->addedSteps[0].pass, "canonicalizer");
+  EXPECT_EQ(probe->steps, 2u);
+  EXPECT_TRUE(probe->samePasses());
+  EXPECT_TRUE(mode.fields.empty());
 
   // At the top of its range an integer is tried below its value.
-  nlohmann::json width = explainJson("tool-test-probe-pipeline", "width");
-  EXPECT_FALSE(width["changesPasses"]);
-  EXPECT_EQ(reachedFields(width), (Reach{{2, "indexTypeBitwidth"}}));
-  EXPECT_EQ(width["fields"][0]["trials"][0]["value"], "2147483645");
+  vgp::OptionExplanation width = explanationOf("tool-test-probe-pipeline", "width");
+  EXPECT_FALSE(width.changesPasses());
+  ASSERT_EQ(width.fields.size(), 1u);
+  EXPECT_EQ(width.fields[0].step, 2u);
+  EXPECT_EQ(width.fields[0].field, "index-type-bitwidth");
+  EXPECT_EQ(width.fields[0].trials[0].value, vgp::OptionValue(std::int64_t{2147483645}));
 
-  nlohmann::json unused = explainJson("tool-test-probe-pipeline", "unused");
-  EXPECT_FALSE(unused["changesPasses"]);
-  EXPECT_TRUE(unused["fields"].empty());
-  EXPECT_EQ(unused["trials"].size(), 1u);
+  vgp::OptionExplanation unused = explanationOf("tool-test-probe-pipeline", "unused");
+  EXPECT_FALSE(unused.changesPasses());
+  EXPECT_TRUE(unused.fields.empty());
+  EXPECT_EQ(unused.trials.size(), 1u);
 }
 
 } // namespace

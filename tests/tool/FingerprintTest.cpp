@@ -44,16 +44,16 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
       R"({"pass":"cse","constructor":"createCSEPass"},)"
       R"({"anchor":"gpu.module","passes":[{"pass":"convert-index-to-quor",)"
       R"("constructor":"createConvertIndexToQUORPass","record":"ConvertIndexToQUORPassOptions",)"
-      R"("fields":[{"name":"indexTypeBitwidth","value":-7}]}]},)"
+      R"("fields":[{"name":"index-type-bitwidth","value":-7}]}]},)"
       R"({"pass":"gpu-module-to-binary","constructor":"createGpuModuleToBinaryPass",)"
-      R"("record":"GpuModuleToBinaryPassOptions","fields":[{"name":"leadingString","value":""},)"
-      R"({"name":"stringList","value":["x","y z"]},)"
-      R"({"name":"downstreamCompilerOptions","value":"a\"b\\c"},)"
-      R"({"name":"outputFormat","value":"\u00ff\u000a"},)"
-      R"({"name":"trailingString","value":""}]}]})";
+      R"("record":"GpuModuleToBinaryPassOptions","fields":[{"name":"leading-string","value":""},)"
+      R"({"name":"string-list","value":["x","y z"]},)"
+      R"({"name":"downstream-compiler-options","value":"a\"b\\c"},)"
+      R"({"name":"output-format","value":"\u00ff\u000a"},)"
+      R"({"name":"trailing-string","value":""}]}]})";
   EXPECT_EQ(vgp::canonicalForm(manager), expected);
   EXPECT_EQ(vgp::fingerprint(manager),
-            "be1464f17d40308f171b7f5a0b72df73ee41fdbefd2a3bf35d8be3c22f7881bc");
+            "714073ec5ecf58ff86b6a94c01a06f94fd7df7bed498cd29a361db827690832f");
 }
 
 TEST(FingerprintTest, DigestsKnownBytes) {
@@ -88,15 +88,15 @@ TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
     const char *digest;
   } cases[] = {
       {"gpu-lower-to-nvvm-pipeline",
-       "03cbed3154ee7426fe09e4301fde3bc9fa6d01a486519a68db655b00b5cab3d7"},
+       "e28d1ac76bf5f5829e4f3395f1f4cead84a5955d6f3e8e602e0ddd854282bb7f"},
       {"gpu-lower-to-rocdl-pipeline",
-       "ed0657e9c733ed45d265bb63c0eb9ac0b17d90462fc958ddce00b34745cc1c9e"},
+       "9a870f428c0dc3e8d913adfd942598098cbed65c1e3c6a6e71e00f10fee7b14c"},
       {"gpu-lower-to-xevm-pipeline",
-       "c433dceb1344b8adc5c693fbb4fb86a4ed7cb273b166437e7664971049cdb311"},
+       "4708d63e95872b63620dabcd4256a2c59ff9b0e5e0583ce2f6b60ea22d427449"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-       "dd4c7de1be5c9e161bf16233b893b0f82b91e2948d2cd16d47e56b5c45ec8f53"},
+       "018a4cff6b63b83217c2cfb8b4692d1dab7b5d36a5589be83bf5e20a71288dc2"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-       "815f96b14a1ec9380eeba8a57b59b94c39b929aafe92ef1b1169f4083194c1e4"},
+       "3c318005f6e86ecde7a5d34d3cf70965082c42145e8b4b468deb8097d90e8849"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;

@@ -36,9 +36,9 @@ TEST(PassesCommand, ShowsOnePassWithItsFieldsTypesAndDefaults) {
   nlohmann::json pass = nlohmann::json::parse(run.out);
   EXPECT_EQ(pass["record"], "ConvertIndexToQUORPassOptions");
   ASSERT_EQ(pass["fields"].size(), 1u);
-  EXPECT_EQ(pass["fields"][0]["name"], "index-type-bitwidth");
-  EXPECT_EQ(pass["fields"][0]["field"], "indexTypeBitwidth");
-  EXPECT_EQ(pass["fields"][0]["type"], "int32");
+  // One name per field, the option name: no second spelling beside it.
+  EXPECT_EQ(pass["fields"][0],
+            nlohmann::json({{"name", "index-type-bitwidth"}, {"type", "int32"}, {"default", "0"}}));
 
   tool_tests::Captured text = passes("cse", tool_tests::OutputFormat::Text);
   ASSERT_EQ(text.status, 0);

@@ -166,7 +166,7 @@ struct OptionsKeyCase {
 class JsonOptionsKey : public tool_tests::RegisteredPipelinesTest,
                        public testing::WithParamInterface<OptionsKeyCase> {};
 
-// As the README documents it: the text as given, invalid UTF-8 replaced.
+// As docs/tool.md documents it: the text as given, invalid UTF-8 replaced.
 TEST_P(JsonOptionsKey, HoldsTheOptionTextWithInvalidUtf8Replaced) {
   const OptionsKeyCase &c = GetParam();
   Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{" + c.optionText + "}",

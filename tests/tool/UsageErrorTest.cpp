@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unknown pass or pipeline 'canonicaliser'; did you mean "
                   "'canonicalizer'?\n  canonicaliser\n  ^\n" +
                       tryCommand("build")},
+        UsageCase{"OptionName",
+                  {"explain", "gpu-lower-to-nvvm-pipeline", "cubin_chp"},
+                  "error: gpu-lower-to-nvvm-pipeline has no option 'cubin_chp'; did you mean "
+                  "'cubin-chip'?\n" +
+                      tryCommand("explain")},
         UsageCase{"FormatValue",
                   {"build", "cse", "--format=jsno"},
                   "error: unknown format 'jsno'; did you mean 'json'?\n" + tryCommand("build")},
@@ -131,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unknown pipeline 'nope'; 'vorn-gpu-pipelines list' shows the "
                   "registered ones\n" +
                       tryCommand("options")},
+        UsageCase{"OptionFarFromAny",
+                  {"explain", "gpu-lower-to-rocdl-pipeline{chip=gfx90a}", "speed"},
+                  "error: gpu-lower-to-rocdl-pipeline has no option 'speed'; 'vorn-gpu-pipelines "
+                  "options gpu-lower-to-rocdl-pipeline' lists them\n" +
+                      tryCommand("explain")},
         UsageCase{"HostileCommandQuoted",
                   {"\x1b[2Jbuild"},
                   "error: unknown command '\\x1b[2Jbuild'\n" + tryTool()},

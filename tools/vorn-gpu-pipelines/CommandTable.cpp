@@ -180,7 +180,7 @@ const CommandEntry kCommands[] = {
                    "NAME{field=value ...}.\n",
         .json = "{\"passes\": [{\"pass\", \"summary\", \"constructor\", \"record\"}]}; with NAME\n"
                 "{\"pass\", \"summary\", \"constructor\", \"record\",\n"
-                " \"fields\": [{\"name\", \"field\", \"type\", \"default\"}]}",
+                " \"fields\": [{\"name\", \"type\", \"default\"}]}",
         .examples = rowsOf(kPassesExamples),
         .run = runPasses,
     },

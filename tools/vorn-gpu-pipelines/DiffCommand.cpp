@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "inspection/PipelineDiff.h"
+#include "inspection/PipelineDiffJson.h"
 #include "inspection/TextFormat.h"
 
 namespace vgp {
@@ -18,10 +19,10 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json)
-    writeJson(out, result.json);
-  else if (!result.equal)
-    out << diffText(result.json, request.pipelines[0], request.pipelines[1]);
-  return result.equal ? Outcome::Success : Outcome::PipelinesDiffer;
+    writeJson(out, pipelineDiffJson(result));
+  else if (!result.equal())
+    out << diffText(result, request.pipelines[0], request.pipelines[1]);
+  return result.equal() ? Outcome::Success : Outcome::PipelinesDiffer;
 }
 
 } // namespace tool

@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "inspection/Explain.h"
+#include "inspection/ExplainJson.h"
 #include "inspection/TextFormat.h"
 
 namespace vgp {
@@ -18,15 +19,21 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
            "'vorn-gpu-pipelines list' shows them\n";
     return Outcome::UsageError;
   }
-  nlohmann::ordered_json explained;
+  OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
-    err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline
-        << "' lists them\n";
+    std::vector<std::string> names;
+    for (const OptionBase *option : pipeline.record->getOptions())
+      names.push_back(option->getOption()->ArgStr.str());
+    std::string suggestion = didYouMean(request.option, names);
+    err << "error: " << failure.message;
+    if (suggestion.empty())
+      err << "; 'vorn-gpu-pipelines options " << pipeline.pipeline << "' lists them";
+    err << suggestion << '\n';
     return Outcome::UsageError;
   }
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
-    writeJson(out, explained);
+    writeJson(out, explanationJson(explained));
   else
     out << explainText(explained);
   return Outcome::Success;

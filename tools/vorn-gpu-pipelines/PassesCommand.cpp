@@ -13,11 +13,10 @@ namespace tool {
 Outcome runPasses(const Request &request, std::ostream &out, std::ostream &err) {
   const bool json = request.format == OutputFormat::Json;
   if (request.pass.empty()) {
-    nlohmann::ordered_json library = passLibraryJson();
     if (json)
-      writeJson(out, library);
+      writeJson(out, passLibraryJson());
     else
-      out << passLibraryText(library);
+      out << passLibraryText(vorn::passInfos());
     return Outcome::Success;
   }
   const vorn::PassInfo *pass = vorn::lookupPassInfo(request.pass);
@@ -30,11 +29,10 @@ Outcome runPasses(const Request &request, std::ostream &out, std::ostream &err) 
         << (suggestion.empty() ? "; 'vorn-gpu-pipelines passes' lists them" : suggestion) << '\n';
     return Outcome::UsageError;
   }
-  nlohmann::ordered_json info = passInfoJson(*pass);
   if (json)
-    writeJson(out, info);
+    writeJson(out, passInfoJson(*pass));
   else
-    out << passInfoText(info);
+    out << passInfoText(*pass);
   return Outcome::Success;
 }
 

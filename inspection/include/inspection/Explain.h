@@ -7,23 +7,8 @@
 // show that the option chooses passes; paired steps whose fields differ show
 // the fields it reaches, with the values those fields receive.
 //
-// The result is the `explain --format=json` object:
-//
-//   {"pipeline": NAME, "options": TEXT,
-//    "option": {"name": ..., "type": ..., "value": ..., "description": ...},
-//    "steps": N, "changesPasses": BOOL,
-//    "trials": [{"value": ..., "steps": N, "samePasses": BOOL,
-//                "withoutSteps": [N...],
-//                "addedSteps": [{"after": N, "step": N, "anchor": ..., "pass": ...}]}],
-//    "fields": [{"step": N, "anchor": ..., "pass": ..., "record": ..., "field": ...,
-//                "value": FIELD_VALUE,
-//                "trials": [{"value": ..., "fieldValue": FIELD_VALUE}]}]}
-//
-// Option values ("value" of the option and of each trial) are option text,
-// as formatOptionValue writes them; "type" is the kind's name ("list<string>"
-// for a list, see optionTypeName); FIELD_VALUE is the value the record field
-// receives, as in fieldsJson. "after" is the number of the first build's
-// step that an added step follows (0: before every step).
+// The result is data (OptionExplanation); ExplainJson.h and TextFormat.h
+// write it.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_EXPLAIN_H
@@ -32,13 +17,100 @@
 #include "inspection/Export.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
+#include "inspection/PipelineSteps.h"
+#include "inspection/RecordFields.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace vgp {
+
+/// The option explained, as the pipeline text set it.
+struct ExplainedOption {
+  std::string name;
+  OptionKind kind = OptionKind::Bool;
+  OptionValue value;
+  std::string description;
+};
+
+/// A step that a trial build runs and the first build lacks.
+struct AddedStep {
+  /// The number of the first build's step it follows (0: before every step).
+  size_t after = 0;
+  /// Its number in the trial build.
+  size_t step = 0;
+  std::string anchorPath;
+  std::string pass;
+
+  friend bool operator==(const AddedStep &a, const AddedStep &b) {
+    return a.after == b.after && a.step == b.step && a.anchorPath == b.anchorPath &&
+           a.pass == b.pass;
+  }
+  friend bool operator!=(const AddedStep &a, const AddedStep &b) { return !(a == b); }
+};
+
+/// One more build, with the option at another value.
+struct ExplainTrial {
+  OptionValue value;
+  /// How many steps this build runs.
+  size_t steps = 0;
+  /// The first build's steps that this build lacks, ascending.
+  std::vector<size_t> withoutSteps;
+  std::vector<AddedStep> addedSteps;
+
+  bool samePasses() const { return withoutSteps.empty() && addedSteps.empty(); }
+};
+
+/// What a reached field receives in one trial that changes it.
+struct FieldTrial {
+  /// The option's value in that trial.
+  OptionValue value;
+  FieldValue fieldValue;
+};
+
+/// A record field of a step of the first build that some trial changes.
+struct ReachedField {
+  size_t step = 0;
+  std::string anchorPath;
+  std::string pass;
+  std::string record;
+  /// The member's name, as RecordField names it.
+  std::string field;
+  /// What the field holds in the first build.
+  FieldValue value;
+  /// The trials that change it, in the order they were built.
+  std::vector<FieldTrial> trials;
+};
+
+struct OptionExplanation {
+  /// As ReadPipeline gives them: the pipeline's name and its option text.
+  std::string pipeline;
+  std::string options;
+  ExplainedOption option;
+  /// How many steps the first build runs.
+  size_t steps = 0;
+  std::vector<ExplainTrial> trials;
+  /// In the order of the first build's steps, and of each step's fields.
+  std::vector<ReachedField> fields;
+
+  /// The trial that set the option to `value`, or null.
+  const ExplainTrial *findTrial(const OptionValue &value) const {
+    for (const ExplainTrial &trial : trials)
+      if (trial.value == value)
+        return &trial;
+    return nullptr;
+  }
+
+  /// Some trial runs other passes than the first build.
+  bool changesPasses() const {
+    for (const ExplainTrial &trial : trials)
+      if (!trial.samePasses())
+        return true;
+    return false;
+  }
+};
 
 /// The values explain tries besides `current`, for an option of `kind`
 /// whose description is `description`: each inside the kind's range and
@@ -46,16 +118,16 @@ namespace vgp {
 VGP_INSPECTION_API std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
                                                         std::string_view description);
 
-/// The `explain --format=json` object for one option of one named pipeline
-/// (text `NAME` or `NAME{...}`). False, with `failure` set, when the text
-/// does not read, is not one named pipeline, or names no such option.
+/// What one option of one named pipeline (text `NAME` or `NAME{...}`)
+/// reaches. False, with `failure` set, when the text does not read, is not
+/// one named pipeline, or names no such option.
 VGP_INSPECTION_API bool explainOption(std::string_view pipelineText, std::string_view option,
-                                      nlohmann::ordered_json &result, PipelineTextFailure &failure);
+                                      OptionExplanation &result, PipelineTextFailure &failure);
 
 /// The same for a pipeline read already (readPipeline), for callers that
 /// also want its notes without reading the text twice.
 VGP_INSPECTION_API bool explainOption(const ReadPipeline &pipeline, std::string_view option,
-                                      nlohmann::ordered_json &result, PipelineTextFailure &failure);
+                                      OptionExplanation &result, PipelineTextFailure &failure);
 
 /// A value as explain reports it: option text (formatOptionValue), but ""
 /// for the empty string and the bytes as they are when no option text can

@@ -7,8 +7,7 @@
 //                "constructor": "createGpuKernelOutliningPass", "record": ...}]}
 //
 //   {"pass": ..., "summary": ..., "constructor": ..., "record": ...,
-//    "fields": [{"name": "target-chip", "field": "targetChip",
-//                "type": "string", "default": "sm_75"}]}
+//    "fields": [{"name": "target-chip", "type": "string", "default": "sm_75"}]}
 //
 // "record" is "" for a pass without a record, which has no fields. "type" is
 // the field type's name (bool, int32, uint32, string, list<string>) and

@@ -6,23 +6,8 @@
 // equally long alignments the one that pairs the most alike steps wins.
 // Paired steps are then compared field by field.
 //
-// The result is JSON, the `diff --format=json` object:
-//
-//   {"equal": false, "removed": 1, "added": 0, "changed": 1,
-//    "steps": {"a": 23, "b": 22}, "nestingDiffers": false,
-//    "differences": [
-//      {"change": "removed", "a": STEP},
-//      {"change": "added", "b": STEP},
-//      {"change": "changed", "a": REF, "b": REF,
-//       "constructor": {"a": ..., "b": ...}, "record": {"a": ..., "b": ...},
-//       "fields": [{"name": ..., "a": VALUE, "b": VALUE}]}]}
-//
-// "removed", "added" and "changed" count the differences of each kind;
-// "steps" counts the steps of each pipeline. STEP
-// is stepJson, REF its "step", "anchor" and "pass"; "constructor" and
-// "record" appear only when they differ; a field one side lacks is null on
-// that side. "nestingDiffers": the steps agree but their grouping into
-// nested managers does not (one nested manager in A where B has two).
+// The result is data (PipelineDiffResult); PipelineDiffJson.h and
+// TextFormat.h write it.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PIPELINEDIFF_H
@@ -30,11 +15,13 @@
 
 #include "inspection/Export.h"
 #include "inspection/PipelineSteps.h"
+#include "inspection/RecordFields.h"
 
 #include "vorn/PassManager.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vgp {
@@ -53,10 +40,53 @@ struct StepPair {
 VGP_INSPECTION_API std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
                                                     const std::vector<PipelineStep> &b);
 
+/// A record field whose value differs between paired steps; empty on the
+/// side whose record lacks the field.
+struct FieldDifference {
+  std::string name;
+  std::optional<FieldValue> a;
+  std::optional<FieldValue> b;
+};
+
+struct StepDifference {
+  enum class Change {
+    /// A step only A runs.
+    Removed,
+    /// A step only B runs.
+    Added,
+    /// Paired steps whose constructor, record or fields differ.
+    Changed,
+  };
+  Change change = Change::Changed;
+  /// A's step: set unless Added.
+  std::optional<PipelineStep> a;
+  /// B's step: set unless Removed.
+  std::optional<PipelineStep> b;
+  /// Changed: the fields that differ, A's fields in their order, then those
+  /// only B has.
+  std::vector<FieldDifference> fields;
+
+  bool constructorDiffers() const { return a && b && a->constructor != b->constructor; }
+  bool recordDiffers() const { return a && b && a->record != b->record; }
+};
+
 struct PipelineDiffResult {
-  bool equal;
-  /// The object described above.
-  nlohmann::ordered_json json;
+  /// How many steps each pipeline runs.
+  size_t stepsA = 0;
+  size_t stepsB = 0;
+  /// In the order of the alignment.
+  std::vector<StepDifference> differences;
+  /// The steps agree but their grouping into nested managers does not (one
+  /// nested manager in A where B has two).
+  bool nestingDiffers = false;
+
+  bool equal() const { return differences.empty() && !nestingDiffers; }
+  size_t count(StepDifference::Change change) const {
+    size_t counted = 0;
+    for (const StepDifference &difference : differences)
+      counted += difference.change == change;
+    return counted;
+  }
 };
 
 VGP_INSPECTION_API PipelineDiffResult diffPipelines(const vorn::OpPassManager &a,

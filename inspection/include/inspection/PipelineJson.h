@@ -7,13 +7,13 @@
 //      {"pass": "cse", "constructor": "createCSEPass"},
 //      {"pass": "convert-index-to-quor", "constructor": "createConvertIndexToQUORPass",
 //       "record": "ConvertIndexToQUORPassOptions",
-//       "fields": [{"name": "indexTypeBitwidth", "value": 64}]},
+//       "fields": [{"name": "index-type-bitwidth", "value": 64}]},
 //      {"anchor": "gpu.module", "passes": [...]}]}
 //
-// "record" and "fields" appear only for passes built with a record. Field
-// values are JSON booleans, numbers, strings or arrays of strings. Strings
-// hold the bytes as they are; dumpJson replaces invalid UTF-8, so any bytes
-// give valid JSON.
+// "record" and "fields" appear only for passes built with a record; a
+// field's name is its option name in pipeline text. Field values are JSON
+// booleans, numbers, strings or arrays of strings. Strings hold the bytes as
+// they are; dumpJson replaces invalid UTF-8, so any bytes give valid JSON.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PIPELINEJSON_H
@@ -21,6 +21,8 @@
 
 #include "inspection/Export.h"
 #include "inspection/PipelineReading.h"
+#include "inspection/PipelineSteps.h"
+#include "inspection/RecordFields.h"
 
 #include "vorn/Pass.h"
 #include "vorn/PassManager.h"
@@ -28,14 +30,25 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace vgp {
 
-/// The record fields of `pass` as [{"name": ..., "value": ...}, ...].
+/// A field value as a JSON boolean, number, string or array of strings.
+VGP_INSPECTION_API nlohmann::ordered_json fieldValueJson(const FieldValue &value);
+
+/// Record fields as [{"name": ..., "value": ...}, ...].
+VGP_INSPECTION_API nlohmann::ordered_json fieldsJson(const std::vector<RecordField> &fields);
+
+/// The record fields of `pass` (recordFields) likewise.
 VGP_INSPECTION_API nlohmann::ordered_json fieldsJson(const vorn::Pass &pass);
 
 /// One pass: "pass", "constructor" and, with a record, "record" and "fields".
 VGP_INSPECTION_API nlohmann::ordered_json passJson(const vorn::Pass &pass);
+
+/// One step: {"step", "anchor", "pass", "constructor"} and, with a record,
+/// "record" and "fields".
+VGP_INSPECTION_API nlohmann::ordered_json stepJson(const PipelineStep &step);
 
 /// {"anchor": ..., "passes": [...]}, nested managers as nested objects. The
 /// canonical form (Fingerprint.h) is this tree, serialised compactly.

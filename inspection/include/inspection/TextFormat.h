@@ -8,11 +8,15 @@
 #ifndef VGP_INSPECTION_TEXTFORMAT_H
 #define VGP_INSPECTION_TEXTFORMAT_H
 
+#include "inspection/Explain.h"
 #include "inspection/Export.h"
 #include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
+#include "inspection/PipelineDiff.h"
+#include "inspection/RecordFields.h"
 
-#include <nlohmann/json.hpp>
+#include "quor/ArrayRef.h"
+#include "vorn/PassRegistry.h"
 
 #include <cstddef>
 #include <string>
@@ -28,9 +32,8 @@ VGP_INSPECTION_API std::string quotedText(std::string_view text);
 /// empty string or an option without an initial value.
 VGP_INSPECTION_API std::string initialValueText(const OptionInfo &option);
 
-/// A JSON field value (boolean, number, string, array of strings) as a
-/// record prints it; '' for the empty string, (none) for null.
-VGP_INSPECTION_API std::string fieldValueText(const nlohmann::ordered_json &value);
+/// A field value as a record prints it; '' for the empty string.
+VGP_INSPECTION_API std::string fieldValueText(const FieldValue &value);
 
 /// "7", "7-14" or "7-14, 20": ascending numbers with runs shortened.
 VGP_INSPECTION_API std::string stepRanges(const std::vector<size_t> &numbers);
@@ -42,19 +45,19 @@ VGP_INSPECTION_API std::string noteText(const OptionNote &note);
 /// its description indented on the next line.
 VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &options);
 
-/// The text form of a diff object (PipelineDiff.h) of the pipeline texts
-/// `textA` and `textB`: a header per side, a line per difference, counts.
-VGP_INSPECTION_API std::string diffText(const nlohmann::ordered_json &diff, std::string_view textA,
+/// The text form of a diff of the pipeline texts `textA` and `textB`: a
+/// header per side, a line per difference, counts.
+VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                                         std::string_view textB);
 
-/// The text forms of the pass library objects (PassLibraryJson.h): per pass
-/// its name, then summary, constructor and record indented; for one pass
-/// also each field as "name (type, default: value)".
-VGP_INSPECTION_API std::string passLibraryText(const nlohmann::ordered_json &library);
-VGP_INSPECTION_API std::string passInfoText(const nlohmann::ordered_json &pass);
+/// The pass library as text: per pass its name, then summary, constructor
+/// and record indented; for one pass also each field as
+/// "name (type, default: value)".
+VGP_INSPECTION_API std::string passLibraryText(quor::ArrayRef<vorn::PassInfo> passes);
+VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);
 
-/// The text form of an explain object (Explain.h).
-VGP_INSPECTION_API std::string explainText(const nlohmann::ordered_json &explain);
+/// The text form of what one option reaches.
+VGP_INSPECTION_API std::string explainText(const OptionExplanation &explanation);
 
 } // namespace vgp
 

@@ -1,6 +1,7 @@
 //===- PassManagerPrinter.cpp - Pipelines and records as text -------------===//
 #include "vorn/PassManagerPrinter.h"
 
+#include "KebabCase.h"
 #include "vorn/PassOptions.h"
 
 #include <optional>
@@ -11,14 +12,11 @@ namespace vorn {
 
 namespace {
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-/// Writes each field as `kebab-name=value`, one space between. Given an
+/// Writes each field as `name=value`, one space between. Given an
 /// `onField`, it instead hands over each field's value text on its own.
 class FieldTextPrinter final : public PassFieldVisitor {
 public:
-  using FieldTextHandler = quor::function_ref<void(StringRef fieldName, StringRef valueText)>;
+  using FieldTextHandler = quor::function_ref<void(StringRef name, StringRef valueText)>;
 
   explicit FieldTextPrinter(quor::raw_ostream &os) : os(os) {}
   FieldTextPrinter(quor::raw_ostream &valueStream, std::string &valueText, FieldTextHandler onField)
@@ -47,7 +45,7 @@ private:
     if (!first)
       os << ' ';
     first = false;
-    return os << toKebabCase(name) << '=';
+    return os << name << '=';
   }
 
   void handOverPendingField() {
@@ -99,15 +97,9 @@ std::string toKebabCase(StringRef camelCase) {
   std::string kebab;
   kebab.reserve(camelCase.size() + 4);
   for (size_t i = 0; i < camelCase.size(); ++i) {
-    char c = camelCase[i];
-    if (isUpper(c) && i > 0) {
-      bool afterWord = isLowerOrDigit(camelCase[i - 1]);
-      bool endsAcronym = isUpper(camelCase[i - 1]) && i + 1 < camelCase.size() &&
-                         camelCase[i + 1] >= 'a' && camelCase[i + 1] <= 'z';
-      if (afterWord || endsAcronym)
-        kebab += '-';
-    }
-    kebab += isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+    if (detail::startsKebabWord(camelCase.data(), camelCase.size(), i))
+      kebab += '-';
+    kebab += detail::toLowerAscii(camelCase[i]);
   }
   return kebab;
 }
@@ -117,8 +109,8 @@ void printPassFields(const Pass &pass, quor::raw_ostream &os) {
   pass.walkFields(printer);
 }
 
-void forEachPassFieldText(
-    const Pass &pass, quor::function_ref<void(StringRef fieldName, StringRef valueText)> onField) {
+void forEachPassFieldText(const Pass &pass,
+                          quor::function_ref<void(StringRef name, StringRef valueText)> onField) {
   std::string valueText;
   quor::raw_string_ostream valueStream(valueText);
   FieldTextPrinter printer(valueStream, valueText, onField);

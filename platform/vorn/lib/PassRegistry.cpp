@@ -1,8 +1,8 @@
 //===- PassRegistry.cpp - Every pass of the pass library by name ----------===//
 //
-// An entry knows only its summary and how to call its constructor; names,
-// record and fields are read off a pass made with the record's defaults, so
-// that the pass library and its record tables stay the one source of them.
+// Each entry is made from its row of PassTable.def, the rows the pass
+// library's constructors are made from: names, summary, record and field
+// types come from the row, defaults from the pass the constructor makes.
 // Option text is read by a PassOptions whose options write straight into a
 // record's fields, so passes take option text exactly as pipelines do.
 //
@@ -10,7 +10,7 @@
 #include "vorn/PassRegistry.h"
 
 #include "OptionTextScanner.h"
-#include "RecordFieldTables.h"
+#include "PassTable.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassOptions.h"
@@ -161,96 +161,63 @@ std::unique_ptr<Pass> createWithFields(const PassInfo &info, StringRef text,
   return Create(std::move(record));
 }
 
-template <auto Create> PassInfo plain(StringRef summary) {
-  return PassInfo(summary, {&createPlain<Create>, &createPlainFromText<Create>});
+/// A row's facts, as the registry keeps them.
+struct PassRow {
+  StringRef name;
+  StringRef constructorName;
+  StringRef summary;
+};
+
+template <typename Value> constexpr PassFieldType fieldTypeOf() {
+  if constexpr (std::is_same_v<Value, bool>)
+    return PassFieldType::Bool;
+  else if constexpr (std::is_same_v<Value, int32_t>)
+    return PassFieldType::Int32;
+  else if constexpr (std::is_same_v<Value, uint32_t>)
+    return PassFieldType::UInt32;
+  else if constexpr (std::is_same_v<Value, std::string>)
+    return PassFieldType::String;
+  else {
+    static_assert(std::is_same_v<Value, detail::RecordStringList>, "a field type of its own");
+    return PassFieldType::StringList;
+  }
 }
 
-template <typename Record, auto Create> PassInfo withRecord(StringRef summary) {
-  return PassInfo(summary,
+/// Each field of `Record` with its type from the field table and its default
+/// as the pass with the record's defaults prints it.
+template <typename Record, auto Create> std::vector<PassFieldInfo> describeFields() {
+  std::vector<PassFieldInfo> fields;
+  for (const detail::RecordField<Record> &field : detail::RecordFields<Record>::fields) {
+    PassFieldType type = std::visit(
+        [](auto member) { return fieldTypeOf<typename MemberValue<decltype(member)>::type>(); },
+        field.member);
+    fields.push_back(PassFieldInfo{field.name.str().str(), type, std::string()});
+  }
+  size_t index = 0;
+  forEachPassFieldText(*Create(Record()), [&](StringRef, StringRef valueText) {
+    fields[index++].defaultText = valueText.str();
+  });
+  return fields;
+}
+
+template <auto Create> PassInfo plain(const PassRow &row) {
+  return PassInfo(row.name, row.summary, row.constructorName, StringRef(), {},
+                  {&createPlain<Create>, &createPlainFromText<Create>});
+}
+
+template <typename Record, auto Create>
+PassInfo withRecord(const PassRow &row, StringRef recordName) {
+  return PassInfo(row.name, row.summary, row.constructorName, recordName,
+                  describeFields<Record, Create>(),
                   {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>});
 }
 
-/// Records each field's declared name and type.
-class FieldTypeRecorder final : public PassFieldVisitor {
-public:
-  explicit FieldTypeRecorder(std::vector<PassFieldInfo> &fields) : fields(fields) {}
-
-  void visitField(StringRef name, bool) override { add(name, PassFieldType::Bool); }
-  void visitField(StringRef name, int32_t) override { add(name, PassFieldType::Int32); }
-  void visitField(StringRef name, uint32_t) override { add(name, PassFieldType::UInt32); }
-  void visitField(StringRef name, StringRef) override { add(name, PassFieldType::String); }
-  void visitField(StringRef name, quor::ArrayRef<std::string>) override {
-    add(name, PassFieldType::StringList);
-  }
-
-private:
-  void add(StringRef name, PassFieldType type) {
-    fields.push_back(PassFieldInfo{toKebabCase(name), name, type, std::string()});
-  }
-  std::vector<PassFieldInfo> &fields;
-};
-
 std::vector<PassInfo> buildRegistry() {
   std::vector<PassInfo> passes = {
-      plain<createArithToQUORConversionPass>("Lowers arith operations to QUOR operations."),
-      plain<createCSEPass>("Removes common subexpressions."),
-      plain<createCanonicalizerPass>("Rewrites operations into their canonical forms."),
-      plain<createConvertFuncToQUORPass>("Lowers functions and calls to QUOR."),
-      plain<createConvertMathToQUORPass>("Lowers math operations to QUOR intrinsics."),
-      plain<createConvertMathToXeVM>("Lowers math operations to XeVM operations."),
-      plain<createConvertNVGPUToNVVMPass>("Lowers NVGPU operations to NVVM operations."),
-      plain<createConvertNVVMToQUORPass>("Lowers NVVM operations that have a QUOR form."),
-      plain<createConvertToQUORPass>("Lowers every dialect that offers a QUOR lowering."),
-      plain<createConvertVectorToQUORPass>("Lowers vector operations to QUOR."),
-      plain<createConvertXeVMToQUORPass>("Lowers XeVM operations to QUOR calls."),
-      plain<createGpuAsyncRegionPass>("Makes GPU operations in a region asynchronous."),
-      plain<createGpuKernelOutliningPass>("Moves GPU launch bodies into kernel functions."),
-      plain<createLoopInvariantCodeMotionPass>("Hoists loop-invariant operations out of loops."),
-      plain<createLowerAffinePass>("Lowers affine operations to arith and scf."),
-      plain<createReconcileUnrealizedCastsPass>("Folds chains of unrealized casts away."),
-      plain<createSCFToControlFlowPass>("Lowers structured control flow to branches."),
-      plain<memref::createExpandStridedMetadataPass>(
-          "Splits strided memref metadata into plain values."),
-      plain<xegpu::createXeGPUBlocking>("Splits XeGPU operations into hardware-sized blocks."),
-      plain<xegpu::createXeGPUPeepHoleOptimizer>("Applies local XeGPU rewrites."),
-      plain<xegpu::createXeGPUSgToLaneDistribute>(
-          "Distributes subgroup XeGPU operations to lanes."),
-      plain<xegpu::createXeGPUVectorLinearize>("Flattens multi-dimensional vectors for XeGPU."),
-      plain<xegpu::createXeGPUWgToSgDistribute>(
-          "Distributes workgroup XeGPU operations to subgroups."),
-      withRecord<VectorTransferToSCFOptions, createConvertVectorToSCFPass>(
-          "Lowers vector transfers to scf loops."),
-      withRecord<ConvertIndexToQUORPassOptions, createConvertIndexToQUORPass>(
-          "Lowers index operations to integers of a given width."),
-      withRecord<GpuToQUORConversionPassOptions, createGpuToQUORConversionPass>(
-          "Lowers host-side GPU operations to runtime calls."),
-      withRecord<GpuModuleToBinaryPassOptions, createGpuModuleToBinaryPass>(
-          "Serializes GPU modules into binaries."),
-      withRecord<GpuNVVMAttachTargetOptions, createGpuNVVMAttachTarget>(
-          "Attaches an NVVM target to GPU modules."),
-      withRecord<ConvertGpuOpsToNVVMOpsOptions, createConvertGpuOpsToNVVMOps>(
-          "Lowers GPU device operations to NVVM."),
-      withRecord<GpuROCDLAttachTargetOptions, createGpuROCDLAttachTarget>(
-          "Attaches a ROCDL target to GPU modules."),
-      withRecord<ConvertGpuOpsToROCDLOpsOptions, createConvertGpuOpsToROCDLOps>(
-          "Lowers GPU device operations to ROCDL."),
-      withRecord<ConvertAMDGPUToROCDLPassOptions, createConvertAMDGPUToROCDLPass>(
-          "Lowers AMDGPU operations to ROCDL for a chip."),
-      withRecord<GpuXeVMAttachTargetOptions, createGpuXeVMAttachTarget>(
-          "Attaches an XeVM target to GPU modules."),
-      withRecord<ConvertXeGPUToXeVMPassOptions, createConvertXeGPUToXeVMPass>(
-          "Lowers XeGPU operations to XeVM."),
-      withRecord<ConvertGpuOpsToQUORSPVOpsOptions, createConvertGpuOpsToQUORSPVOps>(
-          "Lowers GPU device operations to QUOR SPIR-V operations."),
-      withRecord<xegpu::XeGPUPropagateLayoutOptions, xegpu::createXeGPUPropagateLayout>(
-          "Propagates XeGPU layouts through the operations."),
-      withRecord<arith::ArithExpandOpsPassOptions, arith::createArithExpandOpsPass>(
-          "Expands arith operations that targets lack into simpler ones."),
-      withRecord<arith::ArithEmulateUnsupportedFloatsOptions,
-                 arith::createArithEmulateUnsupportedFloats>(
-          "Computes unsupported float types in a wider type."),
-      withRecord<math::MathExtendToSupportedTypesOptions, math::createMathExtendToSupportedTypes>(
-          "Extends math operands to types the target supports."),
+#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY) plain<CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}),
+#define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
+  withRecord<RECORD, CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}, detail::unqualifiedName(#RECORD)),
+#include "PassTable.def"
   };
   std::sort(passes.begin(), passes.end(),
             [](const PassInfo &a, const PassInfo &b) { return a.getName() < b.getName(); });
@@ -282,19 +249,11 @@ StringRef getPassFieldTypeName(PassFieldType type) {
   return "";
 }
 
-PassInfo::PassInfo(StringRef summary, detail::PassFactory factory)
-    : summary(summary), factory(factory) {
-  std::unique_ptr<Pass> pass = factory.createDefault();
-  name = pass->getArgument();
-  constructorName = pass->getConstructorName();
-  recordName = pass->getRecordName();
-  FieldTypeRecorder recorder(fields);
-  pass->walkFields(recorder);
-  size_t index = 0;
-  forEachPassFieldText(*pass, [&](StringRef, StringRef valueText) {
-    fields[index++].defaultText = valueText.str();
-  });
-}
+PassInfo::PassInfo(StringRef name, StringRef summary, StringRef constructorName,
+                   StringRef recordName, std::vector<PassFieldInfo> fields,
+                   detail::PassFactory factory)
+    : name(name), summary(summary), constructorName(constructorName), recordName(recordName),
+      fields(std::move(fields)), factory(factory) {}
 
 const PassInfo *lookupPassInfo(StringRef name) {
   const std::vector<PassInfo> &passes = registry();

@@ -12,7 +12,9 @@
 
 namespace vorn {
 
-/// Receives the fields of a pass's option record, in declaration order.
+/// Receives the fields of a pass's option record, in declaration order, each
+/// under its option name: the kebab-case name that pipeline text uses
+/// (`target-chip`).
 class VORN_API PassFieldVisitor {
 public:
   virtual ~PassFieldVisitor();

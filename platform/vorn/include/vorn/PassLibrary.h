@@ -7,6 +7,12 @@
 // the like are settings of the pass library that no pipeline sets; their
 // names claim no more than their place in the record.
 //
+// A pass is declared here and stated once in the pass table
+// (lib/PassTable.def): its textual name, summary, record and fields. Its
+// constructor, its field walk and its pass-registry entry are made from that
+// row; a field's name on every surface is its member's name in kebab case
+// (`targetChip` is `target-chip`).
+//
 //===----------------------------------------------------------------------===//
 #ifndef VORN_PASSLIBRARY_H
 #define VORN_PASSLIBRARY_H

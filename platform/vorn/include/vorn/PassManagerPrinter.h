@@ -31,12 +31,13 @@ VORN_API void printPassManager(const OpPassManager &manager, quor::raw_ostream &
 VORN_API void printPassFields(const Pass &pass, quor::raw_ostream &os);
 
 /// Calls `onField` with each field of the pass's record, in declaration
-/// order: the field's name as declared and its value as option text writes it
+/// order: the field's option name and its value as option text writes it
 /// after `name=` (the form printPassFields uses).
 VORN_API void forEachPassFieldText(
     const Pass &pass,
-    quor::function_ref<void(quor::StringRef fieldName, quor::StringRef valueText)> onField);
+    quor::function_ref<void(quor::StringRef name, quor::StringRef valueText)> onField);
 
+/// The rule by which a record member's name becomes its option name:
 /// `targetChip` -> `target-chip`, `is64BitIndex` -> `is64-bit-index`.
 VORN_API std::string toKebabCase(quor::StringRef camelCase);
 

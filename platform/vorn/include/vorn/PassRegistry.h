@@ -32,11 +32,9 @@ VORN_API quor::StringRef getPassFieldTypeName(PassFieldType type);
 
 /// One field of a pass's record, as an option of the pass.
 struct PassFieldInfo {
-  /// The option name, in kebab case: `target-chip`.
+  /// The option name, in kebab case, as walking, pipeline text and JSON
+  /// name the field: `target-chip`.
   std::string name;
-  /// The member's name as the record declares it and as walking (and so
-  /// JSON) names it: `targetChip`.
-  quor::StringRef fieldName;
   PassFieldType type;
   /// The record's default as option text writes it after `name=`: `sm_75`,
   /// `true`, `{}` for an empty list.
@@ -60,7 +58,11 @@ struct PassFactory {
 /// One pass of the pass library.
 class VORN_API PassInfo {
 public:
-  PassInfo(quor::StringRef summary, detail::PassFactory factory);
+  /// Made by the registry from the pass library's table; the names must
+  /// refer to constant storage.
+  PassInfo(quor::StringRef name, quor::StringRef summary, quor::StringRef constructorName,
+           quor::StringRef recordName, std::vector<PassFieldInfo> fields,
+           detail::PassFactory factory);
 
   /// The textual name: `gpu-kernel-outlining`.
   quor::StringRef getName() const { return name; }

@@ -1,0 +1,64 @@
+//===- PipelineDiffJson.cpp - Two built pipelines compared, as JSON -------===//
+#include "inspection/PipelineDiffJson.h"
+
+#include "inspection/PipelineJson.h"
+
+#include <utility>
+
+using nlohmann::ordered_json;
+
+namespace vgp {
+
+namespace {
+
+using Change = StepDifference::Change;
+
+ordered_json stepReference(const PipelineStep &step) {
+  return {{"step", step.number}, {"anchor", step.anchorPath}, {"pass", step.pass}};
+}
+
+ordered_json optionalFieldJson(const std::optional<FieldValue> &value) {
+  return value ? fieldValueJson(*value) : ordered_json(nullptr);
+}
+
+ordered_json differenceJson(const StepDifference &difference) {
+  switch (difference.change) {
+  case Change::Removed:
+    return {{"change", "removed"}, {"a", stepJson(*difference.a)}};
+  case Change::Added:
+    return {{"change", "added"}, {"b", stepJson(*difference.b)}};
+  case Change::Changed:
+    break;
+  }
+  const PipelineStep &a = *difference.a;
+  const PipelineStep &b = *difference.b;
+  ordered_json entry = {{"change", "changed"}, {"a", stepReference(a)}, {"b", stepReference(b)}};
+  if (difference.constructorDiffers())
+    entry["constructor"] = {{"a", a.constructor}, {"b", b.constructor}};
+  if (difference.recordDiffers())
+    entry["record"] = {{"a", a.record}, {"b", b.record}};
+  ordered_json fields = ordered_json::array();
+  for (const FieldDifference &field : difference.fields)
+    fields.push_back({{"name", field.name},
+                      {"a", optionalFieldJson(field.a)},
+                      {"b", optionalFieldJson(field.b)}});
+  entry["fields"] = std::move(fields);
+  return entry;
+}
+
+} // namespace
+
+ordered_json pipelineDiffJson(const PipelineDiffResult &diff) {
+  ordered_json differences = ordered_json::array();
+  for (const StepDifference &difference : diff.differences)
+    differences.push_back(differenceJson(difference));
+  return {{"equal", diff.equal()},
+          {"removed", diff.count(Change::Removed)},
+          {"added", diff.count(Change::Added)},
+          {"changed", diff.count(Change::Changed)},
+          {"steps", {{"a", diff.stepsA}, {"b", diff.stepsB}}},
+          {"nestingDiffers", diff.nestingDiffers},
+          {"differences", std::move(differences)}};
+}
+
+} // namespace vgp

@@ -1,0 +1,35 @@
+"""Every C++ example of the given Markdown files is an excerpt of one source file that is built,
+so that the examples are compiled (and run) where that source is.
+
+usage: check_excerpts.py SOURCE FILE.md...
+"""
+
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from markdown_blocks import fenced_blocks  # noqa: E402
+
+
+def main(arguments) -> int:
+    source_path, *documents = (Path(argument) for argument in arguments)
+    source = source_path.read_text(encoding="utf-8")
+    checked, failures = 0, 0
+    for document in documents:
+        for block in fenced_blocks(document):
+            if block.info[:1] != ["cpp"]:
+                continue
+            checked += 1
+            # Whole lines of the source, not the tail of one.
+            if "\n" + "\n".join(block.lines) + "\n" not in "\n" + source:
+                failures += 1
+                print(f"{document}:{block.first_line}: this example is not in {source_path}")
+    if checked == 0:
+        print(f"no C++ examples in {', '.join(map(str, documents))}")
+        return 1
+    print(f"excerpts: {checked} C++ examples checked against {source_path}, {failures} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
