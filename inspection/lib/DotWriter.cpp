@@ -26,10 +26,13 @@ const char *markStyle(DotMark mark) {
 
 } // namespace
 
-DotWriter::DotWriter(std::string_view title) {
+DotWriter::DotWriter(const std::vector<std::string> &titleLines) {
+  std::string title;
+  for (const std::string &line : titleLines)
+    title += (title.empty() ? "" : "\\n") + dotEscaped(line);
   text = "digraph pipeline {\n"
          "  graph [label=\"" +
-         dotEscaped(title) +
+         title +
          "\", labelloc=t, fontname=\"Helvetica\", fontsize=14, rankdir=TB, nodesep=0.3, "
          "ranksep=0.25];\n"
          "  node [shape=box, style=\"rounded,filled\", fontname=\"Helvetica\", fontsize=10];\n"

@@ -21,7 +21,8 @@ enum class DotMark { Plain, Removed, Added, Changed, Unchanged };
 
 class DotWriter {
 public:
-  explicit DotWriter(std::string_view title);
+  /// A graph with `titleLines` above it, one under the other.
+  explicit DotWriter(const std::vector<std::string> &titleLines);
 
   /// Starts a cluster inside the current one (or at the top).
   void openCluster(std::string_view anchor);

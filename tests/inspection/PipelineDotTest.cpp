@@ -3,6 +3,9 @@
 // printable text whatever the option text held.
 #include "inspection/PipelineDot.h"
 
+#include "inspection/PipelineDiff.h"
+#include "inspection/PipelineSteps.h"
+
 #include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
 
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -183,5 +187,73 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"Utf8Letters", "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
                     EscapeCase{"BracesAndAngles", "{a|<b>}", "{a|<b>}"}),
     vgp_catalogue::CaseName());
+
+} // namespace
+
+namespace {
+
+/// The heading of every step box of `dot`, in the order they are drawn.
+std::vector<std::string> stepHeadings(const std::string &dot) {
+  std::vector<std::string> headings;
+  for (size_t number = 1;; ++number) {
+    std::string label = labelOf(dot, "step" + std::to_string(number));
+    if (label.empty())
+      return headings;
+    headings.push_back(label.substr(0, label.find("\\l")));
+  }
+}
+
+TEST(DiffDot, MarksEachDifferenceTheDiffFindsAndDrawsTheRestPlain) {
+  vgp::registerGpuPipelines();
+  std::unique_ptr<vorn::OpPassManager> a = built("gpu-lower-to-xevm-pipeline");
+  std::unique_ptr<vorn::OpPassManager> b =
+      built("gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup zebin-chip=pvc}");
+  ASSERT_TRUE(a && b);
+  vgp::PipelineDiffResult diff = vgp::diffPipelines(*a, *b);
+  std::vector<vgp::PipelineStep> stepsA = vgp::collectSteps(*a), stepsB = vgp::collectSteps(*b);
+  std::string dot = vgp::diffDot(diff, stepsA, stepsB, "A text", "B text");
+
+  std::vector<std::string> headings = stepHeadings(dot);
+  EXPECT_EQ(headings.size(), vgp::alignSteps(stepsA, stepsB).size());
+  using Change = vgp::StepDifference::Change;
+  ASSERT_GT(diff.count(Change::Removed), 0u);
+  ASSERT_GT(diff.count(Change::Changed), 0u);
+  size_t removed = 0, added = 0, changed = 0, plain = 0;
+  for (const std::string &heading : headings) {
+    removed += heading.rfind("- A", 0) == 0;
+    added += heading.rfind("+ B", 0) == 0;
+    changed += heading.rfind("~ A", 0) == 0;
+    plain += heading.rfind("A", 0) == 0;
+  }
+  EXPECT_EQ(removed, diff.count(Change::Removed));
+  EXPECT_EQ(added, diff.count(Change::Added));
+  EXPECT_EQ(changed, diff.count(Change::Changed));
+  EXPECT_EQ(plain + removed + added + changed, headings.size());
+  for (const vgp::StepDifference &difference : diff.differences) {
+    if (difference.change != Change::Changed)
+      continue;
+    std::string heading = "~ A" + std::to_string(difference.a->number) + " B" +
+                          std::to_string(difference.b->number) + "  " + difference.a->pass;
+    auto at = std::find(headings.begin(), headings.end(), heading);
+    ASSERT_NE(at, headings.end()) << heading;
+    std::string label = labelOf(dot, "step" + std::to_string(at - headings.begin() + 1));
+    EXPECT_NE(label.find("target-chip: bmg -> pvc"), std::string::npos) << label;
+  }
+  EXPECT_NE(dot.find("label=\"A: A text\\nB: B text\""), std::string::npos);
+}
+
+TEST(DiffDot, SaysWhenOnlyTheNestingDiffers) {
+  // An empty manager between two on one operation keeps them apart.
+  std::unique_ptr<vorn::OpPassManager> a = built("builtin.module(gpu.module(cse),gpu.module(cse))");
+  std::unique_ptr<vorn::OpPassManager> b =
+      built("builtin.module(gpu.module(cse),func.func(),gpu.module(cse))");
+  ASSERT_TRUE(a && b);
+  vgp::PipelineDiffResult diff = vgp::diffPipelines(*a, *b);
+  ASSERT_TRUE(diff.nestingDiffers);
+  std::string dot = vgp::diffDot(diff, vgp::collectSteps(*a), vgp::collectSteps(*b), "a", "b");
+  EXPECT_NE(dot.find("\\nthe steps agree, but their grouping into nested pass managers differs"),
+            std::string::npos);
+  EXPECT_EQ(stepHeadings(dot), (std::vector<std::string>{"A1 B1  cse", "A2 B2  cse"}));
+}
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,56 @@ INSTANTIATE_TEST_SUITE_P(
         // An unknown choice of its own cannot ask for colour.
         SurroundingsCase{"UnknownChoice", {"list", "--color=sometimes"}, Surroundings(), false}),
     vgp_catalogue::CaseName());
+
+/// `text` without its colour codes.
+std::string uncoloured(std::string text) {
+  for (size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at))
+    text.erase(at, text.find('m', at) + 1 - at);
+  return text;
+}
+
+class DiffColourTest : public tool_tests::RegisteredPipelinesTest {};
+
+// On a terminal each line of a diff is coloured by what it says; the words
+// are those of the plain text.
+TEST_F(DiffColourTest, ColoursRemovedAddedAndChangedStepsOnATerminal) {
+  const std::vector<std::string> args = {
+      "diff", "-q", "gpu-lower-to-xevm-pipeline",
+      "cse,gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup zebin-chip=pvc}"};
+  tool_tests::Captured plain = tool_tests::runCommandLine(args);
+  tool_tests::Captured coloured = tool_tests::runCommandLine(args, terminal());
+  ASSERT_EQ(plain.status, 1) << plain.err;
+  ASSERT_EQ(coloured.status, 1) << coloured.err;
+  EXPECT_FALSE(holdsColour(plain.out));
+  EXPECT_EQ(uncoloured(coloured.out), plain.out);
+
+  std::vector<std::string> lines;
+  std::istringstream stream(coloured.out);
+  for (std::string line; std::getline(stream, line);)
+    lines.push_back(line);
+  ASSERT_GT(lines.size(), 3u);
+  struct Kind {
+    const char *prefix;
+    vgp::tool::Colour colour;
+  } kinds[] = {{"---", vgp::tool::Colour::Heading}, {"+++", vgp::tool::Colour::Heading},
+               {"-  ", vgp::tool::Colour::Removed}, {"+  ", vgp::tool::Colour::Added},
+               {"~  ", vgp::tool::Colour::Changed}, {"     ", vgp::tool::Colour::Changed}};
+  size_t seen[std::size(kinds)] = {};
+  for (const std::string &line : lines) {
+    std::string words = uncoloured(line);
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+      if (words.rfind(kinds[i].prefix, 0) != 0)
+        continue;
+      ++seen[i];
+      EXPECT_EQ(line, vgp::tool::paint(words, kinds[i].colour)) << words;
+      break;
+    }
+  }
+  for (size_t i = 0; i < std::size(kinds); ++i)
+    EXPECT_GT(seen[i], 0u) << kinds[i].prefix;
+  // The closing count is plain.
+  EXPECT_FALSE(holdsColour(lines.back())) << lines.back();
+}
 
 class NoColourByDefaultTest : public tool_tests::RegisteredPipelinesTest {};
 

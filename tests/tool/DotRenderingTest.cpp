@@ -105,6 +105,22 @@ TEST_F(DotRenderingTest, EveryConfigurationDrawsWithEveryStepAndCluster) {
   }
 }
 
+TEST_F(DotRenderingTest, DiffsOfEveryConfigurationDrawWithEveryAlignedStep) {
+  std::vector<std::string> configurations = everyConfiguration();
+  for (size_t i = 1; i < configurations.size(); ++i) {
+    const std::string &a = configurations[i - 1], &b = configurations[i];
+    tool_tests::Captured diff = tool_tests::runCommandLine({"diff", "-q", "--format=dot", a, b});
+    ASSERT_LE(diff.status, 1) << a << " / " << b << ": " << diff.err;
+    Rendered rendered = renderSvg(diff.out);
+    EXPECT_EQ(rendered.status, 0) << a << " / " << b;
+    EXPECT_EQ(rendered.complaints, "") << a << " / " << b;
+    // Every box has a label, and so has the graph.
+    size_t boxes = countOf(diff.out, " [label=\"") - 1;
+    EXPECT_EQ(countOf(rendered.svg, "class=\"node\""), boxes) << a << " / " << b;
+    EXPECT_EQ(countOf(rendered.svg, "class=\"edge\""), boxes - 1) << a << " / " << b;
+  }
+}
+
 struct HostileCase {
   const char *name;
   std::string pipeline;
@@ -134,6 +150,15 @@ TEST_F(DotRenderingTest, HostileTextDrawsWithItsBytesEscaped) {
     EXPECT_EQ(rendered.complaints, "") << c.name;
     EXPECT_NE(svgText(rendered.svg).find(c.shown), std::string::npos) << c.name;
     EXPECT_EQ(rendered.svg.find('\x1b'), std::string::npos) << c.name;
+
+    // The same bytes in a diff's picture: the field lines and the titles.
+    tool_tests::Captured diff = tool_tests::runCommandLine(
+        {"diff", "-q", "--format=dot", c.pipeline, "gpu-lower-to-nvvm-pipeline"});
+    ASSERT_EQ(diff.status, 1) << c.name << ": " << diff.err;
+    Rendered drawn = renderSvg(diff.out);
+    EXPECT_EQ(drawn.status, 0) << c.name;
+    EXPECT_EQ(drawn.complaints, "") << c.name;
+    EXPECT_EQ(drawn.svg.find('\x1b'), std::string::npos) << c.name;
   }
 }
 

@@ -114,6 +114,8 @@ colour_cases=(
   "coloured|on_terminal env NO_COLOR=1 TERM=xterm $tool buidl --color=always"
   "plain|on_terminal env -u NO_COLOR TERM=xterm $tool buidl --color=never"
   "plain|on_terminal env -u NO_COLOR TERM=dumb $tool buidl"
+  "coloured|on_terminal env -u NO_COLOR TERM=xterm $tool diff -q cse canonicalizer"
+  "plain|on_terminal env NO_COLOR=1 TERM=xterm $tool diff -q cse canonicalizer"
 )
 for entry in "${colour_cases[@]}"; do
   expected=${entry%%|*}
@@ -123,6 +125,8 @@ for entry in "${colour_cases[@]}"; do
 done
 piped=$(env -u NO_COLOR TERM=xterm "$tool" buidl 2>&1 | cat)
 [[ $piped != *$'\x1b['* ]] || fail "a usage error into a pipe holds colour codes"
+piped=$(env -u NO_COLOR TERM=xterm "$tool" diff -q cse canonicalizer | cat)
+[[ $piped != *$'\x1b['* ]] || fail "a diff into a pipe holds colour codes"
 piped=$("$tool" buidl --color=always 2>&1 | cat)
 [[ $piped == *$'\x1b['* ]] || fail "--color=always into a pipe holds no colour codes"
 

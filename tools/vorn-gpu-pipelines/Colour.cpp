@@ -63,13 +63,12 @@ bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings 
   return false;
 }
 
+std::string colourOn(Colour colour) { return std::string("\x1b[") + sgrParameters(colour) + "m"; }
+
+std::string colourOff() { return std::string(kReset); }
+
 std::string paint(std::string_view text, Colour colour) {
-  std::string painted = "\x1b[";
-  painted += sgrParameters(colour);
-  painted += 'm';
-  painted += text;
-  painted += kReset;
-  return painted;
+  return colourOn(colour) + std::string(text) + colourOff();
 }
 
 std::string paintReportPrefixes(std::string_view report) {

@@ -38,7 +38,13 @@ bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings 
 /// The colours the tool writes.
 enum class Colour { Error, Note, Removed, Added, Changed, Heading };
 
-/// `text` between the codes that turn `colour` on and off again.
+/// The code that turns `colour` on.
+std::string colourOn(Colour colour);
+
+/// The code that turns every colour off again.
+std::string colourOff();
+
+/// `text` between colourOn(colour) and colourOff().
 std::string paint(std::string_view text, Colour colour);
 
 /// `report` with the "error:" and "note:" that start its lines painted.

@@ -1,13 +1,29 @@
 //===- DiffCommand.cpp - diff: two built pipelines, step by step ----------===//
+#include "Colour.h"
 #include "Command.h"
 #include "CommandSupport.h"
 
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineDiffJson.h"
+#include "inspection/PipelineDot.h"
 #include "inspection/TextFormat.h"
 
 namespace vgp {
 namespace tool {
+
+namespace {
+
+DiffMarks colouredDiffMarks() {
+  auto pair = [](Colour colour) { return DiffMarks::Pair{colourOn(colour), colourOff()}; };
+  DiffMarks marks;
+  marks.heading = pair(Colour::Heading);
+  marks.removed = pair(Colour::Removed);
+  marks.added = pair(Colour::Added);
+  marks.changed = pair(Colour::Changed);
+  return marks;
+}
+
+} // namespace
 
 Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline a, b;
@@ -20,8 +36,12 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json)
     writeJson(out, pipelineDiffJson(result));
+  else if (request.format == OutputFormat::Dot)
+    out << diffDot(result, collectSteps(*a.manager), collectSteps(*b.manager),
+                   pictureTitle(request.pipelines[0]), pictureTitle(request.pipelines[1]));
   else if (!result.equal())
-    out << diffText(result, request.pipelines[0], request.pipelines[1]);
+    out << diffText(result, request.pipelines[0], request.pipelines[1],
+                    request.colour ? colouredDiffMarks() : DiffMarks());
   return result.equal() ? Outcome::Success : Outcome::PipelinesDiffer;
 }
 
