@@ -9,11 +9,11 @@
 #include "inspection/Catalogue.h"
 #include "inspection/PipelineReading.h"
 
+#include "BuilderConfigurations.h"
 #include "TestNames.h"
 
 #include "quor/raw_ostream.h"
 #include "vorn/PassManagerPrinter.h"
-#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +25,9 @@
 
 namespace {
 
-/// Each registered pipeline at its defaults, and at each value its builder
-/// tells apart.
 std::vector<std::string> everyConfiguration() {
   vgp::registerGpuPipelines();
-  std::vector<std::string> texts;
-  for (const auto &info : vorn::PassPipelineInfo::getAll()) {
-    std::string name = info->getPassArgument().str();
-    texts.push_back(name);
-    for (const vorn::OptionHint &hint : info->getOptionHints())
-      if (hint.kind == vorn::OptionHint::Kind::OneOf)
-        for (const std::string &value : hint.values)
-          texts.push_back(name + "{" + hint.option + "=" + value + "}");
-  }
-  return texts;
+  return vgp_catalogue::everyBuilderConfiguration();
 }
 
 std::unique_ptr<vorn::OpPassManager> built(const std::string &text) {
@@ -223,7 +212,7 @@ TEST(DiffDot, MarksEachDifferenceTheDiffFindsAndDrawsTheRestPlain) {
     removed += heading.rfind("- A", 0) == 0;
     added += heading.rfind("+ B", 0) == 0;
     changed += heading.rfind("~ A", 0) == 0;
-    plain += heading.rfind("A", 0) == 0;
+    plain += !heading.empty() && heading[0] == 'A';
   }
   EXPECT_EQ(removed, diff.count(Change::Removed));
   EXPECT_EQ(added, diff.count(Change::Added));

@@ -1,9 +1,8 @@
 // What build --format=dot writes is a picture Graphviz draws without a
 // complaint: every configuration the builders tell apart, and text whose
 // bytes would break a careless writer.
+#include "BuilderConfigurations.h"
 #include "ToolRun.h"
-
-#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -66,20 +65,9 @@ size_t countOf(const std::string &text, const std::string &part) {
   return count;
 }
 
-/// Each registered pipeline at its defaults, and at each value its builder
-/// tells apart.
 std::vector<std::string> everyConfiguration() {
   vgp::registerGpuPipelines();
-  std::vector<std::string> texts;
-  for (const auto &info : vorn::PassPipelineInfo::getAll()) {
-    std::string name = info->getPassArgument().str();
-    texts.push_back(name);
-    for (const vorn::OptionHint &hint : info->getOptionHints())
-      if (hint.kind == vorn::OptionHint::Kind::OneOf)
-        for (const std::string &value : hint.values)
-          texts.push_back(name + "{" + hint.option + "=" + value + "}");
-  }
-  return texts;
+  return vgp_catalogue::everyBuilderConfiguration();
 }
 
 class DotRenderingTest : public tool_tests::RegisteredPipelinesTest {};
