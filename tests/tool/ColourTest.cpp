@@ -55,6 +55,9 @@ TEST(PaintReportPrefixes, ColoursOnlyThePrefixesThatStartALine) {
             vgp::tool::paint("error:", vgp::tool::Colour::Error) +
                 " unknown pass 'x'\n  error: x\n  ^\n" +
                 vgp::tool::paint("note:", vgp::tool::Colour::Note) + " y (note: z)\nTry it.\n");
+  EXPECT_EQ(vgp::tool::paintReportPrefixes("p.txt:2:5: error: x\n  a b: error: c\n"),
+            "p.txt:2:5: " + vgp::tool::paint("error:", vgp::tool::Colour::Error) +
+                " x\n  a b: error: c\n");
   EXPECT_EQ(vgp::tool::paint("x", vgp::tool::Colour::Added), "\x1b[32mx\x1b[0m");
 }
 

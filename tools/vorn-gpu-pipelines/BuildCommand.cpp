@@ -1,6 +1,7 @@
 //===- BuildCommand.cpp - build: the passes a pipeline text builds --------===//
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/PipelineDot.h"
 #include "inspection/PipelineJson.h"
@@ -14,7 +15,7 @@ namespace tool {
 Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+  if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(failure, err);
   writeNotes(request, pipeline, err);
   switch (request.format) {
@@ -22,7 +23,7 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
     writeJson(out, pipelineJson(pipeline));
     return Outcome::Success;
   case OutputFormat::Dot:
-    out << pipelineDot(*pipeline.manager, pictureTitle(request.pipelines[0]));
+    out << pipelineDot(*pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
     return Outcome::Success;
   case OutputFormat::Text:
     break;

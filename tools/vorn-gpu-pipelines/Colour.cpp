@@ -82,17 +82,25 @@ std::string paintReportPrefixes(std::string_view report) {
     size_t end = report.find('\n', start);
     end = end == std::string_view::npos ? report.size() : end + 1;
     std::string_view line = report.substr(start, end - start);
-    bool done = false;
-    for (const Prefix &prefix : prefixes) {
-      if (!done && line.substr(0, prefix.text.size()) == prefix.text) {
-        painted += paint(prefix.text, prefix.colour);
-        painted += line.substr(prefix.text.size());
-        done = true;
-      }
-    }
-    if (!done)
-      painted += line;
     start = end;
+    // A report about text from a file starts with its place, PATH:LINE:COLUMN,
+    // which holds no space.
+    size_t at = 0;
+    if (size_t place = line.find(": error:");
+        line.substr(0, 6) != "error:" && place != std::string_view::npos &&
+        line.substr(0, place).find(' ') == std::string_view::npos)
+      at = place + 2;
+    const Prefix *found = nullptr;
+    for (const Prefix &prefix : prefixes)
+      if (line.substr(at, prefix.text.size()) == prefix.text)
+        found = &prefix;
+    if (!found) {
+      painted += line;
+      continue;
+    }
+    painted += line.substr(0, at);
+    painted += paint(found->text, found->colour);
+    painted += line.substr(at + found->text.size());
   }
   return painted;
 }

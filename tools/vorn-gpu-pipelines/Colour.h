@@ -8,6 +8,8 @@
 #ifndef VORN_GPU_PIPELINES_TOOL_COLOUR_H
 #define VORN_GPU_PIPELINES_TOOL_COLOUR_H
 
+#include "Surroundings.h"
+
 #include "quor/ArrayRef.h"
 
 #include <string>
@@ -24,14 +26,6 @@ const char *colourChoiceName(ColourChoice choice);
 /// Every choice, the default first.
 quor::ArrayRef<ColourChoice> allColourChoices();
 
-/// What the process knows of its surroundings; main() fills it in.
-struct Surroundings {
-  bool outputIsTerminal = false;
-  bool errorsAreTerminal = false;
-  /// NO_COLOR is set to a non-empty value, or TERM is "dumb".
-  bool colourRefused = false;
-};
-
 /// Whether a stream gets colour codes under `choice`.
 bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings &surroundings);
 
@@ -47,7 +41,8 @@ std::string colourOff();
 /// `text` between colourOn(colour) and colourOff().
 std::string paint(std::string_view text, Colour colour);
 
-/// `report` with the "error:" and "note:" that start its lines painted.
+/// `report` with the "error:" and "note:" that start its lines painted, and
+/// the "error:" after the place (PATH:LINE:COLUMN) a line starts with.
 std::string paintReportPrefixes(std::string_view report);
 
 } // namespace tool

@@ -1,9 +1,11 @@
 //===- CommandLine.cpp - The command line of vorn-gpu-pipelines -----------===//
 #include "CommandLine.h"
 
+#include "Colour.h"
 #include "CommandHelp.h"
 #include "CommandSupport.h"
 #include "CommandTable.h"
+#include "PipelineInput.h"
 #include "TerminalSafeText.h"
 
 #include "inspection/TextFormat.h"
@@ -297,7 +299,9 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
   request.quiet = request.quiet || settings.quiet;
   request.colour = wantsColour(colour, surroundings.outputIsTerminal, surroundings);
 
-  Outcome outcome = entry.run(request, out, report);
+  Outcome outcome = readPipelineArguments(entry, request, surroundings.standardInput, report);
+  if (outcome == Outcome::Success)
+    outcome = entry.run(request, out, report);
   if (outcome == Outcome::UsageError)
     report << tryHelpLine(&entry);
   return finish(exitStatus(outcome, entry.statusConvention));

@@ -10,7 +10,7 @@
 #ifndef VORN_GPU_PIPELINES_TOOL_COMMANDLINE_H
 #define VORN_GPU_PIPELINES_TOOL_COMMANDLINE_H
 
-#include "Colour.h"
+#include "Surroundings.h"
 
 #include <ostream>
 #include <string>
@@ -20,7 +20,8 @@ namespace vgp {
 namespace tool {
 
 /// Runs the command line `arguments` (without the program name); returns
-/// the exit status. `surroundings` decides what --color=auto means.
+/// the exit status. `surroundings` decides what --color=auto means and what
+/// a PIPELINE argument `-` reads.
 int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err,
                    const Surroundings &surroundings = Surroundings());
 

@@ -9,7 +9,8 @@ namespace {
 using Kind = PositionalArgument::Kind;
 using Need = PositionalArgument::Need;
 
-constexpr const char *kPipelineHelp = "Pipeline text: NAME, NAME{option text}, a,b, OP(...)";
+constexpr const char *kPipelineHelp =
+    "Pipeline text (NAME, NAME{option text}, a,b, OP(...)), - for standard input, or @PATH";
 
 const PositionalArgument kNameArgument[] = {
     {"NAME", "A pipeline's name, as 'list' shows it", Kind::PipelineName, Need::Required}};

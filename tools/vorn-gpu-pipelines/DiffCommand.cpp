@@ -2,6 +2,7 @@
 #include "Colour.h"
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineDiffJson.h"
@@ -28,8 +29,8 @@ DiffMarks colouredDiffMarks() {
 Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline a, b;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), a, failure) ||
-      !readPipeline(request.pipelines.at(1), b, failure))
+  if (!readPipelineArgument(request, 0, a, failure) ||
+      !readPipelineArgument(request, 1, b, failure))
     return reportFailure(failure, err);
   writeNotes(request, a, err);
   writeNotes(request, b, err);
@@ -38,9 +39,10 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
     writeJson(out, pipelineDiffJson(result));
   else if (request.format == OutputFormat::Dot)
     out << diffDot(result, collectSteps(*a.manager), collectSteps(*b.manager),
-                   pictureTitle(request.pipelines[0]), pictureTitle(request.pipelines[1]));
+                   pictureTitle(pipelineLabel(request, 0)),
+                   pictureTitle(pipelineLabel(request, 1)));
   else if (!result.equal())
-    out << diffText(result, request.pipelines[0], request.pipelines[1],
+    out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1),
                     request.colour ? colouredDiffMarks() : DiffMarks());
   return result.equal() ? Outcome::Success : Outcome::PipelinesDiffer;
 }

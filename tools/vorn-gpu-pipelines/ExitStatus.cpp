@@ -20,8 +20,9 @@ const ExitStatusRow kExitStatuses[] = {
      "on standard output",
      "trouble: pipeline text that does not read"},
     {Outcome::UsageError, 2, 2,
-     "usage error: an unknown command, flag, format, pipeline, pass or option name, or a "
-     "missing argument; nothing on standard output",
+     "usage error: an unknown command, flag, format, pipeline, pass or option name, a "
+     "missing argument, or a file or standard input that cannot be read; nothing on standard "
+     "output",
      "trouble: a usage error"},
     {Outcome::ToolFailure, 3, 3,
      "the tool could not finish (an option of a type it cannot show, a digest that could not "

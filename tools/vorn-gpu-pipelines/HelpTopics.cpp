@@ -19,17 +19,24 @@ std::string pipelineTextTopic() {
   std::string registered;
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     registered += "    " + info->getPassArgument().str() + "\n";
-  return "Pipeline text, quoted for the shell:\n"
-         "  text     := elements | anchored\n"
+  return "Pipeline text, quoted for the shell, or - to read it from standard input, or\n"
+         "@PATH to read it from the file PATH:\n"
+         "  text     := elements | anchored [ ',' ]\n"
          "  anchored := OPNAME '(' [ elements ] ')'\n"
-         "  elements := element ( ',' element )*\n"
+         "  elements := element ( ',' element )* [ ',' ]\n"
          "  element  := anchored | NAME [ '{' option text '}' ]\n"
          "NAME is a pass ('vorn-gpu-pipelines passes' lists them) or a registered\n"
          "pipeline, which expands in place; OPNAME( nests a pass manager on that\n"
          "operation; a top-level anchored form must be builtin.module(...). White space\n"
-         "may stand around every token, so what 'build' prints is valid input. E.g.:\n"
+         "may stand around every token, a comma may follow the last element of a list,\n"
+         "and outside option text # starts a comment to the end of the line. What\n"
+         "'build' prints is valid input, one element on a line, so a line can be deleted\n"
+         "or moved. Errors in text of several lines name LINE:COLUMN, in a file\n"
+         "PATH:LINE:COLUMN. For example:\n"
          "    gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}\n"
          "    cse,gpu-lower-to-rocdl-pipeline{chip=gfx942},gpu.module(canonicalizer)\n"
+         "    vorn-gpu-pipelines build gpu-lower-to-nvvm-pipeline >p.txt  (edit it, then)\n"
+         "    vorn-gpu-pipelines fingerprint @p.txt\n"
          "The registered pipelines:\n" +
          registered +
          "\n"

@@ -26,6 +26,7 @@ vgp::tool::Surroundings surroundings() {
   const char *noColour = std::getenv("NO_COLOR");
   const char *terminal = std::getenv("TERM");
   found.colourRefused = (noColour && *noColour) || (terminal && std::strcmp(terminal, "dumb") == 0);
+  found.standardInput = STDIN_FILENO;
   return found;
 }
 
