@@ -1,6 +1,6 @@
 //===- ZshCompletion.cpp - The zsh completion of vorn-gpu-pipelines -------===//
 //
-// One _arguments spec per command, from the table; pipeline text completes
+// One _arguments call per command, from the table; pipeline text completes
 // pipeline and pass names after a comma or '(' and option names inside
 // NAME{...}.
 //
@@ -16,7 +16,7 @@ namespace tool {
 
 namespace {
 
-/// `text` as the description inside [...] of an _arguments spec, or after
+/// `text` as the description inside [...] of an _arguments word, or after
 /// the colon of a _describe entry.
 std::string described(const std::string &text) {
   std::string escaped;
@@ -44,64 +44,64 @@ const char *argumentAction(PositionalArgument::Kind kind) {
   return "";
 }
 
-/// The _arguments specs of the flags every command takes, --format offering
+/// The _arguments words of the flags every command takes, --format offering
 /// `formats`.
-std::vector<std::string> commonSpecs(quor::ArrayRef<OutputFormat> formats) {
+std::vector<std::string> commonArguments(quor::ArrayRef<OutputFormat> formats) {
   std::vector<std::string> formatNames, colours;
   for (OutputFormat format : formats)
     formatNames.emplace_back(formatName(format));
   for (ColourChoice choice : allColourChoices())
     colours.emplace_back(colourChoiceName(choice));
-  std::vector<std::string> specs;
+  std::vector<std::string> words;
   for (const CommonFlag &flag : commonFlags()) {
     std::string help = "[" + described(flag.help) + "]";
     switch (flag.id) {
     case CommonFlag::Id::Format:
-      specs.push_back(shellQuoted(std::string(flag.longName) + "=" + help + ":format:(" +
+      words.push_back(shellQuoted(std::string(flag.longName) + "=" + help + ":format:(" +
                                   joinedWords(formatNames) + ")"));
       break;
     case CommonFlag::Id::Colour:
-      specs.push_back(shellQuoted(std::string(flag.longName) + "=" + help + ":when:(" +
+      words.push_back(shellQuoted(std::string(flag.longName) + "=" + help + ":when:(" +
                                   joinedWords(colours) + ")"));
       break;
     case CommonFlag::Id::Quiet:
-      specs.push_back(shellQuoted(std::string("(") + flag.shortName + " " + flag.longName + ")") +
+      words.push_back(shellQuoted(std::string("(") + flag.shortName + " " + flag.longName + ")") +
                       "{" + flag.shortName + "," + flag.longName + "}" + shellQuoted(help));
       break;
     case CommonFlag::Id::Help:
-      specs.push_back(shellQuoted("(- *)") + "{" + flag.shortName + "," + flag.longName + "}" +
+      words.push_back(shellQuoted("(- *)") + "{" + flag.shortName + "," + flag.longName + "}" +
                       shellQuoted(help));
       break;
     case CommonFlag::Id::Version:
-      specs.push_back(shellQuoted(std::string("(- *)") + flag.longName + help));
+      words.push_back(shellQuoted(std::string("(- *)") + flag.longName + help));
       break;
     }
   }
-  return specs;
+  return words;
 }
 
-std::string specLines(const std::vector<std::string> &specs, const char *indent) {
+std::string argumentLines(const std::vector<std::string> &words, const char *indent) {
   std::string lines;
-  for (const std::string &spec : specs)
-    lines += std::string(" \\\n") + indent + spec;
+  for (const std::string &word : words)
+    lines += std::string(" \\\n") + indent + word;
   return lines;
 }
 
 std::string commandCases() {
   std::string text;
   for (const CommandEntry &command : commandTable()) {
-    std::vector<std::string> specs = commonSpecs(command.formats);
+    std::vector<std::string> words = commonArguments(command.formats);
     for (const CommandFlag &flag : command.flags)
-      specs.push_back(shellQuoted(std::string(flag.name) + "[" + described(flag.help) + "]"));
+      words.push_back(shellQuoted(std::string(flag.name) + "[" + described(flag.help) + "]"));
     for (size_t i = 0; i < command.arguments.size(); ++i) {
       const PositionalArgument &argument = command.arguments[i];
       std::string optional =
           argument.need == PositionalArgument::Need::Optional ? std::string(":") : std::string();
-      specs.push_back(shellQuoted(std::to_string(i + 1) + ":" + optional +
+      words.push_back(shellQuoted(std::to_string(i + 1) + ":" + optional +
                                   described(argument.help) + ":" + argumentAction(argument.kind)));
     }
     text += std::string("        (") + command.name + ")\n            _arguments" +
-            specLines(specs, "                ") + " && ret=0\n            ;;\n";
+            argumentLines(words, "                ") + " && ret=0\n            ;;\n";
   }
   return text;
 }
@@ -194,9 +194,9 @@ std::string zshCompletion(const CompletionNames &names) {
          "    commands=(\n" +
          describedCommands() +
          "    )\n"
-         "    # -A: after the command's name, its own specs below take over.\n"
+         "    # -A: after the command's name, its own words below take over.\n"
          "    _arguments -C -A '-*'" +
-         specLines(commonSpecs(allFormats()), "        ") +
+         argumentLines(commonArguments(allFormats()), "        ") +
          " \\\n"
          "        '1:command:->command' \\\n"
          "        '*::argument:->argument' && ret=0\n"
