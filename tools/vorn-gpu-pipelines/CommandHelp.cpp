@@ -59,7 +59,7 @@ std::string longFormsPointer() {
 
 const char *toolDescription() {
   return "Lists, builds, explains, compares and fingerprints the GPU lowering pipelines "
-         "(NVVM, ROCDL, XeVM).";
+         "that 'list' shows.";
 }
 
 const char *versionText() { return "vorn-gpu-pipelines " VGP_VERSION; }

@@ -9,6 +9,7 @@
 #define VGP_INSPECTION_NOTES_H
 
 #include "inspection/Export.h"
+#include "inspection/OptionsRecord.h"
 
 #include "vorn/PassOptions.h"
 #include "vorn/PipelineRegistry.h"
@@ -45,7 +46,7 @@ struct OptionNote {
 /// The notes on `record`, a record of the pipeline `info` after its option
 /// text was read, in the order of the pipeline's hints.
 VGP_INSPECTION_API std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
-                                                       const vorn::detail::PassOptions &record);
+                                                       const OptionsRecord &record);
 
 } // namespace vgp
 

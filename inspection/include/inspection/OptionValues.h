@@ -11,6 +11,7 @@
 #define VGP_INSPECTION_OPTIONVALUES_H
 
 #include "inspection/Export.h"
+#include "inspection/OptionsRecord.h"
 
 #include "vorn/PassOptions.h"
 
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace vgp {
-
-using OptionBase = vorn::detail::PassOptions::OptionBase;
 
 /// The value type of an option: int is 32-bit signed, uint 32-bit unsigned,
 /// long 64-bit signed; a list holds strings.
@@ -54,20 +53,18 @@ struct OptionInfo {
 
 /// Every option of `record` in declaration order. Options without a kind
 /// are left out; check firstOptionWithoutKind first.
-VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record);
+VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const OptionsRecord &record);
 
 /// The option of `record` whose textual name is `name`, or null.
-VGP_INSPECTION_API const OptionBase *findOption(const vorn::detail::PassOptions &record,
-                                                std::string_view name);
-VGP_INSPECTION_API OptionBase *findOption(vorn::detail::PassOptions &record, std::string_view name);
+VGP_INSPECTION_API const OptionBase *findOption(const OptionsRecord &record, std::string_view name);
+VGP_INSPECTION_API OptionBase *findOption(OptionsRecord &record, std::string_view name);
 
 /// The kind of `option`; std::nullopt for an option class this library does
 /// not know (a new option type must be added here, not guessed at).
 VGP_INSPECTION_API std::optional<OptionKind> findOptionKind(const OptionBase &option);
 
 /// The first option of `record` that has no kind, or null when all have.
-VGP_INSPECTION_API const OptionBase *
-firstOptionWithoutKind(const vorn::detail::PassOptions &record);
+VGP_INSPECTION_API const OptionBase *firstOptionWithoutKind(const OptionsRecord &record);
 
 /// The kind of an option that has one (findOptionKind). Records that
 /// readPipeline and the catalogue hand out only hold such options.

@@ -11,6 +11,7 @@
 #define VGP_INSPECTION_PIPELINEREADING_H
 
 #include "inspection/Export.h"
+#include "inspection/OptionsRecord.h"
 
 #include "quor/CommandLine.h"
 
@@ -66,7 +67,7 @@ struct ReadPipeline {
   std::shared_ptr<const vorn::PassPipelineInfo> info;
   /// The options record the pipeline was built from (null likewise, and for
   /// a pipeline registered without a typed path).
-  std::shared_ptr<const vorn::detail::PassOptions> record;
+  std::shared_ptr<const OptionsRecord> record;
   /// The text as read: its elements, unexpanded.
   vorn::PipelineText text;
 };
@@ -88,7 +89,7 @@ VGP_INSPECTION_API std::string printedPipeline(const ReadPipeline &pipeline);
 
 /// `NAME{...}` with every option of `record` as it prints itself.
 VGP_INSPECTION_API std::string printPipelineRecord(std::string_view name,
-                                                   const vorn::detail::PassOptions &record);
+                                                   const OptionsRecord &record);
 
 } // namespace vgp
 
