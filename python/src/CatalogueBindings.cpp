@@ -1,7 +1,8 @@
 //===- CatalogueBindings.cpp - Registered pipelines and their options -----===//
 #include "Bindings.h"
-#include "OptionValueConversion.h"
+#include "PipelineNames.h"
 #include "PythonText.h"
+#include "PythonValues.h"
 
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineJson.h"
@@ -34,9 +35,10 @@ py::list registeredPipelines() {
   return pipelines;
 }
 
-/// (name, kind, initial or None, description) per option, or None when no
-/// pipeline of that name is registered.
-py::object pipelineOptions(const std::string &name) {
+/// (name, kind, initial or None, description) per option, or a TextFailure
+/// when no pipeline of that name is registered.
+py::object pipelineOptions(py::handle pipeline) {
+  std::string name = libraryBytes(pipeline);
   std::vector<OptionInfo> described;
   bool registered = false;
   {
@@ -48,7 +50,7 @@ py::object pipelineOptions(const std::string &name) {
     }
   }
   if (!registered)
-    return py::none();
+    return py::cast(notAPipelineName(name));
   py::list options;
   for (const OptionInfo &option : described)
     options.append(
@@ -105,7 +107,8 @@ void bindCatalogue(py::module_ &module) {
              "[(name, description)] of every registered pipeline, ordered by name.");
   module.def("options", &pipelineOptions, py::arg("name"),
              "[(name, kind, initial, description)] of the pipeline's options in declaration\n"
-             "order (initial None when the option has none), or None for an unknown name.");
+             "order (initial None when the option has none), or a TextFailure for a name that\n"
+             "names no registered pipeline.");
   module.def("passes", &passLibrary,
              "[(name, summary, constructor, record, [(field, type, default)])] of every pass of\n"
              "the pass library, ordered by name.");

@@ -4,6 +4,8 @@
 #include "TestNames.h"
 #include "ToolRun.h"
 
+#include "inspection/OptionValues.h"
+
 #include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +338,9 @@ TEST_F(ToolHelpTest, TopicsHoldTheLongFormsTheCommandsLeaveOut) {
     EXPECT_NE(pipelineText.find("    " + info->getPassArgument().str() + "\n"), std::string::npos)
         << info->getPassArgument().str();
   EXPECT_NE(pipelineText.find("element  := anchored | NAME"), std::string::npos);
+  for (vgp::OptionKind kind : vgp::optionKinds())
+    EXPECT_NE(pipelineText.find(vgp::optionTypeName(kind)), std::string::npos)
+        << vgp::optionTypeName(kind);
   std::string json = tool_tests::runCommandLine({"help", "json"}).out;
   for (const vgp::tool::CommandEntry &command : vgp::tool::commandTable())
     if (command.json) {

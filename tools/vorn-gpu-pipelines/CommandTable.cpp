@@ -80,8 +80,7 @@ const CommandEntry kCommands[] = {
         .flags = {},
         .statusConvention = StatusConvention::Tool,
         .details = "Text: per option, in declaration order, 'name (type, initial: value or none)'\n"
-                   "and its description indented. Types: bool, int, uint, long, string,\n"
-                   "list<string>.\n",
+                   "and its description indented; 'help pipeline-text' lists the types.\n",
         .json = "{\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", \"description\"}]}",
         .examples = rowsOf(kOptionsExamples),
         .run = runOptions,

@@ -5,6 +5,8 @@
 #include "ExitStatus.h"
 #include "TextLayout.h"
 
+#include "inspection/OptionValues.h"
+
 #include "vorn/PipelineRegistry.h"
 
 #include <algorithm>
@@ -14,6 +16,13 @@ namespace vgp {
 namespace tool {
 
 namespace {
+
+std::string optionTypeNames() {
+  std::string names;
+  for (OptionKind kind : optionKinds())
+    names += (names.empty() ? "" : ", ") + optionTypeName(kind);
+  return names;
+}
 
 std::string pipelineTextTopic() {
   std::string registered;
@@ -48,7 +57,8 @@ std::string pipelineTextTopic() {
          "comma-separated, e.g. unsupported-source-types={bf16,f16}; {} gives no\n"
          "elements. A scalar option may be given once; a list option may repeat and its\n"
          "elements append. 'vorn-gpu-pipelines options NAME' lists a pipeline's options,\n"
-         "'vorn-gpu-pipelines passes NAME' a pass's fields.\n"
+         "'vorn-gpu-pipelines passes NAME' a pass's fields.\n" +
+         wrapped("The types of options: " + optionTypeNames() + ".") +
          "\n"
          "Notes: values a pipeline accepts but likely did not mean are pointed out on\n"
          "standard error, without changing the exit status: a value none of those the\n"

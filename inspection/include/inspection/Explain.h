@@ -19,6 +19,7 @@
 #include "inspection/PipelineReading.h"
 #include "inspection/PipelineSteps.h"
 #include "inspection/RecordFields.h"
+#include "inspection/TrialValues.h"
 
 #include <cstddef>
 #include <string>
@@ -111,12 +112,6 @@ struct OptionExplanation {
     return false;
   }
 };
-
-/// The values explain tries besides `current`, for an option of `kind`
-/// whose description is `description`: each inside the kind's range and
-/// different from `current`, without repeats.
-VGP_INSPECTION_API std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
-                                                        std::string_view description);
 
 /// What one option of one named pipeline (text `NAME` or `NAME{...}`)
 /// reaches. False, with `failure` set, when the text does not read, is not

@@ -77,6 +77,15 @@ struct ReadPipeline {
 VGP_INSPECTION_API bool readPipeline(std::string_view text, ReadPipeline &result,
                                      PipelineTextFailure &failure);
 
+/// What readPipeline gives for `NAME{optionText}`, built from `record`
+/// instead: a record of `info`'s pipeline whose options were set as typed
+/// values (setOptionValue, OptionValues.h). No text is read: `optionText` is
+/// only reported, as ReadPipeline::options, so it is the text those values
+/// stand for.
+VGP_INSPECTION_API ReadPipeline
+buildNamedPipeline(std::shared_ptr<const vorn::PassPipelineInfo> info,
+                   std::shared_ptr<const vorn::detail::PassOptions> record, std::string optionText);
+
 /// What a tool's `print` writes for a pipeline text (no trailing newline):
 /// for one named pipeline `NAME{...}` with every option as its record prints
 /// it, else the canonical form of the whole text (every element explicit,
