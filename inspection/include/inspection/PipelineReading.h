@@ -84,7 +84,7 @@ VGP_INSPECTION_API bool readPipeline(std::string_view text, ReadPipeline &result
 /// stand for.
 VGP_INSPECTION_API ReadPipeline
 buildNamedPipeline(std::shared_ptr<const vorn::PassPipelineInfo> info,
-                   std::shared_ptr<const vorn::detail::PassOptions> record, std::string optionText);
+                   std::shared_ptr<const OptionsRecord> record, std::string optionText);
 
 /// What a tool's `print` writes for a pipeline text (no trailing newline):
 /// for one named pipeline `NAME{...}` with every option as its record prints
