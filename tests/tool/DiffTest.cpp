@@ -48,8 +48,7 @@ vgp::PipelineDiffResult diffOf(const char *a, const char *b) {
 // result, and text says nothing when the pipelines are equal.
 TEST_P(DiffCommandTest, StatusSaysWhetherThePipelinesDifferAndEachFormatWritesTheResult) {
   const DiffCommandCase &c = GetParam();
-  const int status =
-      c.outcome == Outcome::Equal ? vgp::tool::kSuccess : vgp::tool::kPipelinesDiffer;
+  const int status = c.outcome == Outcome::Equal ? 0 : 1;
   vgp::PipelineDiffResult result = diffOf(c.a, c.b);
   EXPECT_EQ(result.equal(), c.outcome == Outcome::Equal);
 
@@ -158,7 +157,7 @@ TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNothingOnStandardOutput) {
     const char *a = pipelines.first;
     const char *b = pipelines.second;
     Captured run = tool_tests::diff(a, b, tool_tests::OutputFormat::Json);
-    EXPECT_EQ(run.status, vgp::tool::kUsageError) << a << " / " << b;
+    EXPECT_EQ(run.status, 2) << a << " / " << b;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
   }

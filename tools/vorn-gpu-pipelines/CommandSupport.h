@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vgp {
 namespace tool {
@@ -17,16 +19,24 @@ namespace tool {
 /// Writes `json` as every command writes JSON (dumpJson), with a newline.
 void writeJson(std::ostream &out, const nlohmann::ordered_json &json);
 
-/// Writes the failure's report to `err`; returns the status it means:
-/// kUsageError for an unknown name, else kRejectedInput.
-int reportFailure(const PipelineTextFailure &failure, std::ostream &err);
+/// Writes the failure's report to `err`; returns what it means: a usage
+/// error for an unknown name, else rejected input.
+Outcome reportFailure(const PipelineTextFailure &failure, std::ostream &err);
 
 /// Writes the notes on `pipeline` (nothing for text that is not one named
 /// pipeline) unless the request asks for quiet.
 void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err);
 
-/// "error: unknown pipeline 'NAME'; ..." for a pipeline name that names
-/// none.
+/// The title of a picture of the pipeline text `text`: the text on one
+/// line, white space runs as one space, cut short after about a line.
+std::string pictureTitle(std::string_view text);
+
+/// "; did you mean 'NAME'?" for the one candidate close to `typed`
+/// (quor::findSuggestion), else "".
+std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates);
+
+/// "error: unknown pipeline 'NAME'" with a suggestion, or with where the
+/// names are when none is close.
 void reportUnknownPipeline(std::string_view name, std::ostream &err);
 
 } // namespace tool

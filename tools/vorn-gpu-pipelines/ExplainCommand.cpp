@@ -10,7 +10,7 @@
 namespace vgp {
 namespace tool {
 
-int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
@@ -18,20 +18,26 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   if (!pipeline.info || !pipeline.record) {
     err << "error: explain takes one named pipeline, NAME or NAME{option text}; "
            "'vorn-gpu-pipelines list' shows them\n";
-    return kUsageError;
+    return Outcome::UsageError;
   }
   OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
-    err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline
-        << "' lists them\n";
-    return kUsageError;
+    std::vector<std::string> names;
+    for (const OptionBase *option : pipeline.record->getOptions())
+      names.push_back(option->getOption()->ArgStr.str());
+    std::string suggestion = didYouMean(request.option, names);
+    err << "error: " << failure.message;
+    if (suggestion.empty())
+      err << "; 'vorn-gpu-pipelines options " << pipeline.pipeline << "' lists them";
+    err << suggestion << '\n';
+    return Outcome::UsageError;
   }
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explanationJson(explained));
   else
     out << explainText(explained);
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

@@ -8,7 +8,7 @@
 namespace vgp {
 namespace tool {
 
-int runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
@@ -17,22 +17,22 @@ int runFingerprint(const Request &request, std::ostream &out, std::ostream &err)
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
     out << canonicalForm(*pipeline.manager);
-    return kSuccess;
+    return Outcome::Success;
   }
   std::string digest = fingerprint(*pipeline.manager);
   if (digest.empty()) {
     err << "error: the SHA-256 digest could not be computed\n";
-    return kUsageError;
+    return Outcome::ToolFailure;
   }
   if (request.format == OutputFormat::Json) {
     writeJson(out, {{"pipeline", pipeline.pipeline},
                     {"options", pipeline.options},
                     {"algorithm", "sha256"},
                     {"fingerprint", digest}});
-    return kSuccess;
+    return Outcome::Success;
   }
   out << digest << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

@@ -9,7 +9,7 @@ using nlohmann::ordered_json;
 namespace vgp {
 namespace tool {
 
-int runList(const Request &request, std::ostream &out, std::ostream &) {
+Outcome runList(const Request &request, std::ostream &out, std::ostream &) {
   std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> all = vorn::PassPipelineInfo::getAll();
   if (request.format == OutputFormat::Json) {
     ordered_json pipelines = ordered_json::array();
@@ -17,11 +17,11 @@ int runList(const Request &request, std::ostream &out, std::ostream &) {
       pipelines.push_back({{"name", info->getPassArgument().str()},
                            {"description", info->getPassDescription().str()}});
     writeJson(out, {{"pipelines", std::move(pipelines)}});
-    return kSuccess;
+    return Outcome::Success;
   }
   for (const auto &info : all)
     out << info->getPassArgument().view() << "\n    " << info->getPassDescription().view() << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

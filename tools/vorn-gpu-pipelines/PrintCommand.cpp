@@ -6,14 +6,14 @@
 namespace vgp {
 namespace tool {
 
-int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(failure, err);
   writeNotes(request, pipeline, err);
   out << printedPipeline(pipeline) << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool
