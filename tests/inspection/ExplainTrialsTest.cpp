@@ -131,7 +131,8 @@ constexpr const char *kXevm = "gpu-lower-to-xevm-pipeline";
 INSTANTIATE_TEST_SUITE_P(
     AllOptions, ExplainReachTable,
     testing::Values(
-        ReachCase{kNvvm, "index-bitwidth", {{11, "index-type-bitwidth"}, {14, "index-type-bitwidth"}}},
+        ReachCase{
+            kNvvm, "index-bitwidth", {{11, "index-type-bitwidth"}, {14, "index-type-bitwidth"}}},
         ReachCase{kNvvm, "cubin-triple", {{8, "target-triple"}}},
         ReachCase{kNvvm, "cubin-chip", {{8, "target-chip"}}},
         ReachCase{kNvvm, "cubin-features", {{8, "target-features"}}},
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{14, "kernel-bare-ptr-convention"}, {18, "kernel-bare-ptr-convention"}}},
         ReachCase{kNvvm, "host-bare-ptr-calling-convention", {{18, "host-bare-ptr-convention"}}},
         ReachCase{kNvvm, "allow-pattern-rollback", {{14, "enable-pattern-rollback"}}},
-        ReachCase{kRocdl, "index-bitwidth", {{10, "index-type-bitwidth"}, {13, "index-type-bitwidth"}}},
+        ReachCase{
+            kRocdl, "index-bitwidth", {{10, "index-type-bitwidth"}, {13, "index-type-bitwidth"}}},
         ReachCase{kRocdl, "triple", {{7, "target-triple"}}},
         ReachCase{kRocdl, "chip", {{1, "target-chip"}, {7, "target-chip"}, {13, "target-chip"}}},
         ReachCase{"gpu-lower-to-rocdl-pipeline",
@@ -168,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReachCase{"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
                   "use-64bit-index",
                   {{9, "is64-bit-index"}, {10, "is64-bit-index"}}},
-        ReachCase{kXevm, "kernel-bare-ptr-calling-convention", {{37, "kernel-bare-ptr-convention"}}},
+        ReachCase{
+            kXevm, "kernel-bare-ptr-calling-convention", {{37, "kernel-bare-ptr-convention"}}},
         ReachCase{kXevm, "host-bare-ptr-calling-convention", {{37, "host-bare-ptr-convention"}}},
         ReachCase{kXevm, "binary-format", {{45, "output-format"}}},
         ReachCase{kXevm, "xevm-module-matcher", {{3, "module-matcher"}}},

@@ -69,19 +69,20 @@ TEST_P(PipelineTextFailures, AreRefusedAsDataWithTheColumnInTheWholeText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PipelineTextFailures,
-    testing::Values(
-        FailureCase{"Empty", "  ", 2, false, "expected a pipeline name"},
-        FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true, "unknown pass or pipeline 'gpu-lower"},
-        FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27, false,
-                    "unknown option 'cubin-chp'"},
-        FailureCase{"BadValue", "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50, false,
-                    "invalid value 'abc'"},
-        FailureCase{"UnbalancedGroup", "gpu-lower-to-nvvm-pipeline{cubin-chip={a}", 26, false,
-                    "unbalanced '{'"},
-        FailureCase{"UnterminatedQuote", "gpu-lower-to-nvvm-pipeline{cubin-chip='a}", 38, false,
-                    "unterminated quote"},
-        FailureCase{"TextAfterTheOptions", "gpu-lower-to-nvvm-pipeline{} more", 29, false,
-                    "unexpected text after the pipeline"}),
+    testing::Values(FailureCase{"Empty", "  ", 2, false, "expected a pipeline name"},
+                    FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true,
+                                "unknown pass or pipeline 'gpu-lower"},
+                    FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27,
+                                false, "unknown option 'cubin-chp'"},
+                    FailureCase{"BadValue",
+                                "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50, false,
+                                "invalid value 'abc'"},
+                    FailureCase{"UnbalancedGroup", "gpu-lower-to-nvvm-pipeline{cubin-chip={a}", 26,
+                                false, "unbalanced '{'"},
+                    FailureCase{"UnterminatedQuote", "gpu-lower-to-nvvm-pipeline{cubin-chip='a}",
+                                38, false, "unterminated quote"},
+                    FailureCase{"TextAfterTheOptions", "gpu-lower-to-nvvm-pipeline{} more", 29,
+                                false, "unexpected text after the pipeline"}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(PipelineReading, PrintWritesEveryOptionAndReadsBackToTheSameRecord) {

@@ -4,8 +4,8 @@
 // the "registry-test." prefix.
 //
 //===----------------------------------------------------------------------===//
-#include "vorn/PassLibrary.h"
 #include "vorn/PipelineRegistry.h"
+#include "vorn/PassLibrary.h"
 
 #include "TestNames.h"
 
