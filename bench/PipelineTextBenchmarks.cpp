@@ -71,7 +71,13 @@ void registerParsePrinted(const std::string &label, const std::string &pipelineT
 std::string repeatedElements(const std::string &printed, std::size_t times) {
   const std::size_t open = printed.find('(');
   const std::size_t close = printed.rfind(')');
-  const std::string elements = printed.substr(open + 1, close - open - 1);
+  std::string elements = printed.substr(open + 1, close - open - 1);
+  // The printed form ends its last element with a comma too; the copies are
+  // joined by one comma each.
+  const std::size_t last = elements.find_last_not_of(" \t\n");
+  elements.erase(last == std::string::npos ? 0 : last + 1);
+  if (!elements.empty() && elements.back() == ',')
+    elements.pop_back();
   std::string text = printed.substr(0, open + 1);
   for (std::size_t i = 0; i < times; ++i) {
     if (i != 0)
