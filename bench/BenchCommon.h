@@ -17,6 +17,10 @@ void registerPipelineBenchmarks();
 void registerParseScalingBenchmarks();
 void registerPipelineTextBenchmarks();
 
+/// About how much text one iteration of a scaling benchmark reads, into a
+/// batch of records or managers, whatever the size of one text.
+constexpr std::size_t kBatchBytes = std::size_t{64} * 1024;
+
 /// Reports the allocations made since `before` as allocations per iteration.
 inline void reportAllocations(benchmark::State &state, std::size_t before) {
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocationCount() - before),

@@ -24,8 +24,7 @@ namespace vgp_bench {
 
 namespace {
 
-constexpr std::size_t kSizes[] = {1024, 10 * 1024, 100 * 1024};
-constexpr std::size_t kBatchBytes = 64 * 1024;
+constexpr std::size_t kSizes[] = {1024, 10240, 102400};
 
 /// `igc-cmd-options={-opt-0 -opt-1 ...}`, padded to `size` bytes.
 std::string longValueText(std::size_t size) {

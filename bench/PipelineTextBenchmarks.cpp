@@ -31,8 +31,6 @@ namespace vgp_bench {
 
 namespace {
 
-constexpr std::size_t kBatchBytes = 64 * 1024;
-
 std::string printedPipeline(const std::string &pipelineText) {
   OpPassManager manager;
   if (quor::failed(vorn::parsePassPipeline(pipelineText, manager, quor::errs())))
