@@ -16,12 +16,17 @@ set -euo pipefail
 
 # What abidw records: only what the libraries export, without paths, source
 # locations or parameter names, and with type ids that hash the type, so that
-# the baseline changes only when the ABI does. abidiff leaves out what
-# abi-suppressions.abignore names.
+# the baseline changes only when the ABI does; the source file of each
+# translation unit is named relative to the checkout, wherever that lies.
+# abidiff leaves out what abi-suppressions.abignore names.
 abidw_flags=(--no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names
   --type-id-style hash --exported-interfaces-only)
 abidiff_flags=(--no-added-syms --no-show-locs --exported-interfaces-only
   --suppressions "$(cd "$(dirname "$0")" && pwd)/abi-suppressions.abignore")
+
+checkout=$(cd "$(dirname "$0")/.." && pwd)
+# The checkout's path, as sed reads a literal text.
+checkout_pattern=$(printf '%s/' "$checkout" | sed 's/[][\\.*^$|]/\\&/g')
 
 usage() {
   echo "usage: $0 [--update] BASELINE_DIR LIBRARY..." >&2
@@ -60,6 +65,7 @@ for library in "$@"; do
     mkdir -p "$baseline_dir"
     abidw "${abidw_flags[@]}" --out-file "$baseline.tmp" "$library" ||
       { echo "error: abidw failed on $library" >&2; rm -f "$baseline.tmp"; exit 2; }
+    sed -i "s| path='$checkout_pattern| path='|" "$baseline.tmp"
     mv "$baseline.tmp" "$baseline"
     echo "wrote $baseline ($soname)"
     continue
