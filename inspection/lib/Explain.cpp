@@ -267,6 +267,7 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
   explanation.option = std::move(studied);
   explanation.steps = baseline.size();
   explanation.fields = collectEffects(baseline, builds);
+  explanation.notes = pipelineNotes(pipeline);
   for (TrialBuild &build : builds)
     explanation.trials.push_back(std::move(build.trial));
   result = std::move(explanation);

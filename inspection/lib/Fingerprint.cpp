@@ -78,8 +78,17 @@ std::string canonicalJson(const ordered_json &json) {
   return out;
 }
 
+const char *libraryVersion() { return VGP_LIBRARY_VERSION; }
+
+ordered_json canonicalTree(const vorn::OpPassManager &manager) {
+  ordered_json passes = passManagerJson(manager);
+  return {{"version", libraryVersion()},
+          {"anchor", std::move(passes["anchor"])},
+          {"passes", std::move(passes["passes"])}};
+}
+
 std::string canonicalForm(const vorn::OpPassManager &manager) {
-  return canonicalJson(passManagerJson(manager));
+  return canonicalJson(canonicalTree(manager));
 }
 
 std::string sha256Hex(std::string_view bytes) {

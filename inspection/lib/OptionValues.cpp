@@ -74,23 +74,6 @@ template <typename Elements> OptionValue listValue(const Elements &elements) {
   return list;
 }
 
-OptionValue zeroValue(OptionKind kind) {
-  switch (kind) {
-  case OptionKind::Bool:
-    return false;
-  case OptionKind::Int:
-  case OptionKind::Long:
-    return std::int64_t{0};
-  case OptionKind::Uint:
-    return std::uint64_t{0};
-  case OptionKind::String:
-    return std::string();
-  case OptionKind::List:
-    break;
-  }
-  return std::vector<std::string>();
-}
-
 /// The value converted to T when the alternative belongs to T's kind and
 /// the number is in T's range.
 template <typename T> std::optional<T> fitted(const OptionValue &value) {
@@ -171,22 +154,20 @@ const char *optionKindName(OptionKind kind) {
   case OptionKind::Bool:
     return "bool";
   case OptionKind::Int:
-    return "int";
+    return "int32";
   case OptionKind::Uint:
-    return "uint";
+    return "uint32";
   case OptionKind::Long:
-    return "long";
+    return "int64";
   case OptionKind::String:
     return "string";
   case OptionKind::List:
     break;
   }
-  return "list";
+  return "list<string>";
 }
 
-std::string optionTypeName(OptionKind kind) {
-  return kind == OptionKind::List ? "list<string>" : optionKindName(kind);
-}
+std::string optionTypeName(OptionKind kind) { return optionKindName(kind); }
 
 std::optional<OptionKind> findOptionKind(const OptionBase &option) {
   return visitTyped(
@@ -225,8 +206,8 @@ std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record)
     std::optional<OptionKind> kind = findOptionKind(*option);
     if (!kind)
       continue;
-    OptionInfo info{option->getOption()->ArgStr.str(), *kind, zeroValue(*kind),
-                    option->getOption()->HelpStr.str()};
+    OptionInfo info{option->getOption()->ArgStr.str(), *kind, std::nullopt,
+                    option->getOption()->HelpStr.str(), {}};
     visitTyped(
         *option,
         [&](const auto &typed, OptionKind) {
@@ -234,17 +215,23 @@ std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record)
             std::vector<std::string> initial;
             for (const auto &element : typed.defaults)
               initial.push_back(element.value);
-            info.initial = std::move(initial);
-          } else {
-            info.hasInitial = typed.defaultValue.valid;
-            if (info.hasInitial)
-              info.initial = toValue(typed.defaultValue.value);
+            info.defaultValue = std::move(initial);
+          } else if (typed.defaultValue.valid) {
+            info.defaultValue = toValue(typed.defaultValue.value);
           }
           return true;
         },
         false);
     infos.push_back(std::move(info));
   }
+  return infos;
+}
+
+std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record,
+                                        quor::ArrayRef<vorn::OptionHint> hints) {
+  std::vector<OptionInfo> infos = describeOptions(record);
+  for (OptionInfo &info : infos)
+    info.known = knownValues(hints, info.name);
   return infos;
 }
 

@@ -110,7 +110,11 @@ void registerGPUToNVVMPipeline() {
       "NVVM. It starts by lowering GPU code to the specified compilation target (default is "
       "fatbin) then lowers the host code.",
       buildLowerToNVVMPassPipeline,
-      {{OptionHint::Kind::NarrowedToInt32, "index-bitwidth", {}, "the index bit-width fields"}});
+      {OptionHint::narrowedToInt32("index-bitwidth", "the index bit-width fields"),
+       // NVIDIA names a chip by its compute capability: sm_75, sm_90a, sm_100.
+       OptionHint::known("cubin-chip", "NVIDIA chip", {}, {"sm_NN", "sm_NNa", "sm_NNN", "sm_NNNa"}),
+       // The formats the serialisation pass writes.
+       OptionHint::known("cubin-format", "", {"fatbin", "binary", "isa", "quor", "offloading"})});
 }
 
 } // namespace gpu

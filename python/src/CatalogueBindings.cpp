@@ -34,8 +34,15 @@ py::list registeredPipelines() {
   return pipelines;
 }
 
-/// (name, kind, initial or None, description) per option, or None when no
-/// pipeline of that name is registered.
+py::list pythonTexts(const std::vector<std::string> &texts) {
+  py::list list;
+  for (const std::string &text : texts)
+    list.append(pythonText(text));
+  return list;
+}
+
+/// (name, type, default or None, description, known values, known patterns)
+/// per option, or None when no pipeline of that name is registered.
 py::object pipelineOptions(const std::string &name) {
   std::vector<OptionInfo> described;
   bool registered = false;
@@ -43,18 +50,20 @@ py::object pipelineOptions(const std::string &name) {
     py::gil_scoped_release release;
     if (auto info = vorn::PassPipelineInfo::lookup(name)) {
       registered = true;
-      info->withOptions(
-          [&](const vorn::detail::PassOptions &record) { described = describeOptions(record); });
+      info->withOptions([&](const vorn::detail::PassOptions &record) {
+        described = describeOptions(record, info->getOptionHints());
+      });
     }
   }
   if (!registered)
     return py::none();
   py::list options;
   for (const OptionInfo &option : described)
-    options.append(
-        py::make_tuple(pythonText(option.name), optionKindName(option.kind),
-                       option.hasInitial ? pythonOptionValue(option.initial) : py::none(),
-                       pythonText(option.description)));
+    options.append(py::make_tuple(
+        pythonText(option.name), optionKindName(option.kind),
+        option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
+        pythonText(option.description), pythonTexts(option.known.values),
+        pythonTexts(option.known.patterns)));
   return std::move(options);
 }
 
@@ -104,8 +113,9 @@ void bindCatalogue(py::module_ &module) {
   module.def("pipelines", &registeredPipelines,
              "[(name, description)] of every registered pipeline, ordered by name.");
   module.def("options", &pipelineOptions, py::arg("name"),
-             "[(name, kind, initial, description)] of the pipeline's options in declaration\n"
-             "order (initial None when the option has none), or None for an unknown name.");
+             "[(name, type, default, description, known_values, known_patterns)] of the\n"
+             "pipeline's options in declaration order (default None when the option has\n"
+             "none), or None for an unknown name.");
   module.def("passes", &passLibrary,
              "[(name, summary, constructor, record, [(field, type, default)])] of every pass of\n"
              "the pass library, ordered by name.");

@@ -399,22 +399,24 @@ TEST(ExplainWriters, JsonWritesEveryMemberUnderItsKey) {
   explanation.trials = {explanation.trials[2], explanation.trials[4]};
   EXPECT_EQ(
       vgp::canonicalJson(vgp::explanationJson(explanation)),
-      R"({"pipeline":"probe-pipeline","options":"mode=careful",)"
+      R"({"format":"vorn-gpu-pipelines/explain/1","pipeline":"probe-pipeline",)"
+      R"("options":"mode=careful",)"
       R"("option":{"name":"mode","type":"string","value":"careful",)"
       R"("description":"Speed: careful | fast | lean"},"steps":2,"changesPasses":true,)"
       R"("trials":[{"value":"","steps":2,"samePasses":true,"withoutSteps":[],"addedSteps":[]},)"
       R"({"value":"swap","steps":2,"samePasses":false,"withoutSteps":[1],)"
-      R"("addedSteps":[{"after":0,"step":1,"anchor":"builtin.module","pass":"canonicalizer"}]}],)"
+      R"("addedSteps":[{"after":0,"step":1,"anchor":"builtin.module","name":"canonicalizer"}]}],)"
       R"("fields":[{"step":1,"anchor":"builtin.module/gpu.module","pass":"xegpu-propagate-layout",)"
-      R"("record":"XeGPUPropagateLayoutOptions","field":"layout-kind","value":"lane",)"
+      R"("record":"XeGPUPropagateLayoutOptions","name":"layout-kind","value":"lane",)"
       R"("trials":[{"value":"","fieldValue":""}]},)"
       R"({"step":2,"anchor":"builtin.module","pass":"convert-index-to-quor",)"
-      R"("record":"ConvertIndexToQUORPassOptions","field":"index-type-bitwidth","value":64,)"
-      R"("trials":[{"value":"lean","fieldValue":32},{"value":"swap","fieldValue":16}]}]})");
+      R"("record":"ConvertIndexToQUORPassOptions","name":"index-type-bitwidth","value":64,)"
+      R"("trials":[{"value":"lean","fieldValue":32},{"value":"swap","fieldValue":16}]}],)"
+      R"("notes":[]})");
 }
 
-// Option values are written as option text of the option's kind; field
-// values as JSON of the field's type.
+// Option values are written as JSON of the option's kind, field values as
+// JSON of the field's type: a list as an array of its elements either way.
 TEST(ExplainWriters, JsonWritesValuesByTheirKind) {
   vgp::OptionExplanation explanation;
   explanation.option = {"types", OptionKind::List, std::vector<std::string>{"a", "b c"}, ""};
@@ -428,11 +430,11 @@ TEST(ExplainWriters, JsonWritesValuesByTheirKind) {
                          {{std::vector<std::string>{}, std::vector<std::string>{}}}}};
   nlohmann::ordered_json json = vgp::explanationJson(explanation);
   EXPECT_EQ(json["option"]["type"], "list<string>");
-  EXPECT_EQ(json["option"]["value"], "{a,{b c}}");
-  EXPECT_EQ(json["trials"][0]["value"], "{}");
+  EXPECT_EQ(vgp::canonicalJson(json["option"]["value"]), R"(["a","b c"])");
+  EXPECT_EQ(vgp::canonicalJson(json["trials"][0]["value"]), "[]");
   EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["value"]), R"(["a","b c"])");
   EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["trials"][0]),
-            R"({"value":"{}","fieldValue":[]})");
+            R"({"value":[],"fieldValue":[]})");
 }
 
 } // namespace

@@ -81,13 +81,12 @@ TEST(OptionValues, InitialValuesStayTheDeclaredOnesAfterOptionTextIsRead) {
       record.parseFromString("flag=false level=1 chip=x features=y types=a extras=b")));
   std::vector<vgp::OptionInfo> options = vgp::describeOptions(record);
   ASSERT_EQ(options.size(), 8u);
-  const OptionValue expected[] = {
-      true,          std::int64_t{2}, std::uint64_t{2}, std::int64_t{-3}, std::string("sm_75"),
-      std::string(), Strings{"f16"},  Strings{}};
+  // features is declared without a default: none, not the empty string.
+  const std::optional<OptionValue> expected[] = {
+      true,         std::int64_t{2}, std::uint64_t{2}, std::int64_t{-3}, std::string("sm_75"),
+      std::nullopt, Strings{"f16"},  Strings{}};
   for (size_t i = 0; i < options.size(); ++i)
-    EXPECT_EQ(options[i].initial, expected[i]) << options[i].name;
-  EXPECT_FALSE(options[5].hasInitial) << "features is declared without an initial value";
-  EXPECT_TRUE(options[4].hasInitial);
+    EXPECT_EQ(options[i].defaultValue, expected[i]) << options[i].name;
   EXPECT_EQ(options[1].description, "An int.");
 }
 

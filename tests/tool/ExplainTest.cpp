@@ -84,7 +84,7 @@ TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
                          "'vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline' lists them\n");
 
   Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
-                                          tool_tests::OutputFormat::Json);
+                                          tool_tests::OutputFormat::Text);
   EXPECT_EQ(rejected.status, vgp::tool::kRejectedInput);
   EXPECT_EQ(rejected.out, "");
   EXPECT_NE(rejected.err.find("error: invalid value 'abc'"), std::string::npos) << rejected.err;

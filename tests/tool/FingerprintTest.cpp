@@ -36,16 +36,16 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
   manager.addPass(vorn::createGpuModuleToBinaryPass(binary));
 
   const std::string expected =
-      R"({"anchor":"builtin.module","passes":[)"
-      R"({"pass":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
+      R"({"version":"0.1.0","anchor":"builtin.module","passes":[)"
+      R"({"name":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
       R"("record":"VectorTransferToSCFOptions","fields":[{"name":"setting","value":4294967295},)"
       R"({"name":"flag1","value":false},{"name":"flag2","value":true},)"
       R"({"name":"flag3","value":false}]},)"
-      R"({"pass":"cse","constructor":"createCSEPass"},)"
-      R"({"anchor":"gpu.module","passes":[{"pass":"convert-index-to-quor",)"
+      R"({"name":"cse","constructor":"createCSEPass"},)"
+      R"({"anchor":"gpu.module","passes":[{"name":"convert-index-to-quor",)"
       R"("constructor":"createConvertIndexToQUORPass","record":"ConvertIndexToQUORPassOptions",)"
       R"("fields":[{"name":"index-type-bitwidth","value":-7}]}]},)"
-      R"({"pass":"gpu-module-to-binary","constructor":"createGpuModuleToBinaryPass",)"
+      R"({"name":"gpu-module-to-binary","constructor":"createGpuModuleToBinaryPass",)"
       R"("record":"GpuModuleToBinaryPassOptions","fields":[{"name":"leading-string","value":""},)"
       R"({"name":"string-list","value":["x","y z"]},)"
       R"({"name":"downstream-compiler-options","value":"a\"b\\c"},)"
@@ -53,7 +53,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
       R"({"name":"trailing-string","value":""}]}]})";
   EXPECT_EQ(vgp::canonicalForm(manager), expected);
   EXPECT_EQ(vgp::fingerprint(manager),
-            "714073ec5ecf58ff86b6a94c01a06f94fd7df7bed498cd29a361db827690832f");
+            "b1a6bdff928c143e26f1fbac935a3d7f216803c84afe2aab44a7352020b7f08b");
 }
 
 TEST(FingerprintTest, DigestsKnownBytes) {
@@ -80,29 +80,30 @@ protected:
   }
 };
 
-// These values change when a builder or the pass library's records change;
-// that is the point of a fingerprint. Update them only for such a change.
+// These values change when a builder, the pass library's records or the
+// library's version change; that is the point of a fingerprint. Update them
+// only for such a change.
 TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
   struct Case {
     const char *pipeline;
     const char *digest;
   } cases[] = {
       {"gpu-lower-to-nvvm-pipeline",
-       "e28d1ac76bf5f5829e4f3395f1f4cead84a5955d6f3e8e602e0ddd854282bb7f"},
+       "1594b5697c847f29ce1fb7171a80976b6bc17ce23224e3f58edd77ba2f38a955"},
       {"gpu-lower-to-rocdl-pipeline",
-       "9a870f428c0dc3e8d913adfd942598098cbed65c1e3c6a6e71e00f10fee7b14c"},
+       "162069b631db960b5b27cca7f09a792fd12ad661747dd0507684d74f255ea0c6"},
       {"gpu-lower-to-xevm-pipeline",
-       "4708d63e95872b63620dabcd4256a2c59ff9b0e5e0583ce2f6b60ea22d427449"},
+       "28a110809ed294ebe382bceae3f37357d35f7b8a78956e746d8d593eb9c4aa0f"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-       "018a4cff6b63b83217c2cfb8b4692d1dab7b5d36a5589be83bf5e20a71288dc2"},
+       "347010d8fc20c9f2b391a75274aab45912b695eed949ba22b520028892e7b040"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-       "3c318005f6e86ecde7a5d34d3cf70965082c42145e8b4b468deb8097d90e8849"},
+       "5bb7bbcafde7ef7b16334291c27e81452ef40f01c06e4a8ccc6aab7e3e94bacd"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;
 }
 
-TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheCompactJsonOfBuild) {
+TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheVersionAndTheCompactJsonOfBuild) {
   const char *pipelines[] = {
       "gpu-lower-to-nvvm-pipeline{ptxas-cmd-options={-v -O3} cubin-features=\"+ptx80\"}",
       "gpu-lower-to-rocdl-pipeline{chip=gfx942 rocdl-cmd-options='a\\b'}",
@@ -110,7 +111,11 @@ TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheCompactJsonOfBui
   };
   for (const char *pipeline : pipelines) {
     vorn::OpPassManager manager = built(pipeline);
-    EXPECT_EQ(vgp::canonicalForm(manager), vgp::passManagerJson(manager).dump()) << pipeline;
+    nlohmann::ordered_json tree = vgp::passManagerJson(manager);
+    nlohmann::ordered_json expected = {{"version", vgp::libraryVersion()},
+                                       {"anchor", tree["anchor"]},
+                                       {"passes", tree["passes"]}};
+    EXPECT_EQ(vgp::canonicalForm(manager), expected.dump()) << pipeline;
   }
 }
 

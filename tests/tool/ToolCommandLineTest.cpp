@@ -270,7 +270,9 @@ TEST_F(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
   std::vector<std::string> keys;
   for (const auto &item : dump.items())
     keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"pipeline", "options", "anchor", "passes"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"format", "pipeline", "options", "anchor", "passes",
+                                            "notes"}));
+  EXPECT_EQ(dump["format"], "vorn-gpu-pipelines/build/1");
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
   EXPECT_EQ(dump["options"], "chip=gfx942");
   EXPECT_EQ(dump["anchor"], "builtin.module");

@@ -14,7 +14,7 @@ int runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json) {
     writeJson(out, pipelineJson(pipeline));

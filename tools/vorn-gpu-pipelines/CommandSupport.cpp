@@ -12,28 +12,39 @@ void writeJson(std::ostream &out, const nlohmann::ordered_json &json) {
   out << dumpJson(json) << '\n';
 }
 
-int reportFailure(const PipelineTextFailure &failure, std::ostream &err) {
-  if (!failure.unknownName) {
-    err << failure.report();
-    return kRejectedInput;
-  }
+int refuse(const Request &request, const Refusal &refusal, int status, std::ostream &out,
+           std::ostream &err) {
+  err << "error: " << refusal.message << '\n';
+  if (request.format == OutputFormat::Json)
+    writeJson(out, refusalJson(refusal));
+  return status;
+}
+
+int reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
+                  std::ostream &err) {
   PipelineTextFailure named = failure;
-  if (named.message.find("did you mean") == std::string::npos)
+  if (failure.unknownName && named.message.find("did you mean") == std::string::npos)
     named.message += "; 'vorn-gpu-pipelines list' and 'vorn-gpu-pipelines passes' show the names";
   err << named.report();
-  return kUsageError;
+  if (request.format == OutputFormat::Json)
+    writeJson(out, refusalJson(refusalOf(named)));
+  return failure.unknownName ? kUsageError : kRejectedInput;
 }
 
 void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err) {
-  if (request.quiet || !pipeline.info || !pipeline.record)
+  if (request.quiet)
     return;
-  for (const OptionNote &note : optionNotes(*pipeline.info, *pipeline.record))
+  for (const OptionNote &note : pipelineNotes(pipeline))
     err << noteText(note);
 }
 
-void reportUnknownPipeline(std::string_view name, std::ostream &err) {
-  err << "error: unknown pipeline " << quotedText(name)
-      << "; 'vorn-gpu-pipelines list' shows the registered ones\n";
+int reportUnknownPipeline(const Request &request, std::string_view name, std::ostream &out,
+                          std::ostream &err) {
+  Refusal refusal{Refusal::Kind::UnknownName,
+                  "unknown pipeline " + quotedText(name) +
+                      "; 'vorn-gpu-pipelines list' shows the registered ones",
+                  std::string(name), 0};
+  return refuse(request, refusal, kUsageError, out, err);
 }
 
 } // namespace tool

@@ -38,7 +38,7 @@ const CommandEntry kCommands[] = {
      "Print pipeline text in its canonical form: each pipeline as NAME{...} with every option "
      "after the option text is applied, each pass with all its fields; the output is valid "
      "pipeline text.",
-     printFooter, runPrint, kPipelineArgument, std::size(kPipelineArgument), false, true, false},
+     printFooter, runPrint, kPipelineArgument, std::size(kPipelineArgument), true, true, false},
     {"build", "Build the pipeline and print its passes in execution order, as nested text or JSON.",
      buildFooter, runBuild, kPipelineArgument, std::size(kPipelineArgument), true, true, false},
     {"explain",

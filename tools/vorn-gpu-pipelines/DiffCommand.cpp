@@ -2,6 +2,7 @@
 #include "Command.h"
 #include "CommandSupport.h"
 
+#include "inspection/Notes.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineDiffJson.h"
 #include "inspection/TextFormat.h"
@@ -16,14 +17,14 @@ int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), a, failure) ||
       !readPipeline(request.pipelines.at(1), b, failure)) {
-    reportFailure(failure, err);
+    reportFailure(request, failure, out, err);
     return kUsageError;
   }
   writeNotes(request, a, err);
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json)
-    writeJson(out, pipelineDiffJson(result));
+    writeJson(out, pipelineDiffJson(result, pipelineNotes(a), pipelineNotes(b)));
   else if (!result.equal())
     out << diffText(result, request.pipelines[0], request.pipelines[1]);
   return result.equal() ? kSuccess : kPipelinesDiffer;

@@ -13,18 +13,22 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
-    return reportFailure(failure, err);
-  if (!pipeline.info || !pipeline.record) {
-    err << "error: explain takes one named pipeline, NAME or NAME{option text}; "
-           "'vorn-gpu-pipelines list' shows them\n";
-    return kUsageError;
-  }
+    return reportFailure(request, failure, out, err);
+  if (!pipeline.info || !pipeline.record)
+    return refuse(request,
+                  {Refusal::Kind::Usage,
+                   "explain takes one named pipeline, NAME or NAME{option text}; "
+                   "'vorn-gpu-pipelines list' shows them",
+                   request.pipelines.at(0), 0},
+                  kUsageError, out, err);
   OptionExplanation explained;
-  if (!explainOption(pipeline, request.option, explained, failure)) {
-    err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline
-        << "' lists them\n";
-    return kUsageError;
-  }
+  if (!explainOption(pipeline, request.option, explained, failure))
+    return refuse(request,
+                  {Refusal::Kind::UnknownName,
+                   failure.message + "; 'vorn-gpu-pipelines options " + pipeline.pipeline +
+                       "' lists them",
+                   request.option, 0},
+                  kUsageError, out, err);
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explanationJson(explained));

@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "inspection/Fingerprint.h"
+#include "inspection/PipelineJson.h"
 
 namespace vgp {
 namespace tool {
@@ -11,7 +12,7 @@ int runFingerprint(const Request &request, std::ostream &out, std::ostream &err)
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
@@ -19,15 +20,13 @@ int runFingerprint(const Request &request, std::ostream &out, std::ostream &err)
     return kSuccess;
   }
   std::string digest = fingerprint(*pipeline.manager);
-  if (digest.empty()) {
-    err << "error: the SHA-256 digest could not be computed\n";
-    return kUsageError;
-  }
+  if (digest.empty())
+    return refuse(request,
+                  {Refusal::Kind::Internal, "the SHA-256 digest could not be computed",
+                   request.pipelines.at(0), 0},
+                  kUsageError, out, err);
   if (request.format == OutputFormat::Json) {
-    writeJson(out, {{"pipeline", pipeline.pipeline},
-                    {"options", pipeline.options},
-                    {"algorithm", "sha256"},
-                    {"fingerprint", digest}});
+    writeJson(out, fingerprintJson(pipeline, digest));
     return kSuccess;
   }
   out << digest << '\n';

@@ -20,11 +20,13 @@ int runPasses(const Request &request, std::ostream &out, std::ostream &err) {
     return kSuccess;
   }
   const vorn::PassInfo *pass = vorn::lookupPassInfo(request.pass);
-  if (!pass) {
-    err << "error: unknown pass " << quotedText(request.pass)
-        << "; 'vorn-gpu-pipelines passes' lists them\n";
-    return kUsageError;
-  }
+  if (!pass)
+    return refuse(request,
+                  {Refusal::Kind::UnknownName,
+                   "unknown pass " + quotedText(request.pass) +
+                       "; 'vorn-gpu-pipelines passes' lists them",
+                   request.pass, 0},
+                  kUsageError, out, err);
   if (json)
     writeJson(out, passInfoJson(*pass));
   else

@@ -2,6 +2,8 @@
 #include "Command.h"
 #include "CommandSupport.h"
 
+#include "inspection/PipelineJson.h"
+
 namespace vgp {
 namespace tool {
 
@@ -9,9 +11,12 @@ int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipeline(request.pipelines.at(0), pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
-  out << printedPipeline(pipeline) << '\n';
+  if (request.format == OutputFormat::Json)
+    writeJson(out, printJson(pipeline));
+  else
+    out << printedPipeline(pipeline) << '\n';
   return kSuccess;
 }
 

@@ -15,6 +15,7 @@
 #define VGP_INSPECTION_EXPLAIN_H
 
 #include "inspection/Export.h"
+#include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/PipelineSteps.h"
@@ -94,6 +95,8 @@ struct OptionExplanation {
   std::vector<ExplainTrial> trials;
   /// In the order of the first build's steps, and of each step's fields.
   std::vector<ReachedField> fields;
+  /// The notes on the pipeline as given (pipelineNotes).
+  std::vector<OptionNote> notes;
 
   /// The trial that set the option to `value`, or null.
   const ExplainTrial *findTrial(const OptionValue &value) const {

@@ -11,6 +11,7 @@
 #define VGP_INSPECTION_OPTIONVALUES_H
 
 #include "inspection/Export.h"
+#include "inspection/KnownValues.h"
 
 #include "vorn/PassOptions.h"
 
@@ -29,10 +30,12 @@ using OptionBase = vorn::detail::PassOptions::OptionBase;
 /// long 64-bit signed; a list holds strings.
 enum class OptionKind { Bool, Int, Uint, Long, String, List };
 
-/// "bool", "int", "uint", "long", "string", "list".
+/// The type's one spelling, in every listing, JSON document and binding:
+/// "bool", "int32", "uint32", "int64", "string", "list<string>". Record
+/// fields spell their types alike (vorn::getPassFieldTypeName).
 VGP_INSPECTION_API const char *optionKindName(OptionKind kind);
 
-/// The type as listings show it: the kind's name, "list<string>" for a list.
+/// optionKindName as a string.
 VGP_INSPECTION_API std::string optionTypeName(OptionKind kind);
 
 /// Bool -> bool, Int and Long -> int64_t, Uint -> uint64_t, String ->
@@ -43,18 +46,23 @@ using OptionValue =
 struct OptionInfo {
   std::string name;
   OptionKind kind;
-  /// The initial value; the kind's zero value (false, 0, empty) when the
-  /// option was declared without one.
-  OptionValue initial;
+  /// The value the option holds when not given; none when it was declared
+  /// without one. Lists always have one (possibly no elements).
+  std::optional<OptionValue> defaultValue;
   std::string description;
-  /// False when the option was declared without an initial value. Lists
-  /// always have one (possibly no elements).
-  bool hasInitial = true;
+  /// The values the pipeline knows the option to take (none for a record
+  /// described without its pipeline's hints).
+  KnownValues known;
 };
 
 /// Every option of `record` in declaration order. Options without a kind
 /// are left out; check firstOptionWithoutKind first.
 VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record);
+
+/// The same, with each option's known values taken from `hints`: those of
+/// the record's pipeline (vorn::PassPipelineInfo::getOptionHints).
+VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record,
+                                                           quor::ArrayRef<vorn::OptionHint> hints);
 
 /// The option of `record` whose textual name is `name`, or null.
 VGP_INSPECTION_API const OptionBase *findOption(const vorn::detail::PassOptions &record,

@@ -1,0 +1,58 @@
+//===- RefusalJson.cpp - Why a command refused, as JSON -------------------===//
+#include "inspection/RefusalJson.h"
+
+#include "inspection/JsonFormat.h"
+
+#include <algorithm>
+
+using nlohmann::ordered_json;
+
+namespace vgp {
+
+Refusal refusalOf(const PipelineTextFailure &failure) {
+  return {failure.unknownName ? Refusal::Kind::UnknownName : Refusal::Kind::InvalidText,
+          failure.message, failure.text, failure.column};
+}
+
+const char *refusalKindName(Refusal::Kind kind) {
+  switch (kind) {
+  case Refusal::Kind::InvalidText:
+    return "invalid-text";
+  case Refusal::Kind::UnknownName:
+    return "unknown-name";
+  case Refusal::Kind::Usage:
+    return "usage";
+  case Refusal::Kind::Internal:
+    break;
+  }
+  return "internal";
+}
+
+TextPlace placeInText(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  TextPlace place;
+  for (size_t pos = 0; pos < offset; ++pos) {
+    auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte == '\n') {
+      ++place.line;
+      place.column = 1;
+    } else if ((byte & 0xC0) != 0x80) {
+      ++place.column;
+    }
+  }
+  return place;
+}
+
+ordered_json refusalJson(const Refusal &refusal) {
+  TextPlace place = placeInText(refusal.text, refusal.offset);
+  ordered_json document = jsonDocument(JsonKind::Error);
+  document["error"] = {{"kind", refusalKindName(refusal.kind)},
+                       {"message", refusal.message},
+                       {"text", refusal.text},
+                       {"offset", refusal.offset},
+                       {"line", place.line},
+                       {"column", place.column}};
+  return document;
+}
+
+} // namespace vgp
