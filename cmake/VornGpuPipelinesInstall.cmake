@@ -1,14 +1,22 @@
 # What an installed copy offers its users besides headers, libraries and the
-# tool: a CMake package (find_package(VornGpuPipelines)) and a pkg-config file
-# (vorn-gpu-pipelines). The install rules of the targets themselves sit next
-# to the targets.
+# tool: a CMake package (find_package(VornGpuPipelines)), pkg-config files
+# (vorn-gpu-pipelines, vorn-gpu-pipelines-inspection), the licence and the
+# changelog. The install rules of the targets themselves sit next to the
+# targets.
 include(CMakePackageConfigHelpers)
 
 set(VGP_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VornGpuPipelines)
 
+# One export set per component of the package: the pipelines (the layers
+# and the pipeline library, no third-party dependency) and the inspection
+# library, which the package loads only when its dependencies are found.
 install(EXPORT VornGpuPipelinesTargets
   NAMESPACE VornGpuPipelines::
   FILE VornGpuPipelinesTargets.cmake
+  DESTINATION ${VGP_CMAKE_PACKAGE_DIR})
+install(EXPORT VornGpuPipelinesInspectionTargets
+  NAMESPACE VornGpuPipelines::
+  FILE VornGpuPipelinesInspectionTargets.cmake
   DESTINATION ${VGP_CMAKE_PACKAGE_DIR})
 
 configure_package_config_file(
@@ -49,4 +57,8 @@ install(FILES
     ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-inspection.pc
   DESTINATION ${VGP_PKGCONFIG_DIR})
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES
+    ${PROJECT_SOURCE_DIR}/README.md
+    ${PROJECT_SOURCE_DIR}/LICENSE
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -18,7 +18,7 @@ export PYTHONDONTWRITEBYTECODE=1
 echo "-- build and install into $prefix"
 # Debian's interpreter, as scripts/test-python.sh builds the module for it.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
-  -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
+  -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

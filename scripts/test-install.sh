@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs a Release build into a fresh prefix and proves that a program
-# outside the tree builds against it: examples/consumer with find_package
-# only, then the same source with pkg-config only (after moving the prefix,
-# which an installed copy must survive). scripts/test-docs.sh checks that the
-# C++ examples of the docs are excerpts of that source.
+# outside the tree builds against it: examples/consumer with find_package,
+# with both components and, on a machine view without nlohmann_json and
+# OpenSSL, with the pipelines component alone; then the same source with
+# pkg-config only (after moving the prefix, which an installed copy must
+# survive). Checks that every place that states the version states the
+# project's, that the package refuses unknown and unmet components by name,
+# and that the uninstall target removes exactly what the install wrote.
+# scripts/test-docs.sh checks that the C++ examples of the docs are excerpts
+# of the consumer's source.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,6 +18,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 unset LD_LIBRARY_PATH
+version=$(sed -n 's/^project(VornGpuPipelines VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "test-install: no version in CMakeLists.txt" >&2; exit 1; }
+line=${version%.*}
+IFS=. read -r major minor patch <<<"$version"
 
 fail() { echo "test-install: $*" >&2; exit 1; }
 # expect FILE PATTERN...: each extended regular expression matches a line of FILE.
@@ -23,67 +32,171 @@ expect() {
     grep -Eq -- "$pattern" "$file" || fail "no line matches '$pattern' in $file"
   done
 }
-# check_consumer BINARY: runs it and checks what it built, then that it
-# rejects bad option text with status 1 and a message.
+# check_consumer BINARY [pipelines]: runs it and checks what it built (with
+# "pipelines", a build without the inspection component: no fingerprint),
+# then that it rejects bad option text with status 1 and a message.
 check_consumer() {
   local consumer=$1 status=0
   "$consumer" >"$scratch/out.txt"
-  expect "$scratch/out.txt" \
+  expect "$scratch/out.txt" "^built against vorn-gpu-pipelines ${version//./\\.}\$" \
     '^direct: 23 passes$' 'gpu-nvvm-attach-target\{.* target-chip=sm_90 .* optimization-level=3 ' \
     'gpu-to-quor-conversion\{host-bare-ptr-convention=true ' \
     '^registered: gpu-lower-to-nvvm-pipeline$' '^registered: gpu-lower-to-rocdl-pipeline$' \
     '^registered: gpu-lower-to-xevm-pipeline$' \
     '^by name: 22 passes$' 'gpu-rocdl-attach-target\{.* target-chip=gfx90a .* wave64-mode=false ' \
-    '^by pipeline text: 25 passes$' \
-    "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
+    '^by pipeline text: 25 passes$'
+  "$consumer" 'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}' >"$scratch/out2.txt"
+  expect "$scratch/out2.txt" '^by pipeline text: 37 passes$'
+  if [ "${2:-}" = pipelines ]; then
+    ! grep -q '^fingerprint:' "$scratch/out.txt" || fail "$consumer: a fingerprint without inspection"
+    [[ "$(readelf -d "$consumer")" != *libvgp_inspection* ]] ||
+      fail "$consumer links the inspection library"
+  else
+    expect "$scratch/out.txt" "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
       'gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}')\$"
-  "$consumer" 'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}' >"$scratch/out.txt"
-  expect "$scratch/out.txt" '^by pipeline text: 37 passes$' \
-    "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
+    expect "$scratch/out2.txt" "^fingerprint: $("$prefix/bin/vorn-gpu-pipelines" fingerprint \
       'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}')\$"
+  fi
   "$consumer" 'gpu-lower-to-nvvm-pipeline{opt-level=abc}' >/dev/null 2>"$scratch/err.txt" ||
     status=$?
   [ "$status" -eq 1 ] || fail "$consumer: rejected option text gave status $status, not 1"
   expect "$scratch/err.txt" "invalid value 'abc' for option 'opt-level'"
 }
 
+# find_package_status NAME ARGUMENTS [-DVAR=VALUE...]: configures a project
+# whose only step is find_package(VornGpuPipelines ARGUMENTS), with the
+# installed prefix; prints configure's status, its output in $scratch/NAME.log
+# and on one line in $scratch/NAME.line.
+find_package_status() {
+  local name=$1 arguments=$2 status=0
+  shift 2
+  mkdir -p "$scratch/$name"
+  printf 'cmake_minimum_required(VERSION 3.20)\nproject(%s LANGUAGES CXX)\n%s\n' "$name" \
+    "find_package(VornGpuPipelines $arguments)" >"$scratch/$name/CMakeLists.txt"
+  cmake -S "$scratch/$name" -B "$scratch/$name/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" >"$scratch/$name.log" 2>&1 || status=$?
+  # CMake wraps long messages; one line holds all of it.
+  tr -s ' \n' '  ' <"$scratch/$name.log" >"$scratch/$name.line"
+  echo "$status"
+}
+no_inspection_dependencies=(-DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON)
+
 echo "-- build and install into $prefix"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF >/dev/null
+# A file of someone else's in the prefix, which uninstall must leave alone.
+mkdir -p "$prefix/share"
+echo "not ours" >"$prefix/share/unrelated.txt"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
+  -DPython_EXECUTABLE=/usr/bin/python3 >"$scratch/configure.log"
 cmake --build "$build" -j "$jobs" >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "-- configure names each optional part: on, or off and why"
+expect "$scratch/configure.log" "^-- VornGpuPipelines ${version//./\\.}\$" '^--   tool: on$' \
+  '^--   Python module: on, for /usr/bin/python3 \(Python 3\.[0-9]+\.[0-9]+, pybind11 [0-9.]+\), installs into \$PREFIX/lib/python3\.[0-9]+/site-packages/vorn_gpu_pipelines$' \
+  '^--   tests: off \(VGP_BUILD_TESTS=OFF\)$' \
+  "^--   ABI check: off \\(build type 'Release' has no debug information, use RelWithDebInfo or Debug\\)\$" \
+  '^--   benchmarks: off \(VGP_BUILD_BENCH=OFF\)$' '^--   fuzz targets: off \(VGP_BUILD_FUZZ=OFF\)$'
+# Without pybind11: left out by default, an error when asked for.
+configure_without_pybind11() {
+  cmake -S "$root" -B "$scratch/no-pybind11" -G Ninja -DVGP_BUILD_TESTS=OFF -DVGP_BUILD_TOOLS=OFF \
+    -DPython_EXECUTABLE=/usr/bin/python3 -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON "$@" 2>&1
+}
+configure_without_pybind11 >"$scratch/no-pybind11.log"
+expect "$scratch/no-pybind11.log" \
+  '^--   Python module: off \(pybind11 not found for /usr/bin/python3, install pybind11-dev or set pybind11_DIR\)$'
+! configure_without_pybind11 -DVGP_BUILD_PYTHON=ON >"$scratch/no-pybind11.log" ||
+  fail "VGP_BUILD_PYTHON=ON configured without pybind11"
+expect "$scratch/no-pybind11.log" 'VGP_BUILD_PYTHON=ON, but pybind11 not found for /usr/bin/python3'
 
 echo "-- what the prefix holds"
 libdir=$(dirname "$(find "$prefix" -name 'libgpu_pipelines.so' -print -quit)")
 [ -d "$libdir" ] || fail "libgpu_pipelines.so not installed"
 for name in quor vorn gpu_pipelines vgp_inspection; do
   soname=$(readelf -d "$libdir/lib$name.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-  [[ "$soname" =~ ^lib$name\.so\.[0-9]+\.[0-9]+$ ]] || fail "lib$name.so: SONAME '$soname'"
+  [ "$soname" = "lib$name.so.$line" ] || fail "lib$name.so: SONAME '$soname', not lib$name.so.$line"
   [ -e "$libdir/$soname" ] || fail "lib$name.so: $soname not installed"
 done
-for header in gpu_pipelines/Pipelines.h pass_options/Option.h vorn/PipelineRegistry.h \
-  quor/raw_ostream.h inspection/Fingerprint.h inspection/PipelineReading.h; do
+for header in gpu_pipelines/Pipelines.h gpu_pipelines/Version.h pass_options/Option.h \
+  vorn/PipelineRegistry.h quor/raw_ostream.h inspection/Fingerprint.h inspection/PipelineReading.h; do
   [ -f "$prefix/include/$header" ] || fail "header $header not installed"
+done
+[ ! -e "$prefix/include/gpu_pipelines/Version.h.in" ] || fail "the version header's template was installed"
+expect "$prefix/include/gpu_pipelines/Version.h" \
+  "^#define VORN_GPU_PIPELINES_VERSION_MAJOR $major\$" "^#define VORN_GPU_PIPELINES_VERSION_MINOR $minor\$" \
+  "^#define VORN_GPU_PIPELINES_VERSION_PATCH $patch\$" \
+  "^#define VORN_GPU_PIPELINES_VERSION_STRING \"${version//./\\.}\"\$"
+for file in README.md LICENSE CHANGELOG.md; do
+  cmp -s "$root/$file" "$prefix/share/doc/VornGpuPipelines/$file" || fail "$file not installed"
 done
 [ -z "$(find "$prefix" -name '*vgp_tool*')" ] || fail "the tool's internal library was installed"
 [ ! -e "$prefix/include/vorn/OptionTextScanner.h" ] || fail "a framework-internal header was installed"
-targets="$libdir/cmake/VornGpuPipelines/VornGpuPipelinesTargets.cmake"
-exported=$(sed -n 's/^add_library(\([^ ]*\) .*/\1/p' "$targets" | sort | tr '\n' ' ')
-[ "$exported" = "VornGpuPipelines::gpu_pipelines VornGpuPipelines::inspection \
-VornGpuPipelines::pass_options VornGpuPipelines::quor VornGpuPipelines::vorn " ] || fail "exported targets: $exported"
+package="$libdir/cmake/VornGpuPipelines"
+exported_by() {
+  sed -n 's/^add_library(\([^ ]*\) .*/\1/p' "$package/$1" | sort | tr '\n' ' '
+}
+exported=$(exported_by VornGpuPipelinesTargets.cmake)
+[ "$exported" = "VornGpuPipelines::gpu_pipelines VornGpuPipelines::pass_options \
+VornGpuPipelines::quor VornGpuPipelines::vorn " ] || fail "pipelines targets: $exported"
+exported=$(exported_by VornGpuPipelinesInspectionTargets.cmake)
+[ "$exported" = "VornGpuPipelines::inspection " ] || fail "inspection targets: $exported"
 ! grep -rqF "$root" "$libdir/cmake" "$libdir/pkgconfig" || fail "the package refers to the source tree"
+expect "$package/VornGpuPipelinesConfigVersion.cmake" "^set\(PACKAGE_VERSION \"${version//./\\.}\"\)\$"
+expect "$package/VornGpuPipelinesConfig.cmake" '^set\(VornGpuPipelines_LICENSE "Apache-2\.0"\)$'
 
 echo "-- installed tool"
+"$prefix/bin/vorn-gpu-pipelines" --version >"$scratch/out.txt"
+expect "$scratch/out.txt" "^vorn-gpu-pipelines ${version//./\\.}\$"
 "$prefix/bin/vorn-gpu-pipelines" build gpu-lower-to-nvvm-pipeline >"$scratch/out.txt"
 expect "$scratch/out.txt" '^builtin\.module\($' 'gpu-nvvm-attach-target\{.* target-chip=sm_75 '
 
-echo "-- consumer with find_package"
+echo "-- find_package: versions and components"
+# check_find_package NAME ARGUMENTS STATUS [PATTERN...] [-- -DVAR=VALUE...]
+check_find_package() {
+  local name=$1 arguments=$2 expected=$3 status
+  shift 3
+  local patterns=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do patterns+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  status=$(find_package_status "$name" "$arguments" "$@")
+  [ "$status" = "$expected" ] ||
+    { cat "$scratch/$name.log" >&2; fail "find_package($arguments): status $status, expected $expected"; }
+  [ ${#patterns[@]} -eq 0 ] || expect "$scratch/$name.line" "${patterns[@]}"
+}
+check_find_package same-line "$line CONFIG REQUIRED" 0
+check_find_package newer-line "$major.$((minor + 1)) CONFIG REQUIRED" 1 "$version"
+if [ "$minor" -gt 0 ]; then
+  check_find_package older-line "$major.$((minor - 1)) CONFIG REQUIRED" 1 "$version"
+fi
+check_find_package unknown-component "$line CONFIG REQUIRED COMPONENTS pipelines bogus" 1 \
+  "component 'bogus' is unknown"
+check_find_package unmet-inspection "$line CONFIG REQUIRED COMPONENTS inspection" 1 \
+  "component 'inspection' needs nlohmann_json 3.2 and OpenSSL" "not found: nlohmann_json 3.2, OpenSSL" \
+  -- "${no_inspection_dependencies[@]}"
+# Without COMPONENTS, the inspection library is only taken where it can be.
+check_find_package no-components "$line CONFIG REQUIRED" 0 -- "${no_inspection_dependencies[@]}"
+
+echo "-- consumer with find_package, both components"
 cmake -S "$root/examples/consumer" -B "$scratch/consumer-cmake" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$scratch/consumer-cmake.log"
+expect "$scratch/consumer-cmake.log" '^-- inspection component: TRUE$'
 expect "$scratch/consumer-cmake/CMakeCache.txt" \
   "^VornGpuPipelines_DIR:PATH=$libdir/cmake/VornGpuPipelines\$"
 cmake --build "$scratch/consumer-cmake" >/dev/null
 check_consumer "$scratch/consumer-cmake/consumer"
+
+echo "-- consumer of the pipelines component, without nlohmann_json and OpenSSL"
+cmake -S "$root/examples/consumer" -B "$scratch/consumer-pipelines" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  "${no_inspection_dependencies[@]}" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
+  >"$scratch/consumer-pipelines.log"
+expect "$scratch/consumer-pipelines.log" '^-- inspection component: FALSE$'
+! grep -Eq '^(nlohmann_json_DIR|OPENSSL_CRYPTO_LIBRARY):[A-Z]*=/' \
+  "$scratch/consumer-pipelines/CMakeCache.txt" ||
+  fail "the pipelines consumer found the inspection library's dependencies"
+cmake --build "$scratch/consumer-pipelines" >/dev/null
+check_consumer "$scratch/consumer-pipelines/consumer" pipelines
 
 echo "-- moved prefix: installed tool, and consumer with pkg-config"
 mv "$prefix" "$scratch/moved"
@@ -95,10 +208,30 @@ expect "$scratch/out.txt" '^gpu-lower-to-nvvm-pipeline$' '^gpu-lower-to-rocdl-pi
 # Our package from the moved prefix first; what it requires from the system.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
 unset PKG_CONFIG_LIBDIR
+for module in vorn-gpu-pipelines vorn-gpu-pipelines-inspection; do
+  [ "$(pkg-config --modversion "$module")" = "$version" ] || fail "$module: version is not $version"
+  expect "$libdir/pkgconfig/$module.pc" '^License: Apache-2\.0$'
+done
 flags=$(pkg-config --cflags --libs vorn-gpu-pipelines-inspection)
 echo "   pkg-config --cflags --libs vorn-gpu-pipelines-inspection: $flags"
-c++ -std=c++17 -Wall -Wextra -Werror "$root/examples/consumer/main.cpp" $flags \
-  -Wl,-rpath,"$(pkg-config --variable=libdir vorn-gpu-pipelines)" -o "$scratch/consumer-pc"
+c++ -std=c++17 -Wall -Wextra -Werror -DCONSUMER_WITH_INSPECTION "$root/examples/consumer/main.cpp" \
+  $flags -Wl,-rpath,"$(pkg-config --variable=libdir vorn-gpu-pipelines)" -o "$scratch/consumer-pc"
 check_consumer "$scratch/consumer-pc"
+
+echo "-- uninstall removes exactly what install wrote"
+mv "$prefix" "$scratch/prefix"
+prefix="$scratch/prefix"
+installed=$(wc -l <"$build/install_manifest.txt")
+cmake --build "$build" --target uninstall >/dev/null
+left=$(cd "$prefix" && find . -not -type d | sort)
+[ "$left" = "./share/unrelated.txt" ] || fail "after uninstall the prefix holds: $left"
+echo "   $installed files removed, the unrelated file kept"
+# Again: nothing is left to remove, and saying so is no failure.
+cmake --build "$build" --target uninstall >"$scratch/uninstall.log"
+expect "$scratch/uninstall.log" "^-- Already gone: $prefix/bin/vorn-gpu-pipelines\$"
+! cmake -DVGP_INSTALL_MANIFEST="$scratch/no-such-manifest.txt" \
+  -P "$root/cmake/RemoveInstalledFiles.cmake" 2>&1 | tr -s ' \n' '  ' >"$scratch/uninstall.line" ||
+  fail "uninstall without a manifest succeeded"
+expect "$scratch/uninstall.line" "nothing to uninstall: $scratch/no-such-manifest.txt does not exist"
 
 echo "-- install and consumer checks passed"

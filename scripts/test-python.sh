@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Python module, installs it with the rest into a fresh prefix and
-# checks that installed copy, never the build tree: its stub against the
-# module (mypy's stubtest), then the tests in python/tests with pytest.
-# VGP_PYTHON_BUILD names a build directory to reuse (configured here with the
-# interpreter below); by default build/python.
+# Installs the Python package both ways users install it and checks each
+# installed copy, never the build tree: by CMake with the rest into a fresh
+# prefix, and by `pip install --no-build-isolation .` (offline) into a fresh
+# virtual environment. For each: its stub against the module (mypy's
+# stubtest), then the tests in python/tests with pytest; for the pip copy
+# also its dist metadata. VGP_PYTHON_BUILD names a build directory to reuse
+# for the CMake install (configured here with the interpreter below); by
+# default build/python.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -15,12 +18,31 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 unset LD_LIBRARY_PATH PYTHONPATH
+export PYTHONDONTWRITEBYTECODE=1
+version=$(sed -n 's/^project(VornGpuPipelines VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || { echo "test-python: no version in CMakeLists.txt" >&2; exit 1; }
 
 fail() { echo "test-python: $*" >&2; exit 1; }
 
+# check_installed_copy INTERPRETER SITE: stubtest and pytest against the
+# package installed in SITE, from a directory of its own, so that nothing but
+# the installed copy is importable.
+check_installed_copy() {
+  local interpreter=$1 site=$2
+  (
+    cd "$scratch"
+    export VGP_PYTHON_SITE="$site" VGP_TOOL="$prefix/bin/vorn-gpu-pipelines" VGP_README="$root/README.md"
+    echo "-- stubtest"
+    "$interpreter" -m mypy.stubtest vorn_gpu_pipelines ||
+      fail "the stub does not match the module in $site"
+    echo "-- pytest"
+    "$interpreter" -m pytest -p no:cacheprovider -q "$root/python/tests"
+  )
+}
+
 echo "-- build and install into $prefix"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGP_BUILD_TESTS=OFF \
-  -DVGP_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$python" >/dev/null
+  -DVGP_BUILD_PYTHON=ON -DPython_EXECUTABLE="$python" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -30,23 +52,61 @@ site="$prefix/$site_dir"
 [ -f "$site/vorn_gpu_pipelines/py.typed" ] || fail "py.typed is not installed"
 [ -f "$site/vorn_gpu_pipelines/__init__.pyi" ] || fail "the stub is not installed"
 echo "   package in \$PREFIX/$site_dir"
+PYTHONPATH="$site" check_installed_copy "$python" "$site"
 
-export PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1
-export VGP_PYTHON_SITE="$site" VGP_TOOL="$prefix/bin/vorn-gpu-pipelines" VGP_README="$root/README.md"
-# From a directory of its own, so that nothing but the installed copy is importable.
-cd "$scratch"
+echo "-- pip install --no-build-isolation . into a fresh virtual environment"
+venv="$scratch/venv"
+"$python" -m venv --system-site-packages "$venv"
+# setuptools builds under build/pip (setup.py), so a second run is quick.
+CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/python" -m pip install --no-build-isolation \
+  --no-index --no-input --quiet "$root" || fail "pip install failed"
+venv_site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_path("platlib"))')
+package="$venv_site/vorn_gpu_pipelines"
+for file in __init__.py __init__.pyi py.typed; do
+  [ -f "$package/$file" ] || fail "pip installed no $file"
+done
+# The extension's shared libraries come with it and are found beside it.
+extension=$(find "$package" -name '_vorn_gpu_pipelines*.so' -print -quit)
+[ -n "$extension" ] || fail "pip installed no extension"
+for name in quor vorn gpu_pipelines vgp_inspection; do
+  [ -f "$package/lib$name.so.${version%.*}" ] || fail "pip installed no lib$name.so.${version%.*}"
+done
+[[ "$(readelf -d "$extension")" =~ R(UN)?PATH.*\[\$ORIGIN\] ]] ||
+  fail "the extension's run path is not \$ORIGIN"
+[[ "$(ldd "$extension")" == *"=> $package/libvgp_inspection.so.${version%.*} "* ]] ||
+  fail "the extension does not find libvgp_inspection beside it"
+[ -z "$(find "$venv_site" -maxdepth 1 -name 'lib*')" ] || fail "pip installed libraries outside the package"
+(
+  cd "$scratch"
+  "$venv/bin/python" - "$version" "$package" <<'EOF'
+import importlib.metadata
+import sys
+from pathlib import Path
 
-echo "-- stubtest"
-"$python" -m mypy.stubtest vorn_gpu_pipelines || fail "the stub does not match the installed module"
+import vorn_gpu_pipelines as vgp
 
-echo "-- pytest"
-"$python" -m pytest -p no:cacheprovider -q "$root/python/tests"
+version, package = sys.argv[1], Path(sys.argv[2])
+assert Path(vgp.__file__).parent == package, vgp.__file__
+assert importlib.metadata.version("vorn-gpu-pipelines") == version
+assert vgp.__version__ == version, vgp.__version__
+metadata = importlib.metadata.metadata("vorn-gpu-pipelines")
+assert metadata["Name"] == "vorn-gpu-pipelines", metadata["Name"]
+assert metadata["License"] == "Apache-2.0", metadata["License"]
+files = {str(path) for path in importlib.metadata.files("vorn-gpu-pipelines")}
+assert any(name.endswith("LICENSE") for name in files), sorted(files)
+print("   vorn-gpu-pipelines", version, "from", package)
+EOF
+) || fail "the pip-installed package is not what it should be"
+check_installed_copy "$venv/bin/python" "$venv_site"
 
 echo "-- moved prefix: the module still finds the shared libraries"
 mv "$prefix" "$scratch/moved"
-PYTHONPATH="$scratch/moved/$site_dir" "$python" -c '
+(
+  cd "$scratch"
+  PYTHONPATH="$scratch/moved/$site_dir" "$python" -c '
 import vorn_gpu_pipelines as vgp
 assert vgp.__file__.startswith("'"$scratch/moved/"'"), vgp.__file__
 print("   ", len(vgp.build("gpu-lower-to-nvvm-pipeline")), "passes from", vgp.__file__)
 '
+)
 echo "-- Python checks passed"

@@ -1,23 +1,30 @@
 //===- main.cpp - Using the installed GPU lowering pipelines --------------===//
 //
-// Builds the NVVM pipeline from an options record filled by option text, then
-// registers the package's pipelines and builds the ROCDL one by name, printing
-// each pass manager it built. Last it builds the pipeline text given as the
-// argument (an XeVM pipeline by default) and prints its number of passes
-// and, through the inspection library, its fingerprint. Exits with 1 when
-// option text is rejected; the error is on standard error.
+// Prints the version it was built against, builds the NVVM pipeline from an
+// options record filled by option text, then registers the package's
+// pipelines and builds the ROCDL one by name, printing each pass manager it
+// built, and last builds the pipeline text given as the argument (an XeVM
+// pipeline by default) and prints its number of passes. All of that needs
+// only the package's pipelines component. Built with the inspection
+// component too (CMakeLists.txt then defines CONSUMER_WITH_INSPECTION), it
+// also prints that pipeline's fingerprint. Exits with 1 when option text is
+// rejected; the error is on standard error.
 //
 //===----------------------------------------------------------------------===//
 #include "gpu_pipelines/Pipelines.h"
-#include "inspection/Catalogue.h"
-#include "inspection/Fingerprint.h"
-#include "inspection/PipelineReading.h"
+#include "gpu_pipelines/Version.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <memory>
+
+#ifdef CONSUMER_WITH_INSPECTION
+#include "inspection/Catalogue.h"
+#include "inspection/Fingerprint.h"
+#include "inspection/PipelineReading.h"
+#endif
 
 namespace {
 
@@ -37,11 +44,12 @@ bool buildNVVMDirectly() {
 }
 
 // By name: register the pipelines once, then build one from its name and
-// option text, as a tool reading a pipeline from its command line does. The
-// catalogue registers every pipeline of the package; a program that wants
-// only one calls its register function (vorn::gpu::registerGPUToROCDLPipeline).
+// option text, as a tool reading a pipeline from its command line does. A
+// program that wants only one pipeline calls only its register function.
 bool buildByName(const char *pipelineText) {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerGPUToNVVMPipeline();
+  vorn::gpu::registerGPUToROCDLPipeline();
+  vorn::gpu::registerGPUToXeVMPipeline();
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     quor::outs() << "registered: " << info->getPassArgument() << '\n';
 
@@ -70,6 +78,7 @@ bool buildByName(const char *pipelineText) {
   return true;
 }
 
+#ifdef CONSUMER_WITH_INSPECTION
 // Inspection: read the pipeline text once, then ask for its fingerprint, a
 // stable cache key for what it builds. A refusal comes back as data.
 bool printFingerprint(const char *pipelineText) {
@@ -83,13 +92,18 @@ bool printFingerprint(const char *pipelineText) {
   quor::outs() << "fingerprint: " << vgp::fingerprint(*pipeline.manager) << '\n';
   return true;
 }
+#endif
 
 } // namespace
 
 int main(int argc, char **argv) {
   const char *pipelineText =
       argc > 1 ? argv[1] : "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane zebin-chip=pvc}";
-  bool ok = buildNVVMDirectly() && buildByName(pipelineText) && printFingerprint(pipelineText);
+  quor::outs() << "built against vorn-gpu-pipelines " VORN_GPU_PIPELINES_VERSION_STRING "\n";
+  bool ok = buildNVVMDirectly() && buildByName(pipelineText);
+#ifdef CONSUMER_WITH_INSPECTION
+  ok = ok && printFingerprint(pipelineText);
+#endif
   quor::outs().flush();
   return ok ? 0 : 1;
 }

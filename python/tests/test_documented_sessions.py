@@ -38,4 +38,7 @@ def test_sessions_print_what_the_document_shows(document, tmp_path):
 
 def test_python_docs_name_the_module_path_to_set(readme_path):
     text = (readme_path.parent / "docs" / "python.md").read_text(encoding="utf-8")
-    assert re.search(r'^export PYTHONPATH="\$PREFIX/lib/python3\.\d+/site-packages"$', text, re.M)
+    # Whatever the interpreter's version: the docs hard-code none.
+    assert re.search(r'^export PYTHONPATH="\$\(echo "\$PREFIX"/lib/python3\*/site-packages\)"$',
+                     text, re.M)
+    assert not re.search(r"python3\.\d", text)
