@@ -3,6 +3,8 @@
 
 #include "inspection/PipelineJson.h"
 
+#include "gpu_pipelines/Version.h"
+
 #include <openssl/evp.h>
 
 using nlohmann::ordered_json;
@@ -78,7 +80,7 @@ std::string canonicalJson(const ordered_json &json) {
   return out;
 }
 
-const char *libraryVersion() { return VGP_LIBRARY_VERSION; }
+const char *libraryVersion() { return VORN_GPU_PIPELINES_VERSION_STRING; }
 
 ordered_json canonicalTree(const vorn::OpPassManager &manager) {
   ordered_json passes = passManagerJson(manager);

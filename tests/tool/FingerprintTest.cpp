@@ -5,6 +5,7 @@
 #include "ToolRun.h"
 #include "inspection/PipelineJson.h"
 
+#include "gpu_pipelines/Version.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PipelineRegistry.h"
 
@@ -36,7 +37,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
   manager.addPass(vorn::createGpuModuleToBinaryPass(binary));
 
   const std::string expected =
-      R"({"version":"0.1.0","anchor":"builtin.module","passes":[)"
+      R"({"version":"0.2.0","anchor":"builtin.module","passes":[)"
       R"({"name":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
       R"("record":"VectorTransferToSCFOptions","fields":[{"name":"setting","value":4294967295},)"
       R"({"name":"flag1","value":false},{"name":"flag2","value":true},)"
@@ -53,7 +54,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
       R"({"name":"trailing-string","value":""}]}]})";
   EXPECT_EQ(vgp::canonicalForm(manager), expected);
   EXPECT_EQ(vgp::fingerprint(manager),
-            "b1a6bdff928c143e26f1fbac935a3d7f216803c84afe2aab44a7352020b7f08b");
+            "1f0a1be7a107c3fe2808f708770721f46fd4ba401b7ca7d647a45ed2cf4e9383");
 }
 
 TEST(FingerprintTest, DigestsKnownBytes) {
@@ -89,15 +90,15 @@ TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
     const char *digest;
   } cases[] = {
       {"gpu-lower-to-nvvm-pipeline",
-       "1594b5697c847f29ce1fb7171a80976b6bc17ce23224e3f58edd77ba2f38a955"},
+       "224924dfa5a1a0653d4bcaed98207c840e1730f528897c455b688d838c6dc71d"},
       {"gpu-lower-to-rocdl-pipeline",
-       "162069b631db960b5b27cca7f09a792fd12ad661747dd0507684d74f255ea0c6"},
+       "cc8f1e475204b5a5c82e3f7240dedb1f25e5f889637b797f59a59f48c0456e8b"},
       {"gpu-lower-to-xevm-pipeline",
-       "28a110809ed294ebe382bceae3f37357d35f7b8a78956e746d8d593eb9c4aa0f"},
+       "4ed4793f5f1467ce2d227e7721fa565fcb73b85b15776586e598e6b0f3e576a8"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-       "347010d8fc20c9f2b391a75274aab45912b695eed949ba22b520028892e7b040"},
+       "68e090eee1e069dd079f7410d2966b80a90a35d2d203b48bf67567478b61b2ec"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-       "5bb7bbcafde7ef7b16334291c27e81452ef40f01c06e4a8ccc6aab7e3e94bacd"},
+       "14e78d6c350ec6efaf9248aeb1fcc0b4bae7287f96f94848b34ef2f7b524320e"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;
@@ -203,7 +204,20 @@ TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
   EXPECT_EQ(dump["options"], "chip=gfx942");
   EXPECT_EQ(dump["algorithm"], "sha256");
+  EXPECT_EQ(dump["version"], VORN_GPU_PIPELINES_VERSION_STRING);
   EXPECT_EQ(dump["fingerprint"], digestOf("gpu-lower-to-rocdl-pipeline{chip=gfx942}"));
+}
+
+// The version the canonical form holds is the one the generated header
+// states, so the release that changes the header changes every key.
+TEST_F(FingerprintCommandTest, CanonicalFormLeadsWithTheReleasedVersion) {
+  const std::string lead = std::string(R"({"version":")") + VORN_GPU_PIPELINES_VERSION_STRING + "\",";
+  for (const char *pipeline : {"gpu-lower-to-nvvm-pipeline", "builtin.module(cse)"}) {
+    Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
+                                           tool_tests::FingerprintOutput::CanonicalForm);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(lead, 0), 0u) << run.out.substr(0, 40);
+  }
 }
 
 TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
