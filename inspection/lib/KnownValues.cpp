@@ -71,31 +71,43 @@ bool KnownValues::contains(std::string_view value) const {
 }
 
 std::string KnownValues::suggestion(std::string_view value) const {
-  std::vector<quor::StringRef> listed(values.begin(), values.end());
-  quor::StringRef name(value.data(), value.size());
-  size_t near = quor::findNearMiss(name, listed, quor::nearMissLimit(name), quor::LetterCase::Ignored);
-  if (near != quor::StringRef::npos)
-    return values[near];
-  if (patterns.empty())
+  if (contains(value))
     return std::string();
-  std::string lower;
-  for (char c : value)
-    lower += lowered(c);
-  std::vector<std::string> candidates = singleEdits(lower, patternAlphabet(patterns));
-  if (lower != value)
-    candidates.insert(candidates.begin(), lower);
-  std::string found;
-  for (const std::string &candidate : candidates) {
-    if (candidate == found ||
-        std::none_of(patterns.begin(), patterns.end(), [&](const std::string &pattern) {
-          return matchesValuePattern(pattern, candidate);
-        }))
-      continue;
-    if (!found.empty())
-      return std::string();
-    found = candidate;
+  quor::StringRef name(value.data(), value.size());
+  const size_t limit = quor::nearMissLimit(name);
+  // The closest candidates so far and their distance; one alone is the
+  // suggestion.
+  size_t best = limit + 1;
+  std::vector<std::string> closest;
+  auto consider = [&](const std::string &candidate, size_t distance) {
+    if (distance > limit || distance > best)
+      return;
+    if (distance < best) {
+      best = distance;
+      closest.clear();
+    }
+    if (std::find(closest.begin(), closest.end(), candidate) == closest.end())
+      closest.push_back(candidate);
+  };
+  for (const std::string &listed : values)
+    consider(listed, quor::boundedEditDistance(name, listed, limit, quor::LetterCase::Ignored));
+  if (!patterns.empty()) {
+    auto matchesSome = [&](const std::string &candidate) {
+      return std::any_of(patterns.begin(), patterns.end(), [&](const std::string &pattern) {
+        return matchesValuePattern(pattern, candidate);
+      });
+    };
+    std::string lower;
+    for (char c : value)
+      lower += lowered(c);
+    // Letter case costs nothing, as it does for the listed values.
+    if (matchesSome(lower))
+      consider(lower, 0);
+    for (const std::string &edit : singleEdits(lower, patternAlphabet(patterns)))
+      if (matchesSome(edit))
+        consider(edit, 1);
   }
-  return found;
+  return closest.size() == 1 ? closest.front() : std::string();
 }
 
 KnownValues knownValues(quor::ArrayRef<vorn::OptionHint> hints, std::string_view option) {

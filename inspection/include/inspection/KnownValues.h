@@ -36,12 +36,12 @@ struct KnownValues {
   /// `value` is listed or matches a pattern.
   VGP_INSPECTION_API bool contains(std::string_view value) const;
 
-  /// The one known value close to `value`, or empty when there is none or
-  /// more than one: a listed value within the near-miss limit (letter case
-  /// aside), else the one value that matches a pattern and lies one edit
-  /// from `value` in lower case (a character of the patterns inserted or put
-  /// in place of another, a character deleted, two neighbours swapped; no
-  /// digit is ever made up).
+  /// The one known value closest to `value`, or empty when `value` is
+  /// known, none is close or two are equally close. Letter case aside,
+  /// close is a listed value within the near-miss limit of edits, or a value
+  /// that a pattern matches one edit away (a character of the patterns
+  /// inserted or put in place of another, a character deleted, two
+  /// neighbours swapped; no digit is ever made up).
   VGP_INSPECTION_API std::string suggestion(std::string_view value) const;
 };
 

@@ -50,7 +50,8 @@ VGP_INSPECTION_API const char *refusalKindName(Refusal::Kind kind);
 
 /// Where byte `offset` stands in `text`, both counted from 1: the line (one
 /// more than the line ends before it) and the column in characters (a
-/// UTF-8 sequence, or a byte that starts none, is one character).
+/// well-formed UTF-8 sequence is one character, and so is each byte that
+/// starts none).
 struct TextPlace {
   size_t line = 1;
   size_t column = 1;
