@@ -63,11 +63,27 @@ template <typename Record> void build(vorn::OpPassManager &pm, const Record &rec
   vgp_catalogue::EntryOf<Record>::build(pm, record);
 }
 
+/// The "LINE:COLUMN: " that starts the report of an error in pipeline text
+/// of several lines; empty for a report without one.
+inline std::string placeOf(const std::string &report) {
+  size_t at = 0;
+  for (int number = 0; number < 2; ++number) {
+    const size_t digits = at;
+    while (at < report.size() && report[at] >= '0' && report[at] <= '9')
+      ++at;
+    if (at == digits || at == report.size() || report[at] != ':')
+      return std::string();
+    ++at;
+  }
+  return at < report.size() && report[at] == ' ' ? report.substr(0, at + 1) : std::string();
+}
+
 /// An error report is written once and stays readable whatever the text
-/// held: "error: <message>", the text (or a window of it) and a caret line,
-/// three short lines free of control bytes. Messages quote at most 64 bytes
-/// of text, a control byte as four characters, and the echo shows a window
-/// of 80 bytes with control bytes as spaces.
+/// held: "error: <message>" (after "LINE:COLUMN: " for pipeline text of
+/// several lines), the text or its line (or a window of it) and a caret
+/// line, three short lines free of control bytes. Messages quote at most 64
+/// bytes of text, a control byte as four characters, and the echo shows a
+/// window of 80 bytes with control bytes as spaces.
 inline void checkOneErrorReport(const std::string &report, const std::string &input) {
   constexpr size_t kLongestLine = 512;
   size_t lines = 0;
@@ -81,8 +97,8 @@ inline void checkOneErrorReport(const std::string &report, const std::string &in
     }
     readable &= ++lineLength <= kLongestLine && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
   }
-  check(readable && lines == 3 && report.compare(0, 7, "error: ") == 0 && report.size() >= 2 &&
-            report.compare(report.size() - 2, 2, "^\n") == 0,
+  check(readable && lines == 3 && report.compare(placeOf(report).size(), 7, "error: ") == 0 &&
+            report.size() >= 2 && report.compare(report.size() - 2, 2, "^\n") == 0,
         "a refused text gives exactly one readable three-line error report",
         "report:\n" + report + "\ninput:\n" + input);
 }

@@ -2,12 +2,15 @@
 //
 // Input: pipeline text, with the catalogued pipelines registered. The reader and
 // parsePassPipeline agree on every input: a refused text gives one error
-// report, at an offset inside the text, and leaves the manager empty. For an
-// accepted text:
+// report, at an offset inside the text and at its line and column (named in
+// the report for text of several lines), and leaves the manager empty. For
+// an accepted text:
 //   - its canonical form reads back and prints the same, and appends to the
 //     manager that the text itself appends;
 //   - the text printPassManager writes for that manager reads back into an
-//     equal manager (the build-text law).
+//     equal manager (the build-text law);
+//   - comments and trailing commas put at places chosen from the input, into
+//     the canonical form and into that text, change nothing.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzSupport.h"
@@ -17,7 +20,11 @@
 #include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,71 @@ std::string canonicalForm(const vorn::PipelineText &tree) {
   return text;
 }
 
+/// Comments and trailing commas put into `text`, pipeline text that reads,
+/// at places where the grammar drops them: a comment at any boundary of
+/// tokens outside option text, a comma after the last element of a list.
+/// `random` chooses which places get one, and which comment.
+std::string decorated(const std::string &text, std::minstd_rand &random) {
+  static const char *const kComments[] = {"# note\n", "#\n", "# ) , ( { } ' \"\n", "\t# x\r\n",
+                                          "#cse,\n"};
+  std::vector<std::pair<size_t, std::string>> insertions;
+  auto maybe = [&](size_t at, std::string what) {
+    if (random() % 2)
+      insertions.emplace_back(at, std::move(what));
+  };
+  auto comment = [&](size_t at) {
+    maybe(at, std::string(" ") + kComments[random() % std::size(kComments)]);
+  };
+  // Whether the list that a ')' at `at` closes has a last element with no
+  // comma after it yet.
+  auto needsComma = [&](size_t at) {
+    size_t before = at;
+    while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\n'))
+      --before;
+    return before > 0 && text[before - 1] != '(' && text[before - 1] != ',';
+  };
+  comment(0);
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '{') {
+      comment(at);
+      // Past the option text: groups nest, quotes run to the same quote.
+      size_t depth = 1;
+      while (depth > 0 && ++at < text.size()) {
+        const char inner = text[at];
+        if (inner == '\'' || inner == '"') {
+          at = text.find(inner, at + 1);
+          check(at != std::string::npos, "no quote stays open in text that reads", text);
+        } else if (inner == '{')
+          ++depth;
+        else if (inner == '}')
+          --depth;
+      }
+      comment(at + 1);
+    } else if (c == '(' || c == ',') {
+      comment(at);
+      comment(at + 1);
+    } else if (c == ')') {
+      if (needsComma(at))
+        maybe(at, ",");
+      comment(at);
+      comment(at + 1);
+    }
+  }
+  if (needsComma(text.size()))
+    maybe(text.size(), ",");
+  maybe(text.size(), " # the end, without a line end");
+  std::string result;
+  size_t copied = 0;
+  for (const auto &[at, what] : insertions) {
+    result.append(text, copied, at - copied);
+    result += what;
+    copied = at;
+  }
+  result.append(text, copied, std::string::npos);
+  return result;
+}
+
 vorn::OpPassManager appended(const vorn::PipelineText &tree) {
   vorn::OpPassManager pm("builtin.module");
   vorn::PipelineTextError error;
@@ -56,6 +128,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);
+  // The places of comments and commas follow from the input, so a finding
+  // replays.
+  uint32_t seed = 2166136261u;
+  for (size_t i = 0; i < size; ++i)
+    seed = (seed ^ data[i]) * 16777619u;
+  std::minstd_rand random(seed);
 
   vorn::PipelineText tree;
   vorn::PipelineTextError error;
@@ -73,7 +151,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(error.offset <= text.size(), "the error points inside the text", error.message);
     check(!error.message.empty() && error.message.find('\n') == std::string::npos,
           "the error message is one line", error.message);
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < error.offset; ++i)
+      if (text[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    check(error.line == line && error.column >= 1 && error.column <= error.offset - lineStart + 1,
+          "the error's line counts the line ends before it, its column at most the bytes",
+          std::to_string(error.line) + ":" + std::to_string(error.column) + " at " +
+              std::to_string(error.offset));
     vgp_fuzz::checkOneErrorReport(report, text);
+    const std::string place =
+        text.find('\n') == std::string::npos
+            ? std::string()
+            : std::to_string(error.line) + ":" + std::to_string(error.column) + ": ";
+    check(vgp_fuzz::placeOf(report) == place,
+          "text of several lines, and only that, is reported by line and column", report);
     return 0;
   }
   check(report.empty(), "an accepted text reports nothing", report);
@@ -97,5 +191,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         "the printed manager reads back", buildText + "\n" + buildTextErrors);
   check(fromBuildText == parsed, "the printed manager reads back to an equal manager",
         buildText + "\nread back as\n" + printedManager(fromBuildText));
+
+  const std::string decoratedCanonical = decorated(canonical, random);
+  vorn::PipelineText fromDecorated;
+  check(quor::succeeded(
+            vorn::readPipelineText(decoratedCanonical, "builtin.module", fromDecorated, error)),
+        "the canonical form with comments and trailing commas reads",
+        decoratedCanonical + "\n" + error.message);
+  check(canonicalForm(fromDecorated) == canonical,
+        "comments and trailing commas leave the canonical form as it was", decoratedCanonical);
+  check(appended(fromDecorated) == parsed,
+        "comments and trailing commas leave the appended manager as it was", decoratedCanonical);
+
+  const std::string decoratedBuildText = decorated(buildText, random);
+  vorn::OpPassManager fromDecoratedBuildText("builtin.module");
+  check(quor::succeeded(
+            vorn::parsePassPipeline(decoratedBuildText, fromDecoratedBuildText, buildTextStream)),
+        "the printed manager with comments and trailing commas reads",
+        decoratedBuildText + "\n" + buildTextErrors);
+  check(fromDecoratedBuildText == parsed,
+        "comments and trailing commas in the printed manager change nothing", decoratedBuildText);
   return 0;
 }

@@ -18,8 +18,8 @@
 #include "FuzzSupport.h"
 
 #include "quor/raw_ostream.h"
-#include "vorn/PassRegistry.h"
 #include "vorn/PassManagerPrinter.h"
+#include "vorn/PassRegistry.h"
 #include "vorn/PipelineRegistry.h"
 
 #ifdef VGP_FUZZ_WITH_JSON
@@ -99,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // This target checks the oldest form, NAME{option text} naming a
   // pipeline, against the record read directly; every other form of the
-  // grammar (passes, lists, nesting) is the grammar target's.
+  // grammar (passes, lists, nesting, comments) is the grammar target's.
   quor::StringRef name, options;
   std::string splitErrors;
   quor::raw_string_ostream splitStream(splitErrors);
   if (quor::failed(vorn::splitPipelineText(text, name, options, splitStream)) ||
-      name.find_first_of(",()") != quor::StringRef::npos || vorn::lookupPassInfo(name)) {
+      name.find_first_of(",()#") != quor::StringRef::npos || vorn::lookupPassInfo(name)) {
     if (!accepted)
       vgp_fuzz::checkOneErrorReport(errors, text.str());
     return 0;

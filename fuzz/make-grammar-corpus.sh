@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of pipeline_grammar_fuzzer: for each pipeline and
 # configuration below, the pipeline text as given and the pass manager it
-# builds as `build` prints it, plus hand-written forms of the grammar.
+# builds as `build` prints it, plus hand-written forms of the grammar
+# (comments, trailing commas, errors on a later line among them).
 #
 #   fuzz/make-grammar-corpus.sh PATH/TO/vorn-gpu-pipelines
 set -euo pipefail
@@ -42,3 +43,13 @@ printf '%s' 'cse,gpu.module(cse' >"$out/unclosed"
 printf '%s' 'math-extend-to-supported-types{extra-types={{x y},z} target-type=f64}' >"$out/pass-list"
 printf '%s' 'gpu-module-to-binary{downstream-compiler-options={-a {b} c} output-format=isa}' \
   >"$out/pass-group"
+printf '%s\n' '# a note' 'cse, # after an element' 'gpu.module( # ) ( , {' '  canonicalizer,' '),' \
+  >"$out/commented"
+printf '%s' 'cse,gpu.module(cse,func.func(lower-affine,),),' >"$out/trailing-commas"
+printf '%s\n' 'builtin.module(cse),' '# the root form, with a comma after it' \
+  >"$out/anchored-trailing-comma"
+printf '%s' "gpu-module-to-binary{leading-string='#x' trailing-string={a # b}} # not option text" \
+  >"$out/hash-in-option-text"
+printf '%s\n' 'cse,' '  csee,' >"$out/unknown-on-second-line"
+printf '%s\n' 'gpu-lower-to-nvvm-pipeline{' '  cubin-chip=sm_90' '  opt-level=abc' '}' \
+  >"$out/bad-option-on-third-line"

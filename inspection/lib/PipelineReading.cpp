@@ -16,6 +16,7 @@ bool fail(PipelineTextFailure &failure, std::string_view text, size_t column, st
           bool unknownName) {
   failure.text = std::string(text);
   failure.column = column;
+  failure.place = quor::cl::positionInText(quor::StringRef(text.data(), text.size()), column);
   failure.message = std::move(message);
   failure.unknownName = unknownName;
   return false;
@@ -29,13 +30,11 @@ bool fail(PipelineTextFailure &failure, std::string_view text, vorn::PipelineTex
 /// The one element of `tree` when the text is exactly a named pipeline
 /// (`NAME` or `NAME{...}`, not wrapped in the root's anchored form); null
 /// otherwise.
-const vorn::PipelineTextElement *namedPipeline(std::string_view text,
-                                               const vorn::PipelineText &tree) {
-  if (tree.elements.size() != 1 ||
+const vorn::PipelineTextElement *namedPipeline(const vorn::PipelineText &tree) {
+  if (tree.anchored || tree.elements.size() != 1 ||
       tree.elements[0].kind != vorn::PipelineTextElement::Kind::Pipeline)
     return nullptr;
-  size_t first = text.find_first_not_of(" \t\n\v\f\r");
-  return first == tree.elements[0].offset ? &tree.elements[0] : nullptr;
+  return &tree.elements[0];
 }
 
 bool readTree(std::string_view text, vorn::PipelineText &tree, PipelineTextFailure &failure) {
@@ -43,7 +42,7 @@ bool readTree(std::string_view text, vorn::PipelineText &tree, PipelineTextFailu
   if (quor::failed(vorn::readPipelineText(quor::StringRef(text.data(), text.size()), kRootOperation,
                                           tree, error)))
     return fail(failure, text, std::move(error));
-  const vorn::PipelineTextElement *named = namedPipeline(text, tree);
+  const vorn::PipelineTextElement *named = namedPipeline(tree);
   if (!named || !named->options)
     return true;
   // Its options are inspected as typed values: every one must have a kind.
@@ -65,7 +64,7 @@ bool readTree(std::string_view text, vorn::PipelineText &tree, PipelineTextFailu
 std::string PipelineTextFailure::report() const {
   std::string out;
   quor::raw_string_ostream os(out);
-  quor::cl::printErrorAt(os, text, column, message);
+  quor::cl::printErrorAtPlace(os, text, column, message, source);
   return out;
 }
 
@@ -79,7 +78,7 @@ bool readPipeline(std::string_view text, ReadPipeline &result, PipelineTextFailu
     return fail(failure, text, std::move(error));
   ReadPipeline read;
   read.manager = std::move(manager);
-  if (const vorn::PipelineTextElement *named = namedPipeline(text, tree)) {
+  if (const vorn::PipelineTextElement *named = namedPipeline(tree)) {
     read.pipeline = named->name;
     read.options = named->optionText;
     read.info = named->pipeline;
@@ -122,7 +121,7 @@ bool printPipeline(std::string_view text, std::string &printed, PipelineTextFail
   vorn::PipelineText tree;
   if (!readTree(text, tree, failure))
     return false;
-  const vorn::PipelineTextElement *named = namedPipeline(text, tree);
+  const vorn::PipelineTextElement *named = namedPipeline(tree);
   printed = named && named->options ? printPipelineRecord(named->name, *named->options)
                                     : canonicalText(tree);
   return true;

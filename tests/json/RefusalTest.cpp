@@ -49,7 +49,10 @@ TEST_P(Refusal, WritesTheErrorDocumentBesideTheReport) {
   EXPECT_EQ(text.out, "");
   EXPECT_EQ(json.status, c.status);
   EXPECT_EQ(json.err, text.err);
-  ASSERT_EQ(json.err.rfind("error: ", 0), 0u) << json.err;
+  // "error: MESSAGE", or "LINE:COLUMN: error: MESSAGE" for text of lines.
+  const std::string reportLine = json.err.substr(0, json.err.find('\n'));
+  const size_t message = reportLine.find("error: ");
+  ASSERT_NE(message, std::string::npos) << json.err;
 
   nlohmann::json document = nlohmann::json::parse(json.out);
   EXPECT_EQ(json.out.back(), '\n');
@@ -57,7 +60,7 @@ TEST_P(Refusal, WritesTheErrorDocumentBesideTheReport) {
   EXPECT_EQ(document["format"], "vorn-gpu-pipelines/error/1");
   const nlohmann::json &error = document["error"];
   EXPECT_EQ(error["kind"], c.kind);
-  EXPECT_EQ(error["message"], json.err.substr(7, json.err.find('\n') - 7));
+  EXPECT_EQ(error["message"], reportLine.substr(message + 7));
   EXPECT_EQ(error["text"], c.text);
   EXPECT_EQ(error["offset"], c.offset);
   EXPECT_EQ(error["line"], c.line);
@@ -101,6 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
                     53,
                     1,
                     52},
+        RefusalCase{"ColumnCountsEachMalformedByte",
+                    {"build", kNvvm + "{cubin-chip=\xff\xe2\x82 opt-level=x}"},
+                    1,
+                    "invalid-text",
+                    kNvvm + "{cubin-chip=\xef\xbf\xbd\xef\xbf\xbd opt-level=x}",
+                    52,
+                    1,
+                    53},
+        RefusalCase{"TextOverLines",
+                    {"build", "builtin.module(\n  cse,\n  nope\n)"},
+                    2,
+                    "unknown-name",
+                    "builtin.module(\n  cse,\n  nope\n)",
+                    25,
+                    3,
+                    3},
         RefusalCase{"FingerprintInvalidValue",
                     {"fingerprint", "gpu-lower-to-rocdl-pipeline{wave64=maybe}"},
                     1,
@@ -149,36 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     1,
                     1}),
-    vgp_catalogue::CaseName());
-
-struct PlaceCase {
-  const char *name;
-  std::string text;
-  size_t offset;
-  size_t line, column;
-
-  friend void PrintTo(const PlaceCase &c, std::ostream *os) { *os << c.name; }
-};
-
-class PlaceInText : public testing::TestWithParam<PlaceCase> {};
-
-TEST_P(PlaceInText, CountsLinesAndCharacters) {
-  const PlaceCase &c = GetParam();
-  vgp::TextPlace place = vgp::placeInText(c.text, c.offset);
-  EXPECT_EQ(place.line, c.line);
-  EXPECT_EQ(place.column, c.column);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlaceInText,
-    testing::Values(PlaceCase{"Start", "abc", 0, 1, 1}, PlaceCase{"End", "abc", 3, 1, 4},
-                    PlaceCase{"PastTheEnd", "abc", 9, 1, 4},
-                    PlaceCase{"ThirdLine", "a,\n b,\n  nope", 9, 3, 3},
-                    PlaceCase{"AtALineEnd", "a\nb", 1, 1, 2},
-                    PlaceCase{"TwoByteCharacters", "\xc3\xa9\xc3\xa9x", 4, 1, 3},
-                    PlaceCase{"InsideACharacter", "\xe2\x82\xac", 2, 1, 1},
-                    PlaceCase{"EachMalformedByteIsOne", "\xff\xe2\x82x", 4, 1, 5},
-                    PlaceCase{"SurrogateBytesAreThree", "\xed\xa0\x80x", 3, 1, 4}),
     vgp_catalogue::CaseName());
 
 } // namespace

@@ -97,7 +97,7 @@ TEST(PassManagerNesting, MovingAManagerKeepsItsEntries) {
   EXPECT_EQ(shape(assigned), "cse gpu.module(lower-affine)");
 }
 
-TEST(PassManagerPrinting, WritesOneEntryPerLineWithRecordsAsOptionText) {
+TEST(PassManagerPrinting, WritesOneEntryPerLineEachEndedByACommaWithRecordsAsOptionText) {
   OpPassManager pm;
   pm.addPass(vorn::createGpuKernelOutliningPass());
   vorn::ConvertIndexToQUORPassOptions index;
@@ -124,13 +124,13 @@ TEST(PassManagerPrinting, WritesOneEntryPerLineWithRecordsAsOptionText) {
                   "  gpu.module(\n"
                   "    cse,\n"
                   "    func.func(\n"
-                  "      lower-affine\n"
-                  "    )\n"
+                  "      lower-affine,\n"
+                  "    ),\n"
                   "  ),\n"
                   "  gpu-module-to-binary{leading-string= string-list={{x y},z} "
                   "downstream-compiler-options={-O3 -v} output-format=isa trailing-string=},\n"
                   "  gpu-to-quor-conversion{host-bare-ptr-convention=false "
-                  "kernel-bare-ptr-convention=true}\n"
+                  "kernel-bare-ptr-convention=true},\n"
                   ")\n");
 }
 
@@ -143,7 +143,7 @@ TEST(PassManagerPrinting, EmptyManagersPrintAsEmptyParentheses) {
   vorn::printPassManager(pm, os);
   EXPECT_EQ(text, "func.func()\n"
                   "builtin.module(\n"
-                  "  gpu.module()\n"
+                  "  gpu.module(),\n"
                   ")\n");
 }
 

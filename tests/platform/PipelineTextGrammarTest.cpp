@@ -70,6 +70,24 @@ const AcceptedCase kAccepted[] = {
     {"ParenthesesInsideOptionText", "cse,gpu-module-to-binary{leading-string='(x'},cse",
      "builtin.module(cse,gpu-module-to-binary{leading-string='(x' string-list={} "
      "downstream-compiler-options= output-format=fatbin trailing-string=},cse)"},
+    {"TrailingComma", "cse, ", "builtin.module(cse)"},
+    {"TrailingCommaInANest", "builtin.module(cse,)", "builtin.module(cse)"},
+    {"TrailingCommaInEveryList", "cse,gpu.module(cse,func.func(lower-affine,),),",
+     "builtin.module(cse,gpu.module(cse,func.func(lower-affine)))"},
+    {"TrailingCommaKeepsTheRootForm", "builtin.module(cse),\n", "builtin.module(cse)"},
+    {"CommentLines", "# a note\ncse, # after an element\n\t# between\ncanonicalizer # the end",
+     "builtin.module(cse,canonicalizer)"},
+    {"CommentHoldsGrammarCharacters", "cse # ), gpu.module( { '\n,canonicalizer",
+     "builtin.module(cse,canonicalizer)"},
+    {"CommentEndsAName", "cse#note\n,lower-affine", "builtin.module(cse,lower-affine)"},
+    {"CommentBetweenANameAndItsOptions", "arith-expand-ops # two\n{flag2}",
+     "builtin.module(arith-expand-ops{flag1=false flag2=true})"},
+    {"CommentsInsideTheRootForm", "builtin.module( # the root )\n  cse, # ) )\n) # done",
+     "builtin.module(cse)"},
+    {"HashInsideOptionTextIsOptionText",
+     "gpu-module-to-binary{leading-string='#x' trailing-string={a # b}}",
+     "builtin.module(gpu-module-to-binary{leading-string='#x' string-list={} "
+     "downstream-compiler-options= output-format=fatbin trailing-string={a # b}})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AcceptedPipelineText, testing::ValuesIn(kAccepted),
@@ -149,7 +167,7 @@ TEST(PipelineTextAppending, ATreeAppendsAsOftenAsAsked) {
                                      "  cse,\n"
                                      "  arith-expand-ops{flag1=true flag2=false},\n"
                                      "  cse,\n"
-                                     "  arith-expand-ops{flag1=true flag2=false}\n"
+                                     "  arith-expand-ops{flag1=true flag2=false},\n"
                                      ")\n");
 }
 
@@ -199,7 +217,15 @@ TEST_P(RefusedPipelineText, IsRefusedAtTheFaultWithNothingAppended) {
   reportStream.flush();
   EXPECT_EQ(manager.getEntries().size(), 1u);
   EXPECT_EQ(manager.getNumPasses(), 1u);
-  if (c.text.size() < 60) {
+  if (c.text.find('\n') != std::string::npos) {
+    // Text of several lines is reported by its place (see the table of
+    // places below).
+    EXPECT_EQ(report.rfind(std::to_string(error.line) + ":" + std::to_string(error.column) +
+                               ": error: " + c.message + "\n",
+                           0),
+              0u)
+        << report;
+  } else if (c.text.size() < 60) {
     std::string shown = c.text;
     for (char &ch : shown)
       if (static_cast<unsigned char>(ch) < 0x20)
@@ -223,7 +249,8 @@ const RefusedCase kRefused[] = {
     {"UnknownPassWithNearMiss", "cse,canonicaliser", ErrorKind::UnknownName, 4,
      "unknown pass or pipeline 'canonicaliser'; did you mean 'canonicalizer'?"},
     {"UnknownPipelineWithNearMiss", "gpu-lower-to-nvvm-pipelin{}", ErrorKind::UnknownName, 0,
-     "unknown pass or pipeline 'gpu-lower-to-nvvm-pipelin'; did you mean 'gpu-lower-to-nvvm-pipeline'?"},
+     "unknown pass or pipeline 'gpu-lower-to-nvvm-pipelin'; did you mean "
+     "'gpu-lower-to-nvvm-pipeline'?"},
     {"UnknownNameInsideANest", "cse,gpu.module(csee)", ErrorKind::UnknownName, 15,
      "unknown pass or pipeline 'csee'; did you mean 'cse'?"},
     {"UnknownNameFarFromAll", "cse, zzzzzzzzzzzz", ErrorKind::UnknownName, 5,
@@ -240,9 +267,20 @@ const RefusedCase kRefused[] = {
     {"EmptyElement", "cse,,canonicalizer", ErrorKind::Syntax, 4,
      "expected a pipeline name or pass name"},
     {"LeadingComma", " ,cse", ErrorKind::Syntax, 1, "expected a pipeline name or pass name"},
-    {"TrailingComma", "cse, ", ErrorKind::Syntax, 5, "expected a pipeline name or pass name"},
-    {"TrailingCommaInANest", "builtin.module(cse,)", ErrorKind::Syntax, 19,
+    {"TwoTrailingCommas", "cse,,", ErrorKind::Syntax, 4, "expected a pipeline name or pass name"},
+    {"OnlyAComma", ",", ErrorKind::Syntax, 0, "expected a pipeline name or pass name"},
+    {"CommaInAnEmptyNest", "cse,gpu.module(,)", ErrorKind::Syntax, 15,
      "expected a pipeline name or pass name"},
+    {"TrailingCommaInANestLeftOpen", "cse,gpu.module(cse,", ErrorKind::Syntax, 14,
+     "unbalanced '(': no matching ')'"},
+    {"TwoTrailingCommasAfterTheRootForm", "builtin.module(cse),,", ErrorKind::Syntax, 20,
+     "expected a pipeline name or pass name"},
+    {"OnlyAComment", "# nothing here", ErrorKind::Syntax, 14,
+     "expected a pipeline name or pass name"},
+    {"CommentHidesTheClosingParenthesis", "gpu.module(cse # )", ErrorKind::Syntax, 10,
+     "unbalanced '(': no matching ')'"},
+    {"CommentInsideOptionTextIsOptionText", "arith-expand-ops{flag1 # flag2}", ErrorKind::BadOption,
+     23, "unknown option '#'"},
     {"TextAfterTheEnd", "builtin.module(cse) cse", ErrorKind::Syntax, 20,
      "unexpected text after the pipeline element; separate elements with ','"},
     {"TextAfterTheOldForm", "gpu-lower-to-nvvm-pipeline{} {}", ErrorKind::Syntax, 29,
@@ -270,6 +308,9 @@ const RefusedCase kRefused[] = {
      "invalid value 'maybe' for option 'flag1': expected a boolean (true, false, 1 or 0)"},
     {"WrongTopLevelAnchor", "gpu.module(cse)", ErrorKind::WrongAnchor, 0,
      "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'"},
+    {"WrongTopLevelAnchorWithATrailingComma", "gpu.module(cse), # still the root form",
+     ErrorKind::WrongAnchor, 0,
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'"},
     {"WrongTopLevelAnchorInWhiteSpace", "\n func.func ( cse ) ", ErrorKind::WrongAnchor, 2,
      "the pipeline is anchored on 'func.func' but runs on 'builtin.module'"},
     {"NestingTooDeep", deeplyNested(vorn::kMaxPipelineNesting + 1), ErrorKind::Syntax,
@@ -278,6 +319,69 @@ const RefusedCase kRefused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedPipelineText, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<RefusedCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+struct PlacedCase {
+  const char *name;
+  std::string text;
+  size_t line;
+  size_t column;
+  /// What parsePassPipeline writes.
+  std::string report;
+
+  friend void PrintTo(const PlacedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TextOfSeveralLines : public WithLibraryPipelines,
+                           public testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(TextOfSeveralLines, IsRefusedAtALineAndColumnAndReportedWithThatLine) {
+  const PlacedCase &c = GetParam();
+  PipelineText tree;
+  PipelineTextError error;
+  ASSERT_TRUE(quor::failed(vorn::readPipelineText(c.text, "builtin.module", tree, error)));
+  EXPECT_EQ(error.line, c.line);
+  EXPECT_EQ(error.column, c.column);
+
+  OpPassManager manager;
+  PipelineTextError intoError;
+  ASSERT_TRUE(quor::failed(vorn::readPipelineTextInto(c.text, manager, intoError)));
+  EXPECT_EQ(intoError.line, c.line);
+  EXPECT_EQ(intoError.column, c.column);
+
+  std::string report;
+  quor::raw_string_ostream reportStream(report);
+  EXPECT_TRUE(quor::failed(vorn::parsePassPipeline(c.text, manager, reportStream)));
+  reportStream.flush();
+  EXPECT_EQ(report, c.report);
+}
+
+const PlacedCase kPlaced[] = {
+    {"SecondLine", "cse,\ncsee", 2, 1,
+     "2:1: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n  csee\n  ^\n"},
+    {"ColumnsCountCharactersNotBytes",
+     "cse,\ngpu-module-to-binary{leading-string=\xc3\xa9\xe2\x82\xac output-format=x trailing=}", 2,
+     56,
+     "2:56: error: unknown option 'trailing'\n"
+     "  gpu-module-to-binary{leading-string=\xc3\xa9\xe2\x82\xac output-format=x trailing=}\n"
+     "                                                         ^\n"},
+    {"WrongAnchorAfterAComment", "# the root\ngpu.module(cse)", 2, 1,
+     "2:1: error: the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'\n"
+     "  gpu.module(cse)\n"
+     "  ^\n"},
+    {"CommaOnALineOfItsOwn", "cse,\n  ,\n", 2, 3,
+     "2:3: error: expected a pipeline name or pass name\n    ,\n    ^\n"},
+    {"CarriageReturnIsNotShown", "cse,\r\ncsee\r\n", 2, 1,
+     "2:1: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n  csee\n  ^\n"},
+    {"LongLineShowsAWindowAroundTheColumn",
+     "cse,\ngpu-module-to-binary{leading-string=" + std::string(60, 'a') + " bad=1}", 2, 98,
+     "2:98: error: unknown option 'bad'\n  ..." + std::string(39, 'a') + " bad=1}\n" +
+         std::string(45, ' ') + "^\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TextOfSeveralLines, testing::ValuesIn(kPlaced),
+                         [](const testing::TestParamInfo<PlacedCase> &info) {
                            return std::string(info.param.name);
                          });
 

@@ -1,6 +1,7 @@
 //===- BuildCommand.cpp - build: the passes a pipeline text builds --------===//
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/PipelineJson.h"
 
@@ -13,7 +14,7 @@ namespace tool {
 int runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+  if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json) {

@@ -36,6 +36,10 @@ enum class OutputFormat { Text, Json };
 struct Request {
   /// The positional arguments, in order: pipeline texts, or a pipeline name.
   std::vector<std::string> pipelines;
+  /// Where each of `pipelines` came from: a file's path or "<stdin>" for a
+  /// text read from there (PipelineInput.h), empty for text given as it is.
+  /// May be shorter than `pipelines`.
+  std::vector<std::string> pipelineSources;
   /// explain: the option's name.
   std::string option;
   /// passes: the pass to show; empty for all of them.

@@ -16,18 +16,22 @@ std::string registeredNames() {
 }
 
 std::string pipelineSyntax() {
-  return "Pipeline text, quoted for the shell:\n"
-         "  text     := elements | anchored      anchored := OPNAME '(' [ elements ] ')'\n"
-         "  elements := element ( ',' element )*  element := anchored | NAME [ '{' option text "
-         "'}' ]\n"
+  return "Pipeline text, quoted for the shell, or - to read it from standard input, or @PATH\n"
+         "to read it from the file PATH:\n"
+         "  text     := elements | anchored [ ',' ]   anchored := OPNAME '(' [ elements ] ')'\n"
+         "  elements := element ( ',' element )* [ ',' ]\n"
+         "  element  := anchored | NAME [ '{' option text '}' ]\n"
          "  NAME is a pass ('vorn-gpu-pipelines passes' lists them) or a registered pipeline,\n"
          "  which expands in place; OPNAME( nests a pass manager on that operation; a top-level\n"
          "  anchored form must be builtin.module(...). White space may stand around every\n"
-         "  token, so what 'build' prints is valid input. For example:\n"
+         "  token, a comma may follow the last element of a list, and outside option text #\n"
+         "  starts a comment to the end of the line. What 'build' prints is valid input, one\n"
+         "  element on a line, so a line can be deleted or moved. Errors in text of several\n"
+         "  lines name LINE:COLUMN, in a file PATH:LINE:COLUMN. For example:\n"
          "    gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}\n"
          "    cse,gpu-lower-to-rocdl-pipeline{chip=gfx942},gpu.module(canonicalizer)\n"
          "    vorn-gpu-pipelines build gpu-lower-to-nvvm-pipeline >p.txt   (edit p.txt, then)\n"
-         "    vorn-gpu-pipelines fingerprint \"$(cat p.txt)\"\n"
+         "    vorn-gpu-pipelines fingerprint @p.txt\n"
          "Registered pipelines:\n" +
          registeredNames() +
          "Option text: items separated by white space, each name=value, or a bare name for a\n"
@@ -56,7 +60,7 @@ std::string exitStatus() {
   return std::string(
              "Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
              "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
-             "  flag, format or pipeline name);\n") +
+             "  flag, format or pipeline name; a file or standard input that cannot be read);\n") +
          kWriteError;
 }
 
@@ -137,7 +141,8 @@ std::string explainFooter() {
          "  \"trials\": [{\"value\", \"fieldValue\"}]}]}. Option values are option text.\n" +
          kNotes +
          "Exit status: 0 success; 1 pipeline text that does not parse; 2 usage error (unknown\n"
-         "  command, flag, format, pipeline name or option name);\n" +
+         "  command, flag, format, pipeline name or option name; a file or standard input\n"
+         "  that cannot be read);\n" +
          kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines explain gpu-lower-to-nvvm-pipeline index-bitwidth\n"
@@ -218,9 +223,10 @@ std::string passesFooter() {
 
 std::string toolFooter() {
   return "Exit status: 0 success; 1 pipeline text that does not parse (diff: the pipelines\n"
-         "  differ); 2 usage error (diff: any trouble); 4 the output could not be written (a\n"
-         "  full disk, a closed standard output), after one line on standard error. Notes on\n"
-         "  likely mistakes go to standard error and do not change it.\n"
+         "  differ); 2 usage error, or a file or standard input that cannot be read (diff: any\n"
+         "  trouble); 4 the output could not be written (a full disk, a closed standard\n"
+         "  output), after one line on standard error. Notes on likely mistakes go to standard\n"
+         "  error and do not change it.\n"
          "Run 'vorn-gpu-pipelines COMMAND --help' for the arguments, formats and examples of a\n"
          "command.\n";
 }

@@ -3,6 +3,7 @@
 
 #include "CommandHelp.h"
 #include "CommandTable.h"
+#include "PipelineInput.h"
 #include "TerminalSafeText.h"
 
 #include "inspection/TextFormat.h"
@@ -32,17 +33,18 @@ void addCommand(CLI::App &app, const CommandEntry &entry, ParsedCommand &parsed)
   parsed.app = command;
   command->set_version_flag("--version", kVersion);
   command->footer(entry.footer());
+  using Target = PositionalArgument::Target;
   size_t pipelines = 0;
   for (size_t i = 0; i < entry.argumentCount; ++i)
-    pipelines += entry.arguments[i].target == PositionalArgument::Target::Pipeline;
+    pipelines += entry.arguments[i].target == Target::Pipeline ||
+                 entry.arguments[i].target == Target::PipelineName;
   parsed.request.pipelines.resize(pipelines);
   size_t next = 0;
   for (size_t i = 0; i < entry.argumentCount; ++i) {
     const PositionalArgument &argument = entry.arguments[i];
-    std::string &target =
-        argument.target == PositionalArgument::Target::Pipeline ? parsed.request.pipelines[next++]
-        : argument.target == PositionalArgument::Target::Option ? parsed.request.option
-                                                                : parsed.request.pass;
+    std::string &target = argument.target == Target::Option ? parsed.request.option
+                          : argument.target == Target::Pass ? parsed.request.pass
+                                                            : parsed.request.pipelines[next++];
     command->add_option(argument.name, target, argument.help)->required(argument.required);
   }
   CLI::Option *format = nullptr;
@@ -63,8 +65,8 @@ void addCommand(CLI::App &app, const CommandEntry &entry, ParsedCommand &parsed)
 
 } // namespace
 
-int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
-                   std::ostream &err) {
+int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err,
+                   int standardInput) {
   CLI::App app("Lists, builds, explains, compares and fingerprints the GPU lowering pipelines "
                "(NVVM, ROCDL, XeVM).",
                "vorn-gpu-pipelines");
@@ -101,6 +103,8 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
     if (!command.app->parsed())
       continue;
     command.request.format = command.format == "json" ? OutputFormat::Json : OutputFormat::Text;
+    if (int status = readPipelineArguments(*command.entry, command.request, standardInput, err))
+      return status;
     return command.entry->run(command.request, out, err);
   }
   return kUsageError;

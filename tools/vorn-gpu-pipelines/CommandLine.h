@@ -17,8 +17,10 @@ namespace vgp {
 namespace tool {
 
 /// Runs the command line `arguments` (without the program name); returns
-/// the exit status.
-int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
+/// the exit status. A PIPELINE argument `-` reads the file descriptor
+/// `standardInput`.
+int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err,
+                   int standardInput = 0);
 
 } // namespace tool
 } // namespace vgp

@@ -13,10 +13,11 @@ namespace {
 using Target = PositionalArgument::Target;
 
 constexpr const char *kPipelineHelp =
-    "Pipeline text: NAME, NAME{option text}, a, b, OP(...); see below";
+    "Pipeline text (NAME, NAME{option text}, a, b, OP(...)), - for standard input or @PATH "
+    "for a file; see below";
 
 const PositionalArgument kNameArgument[] = {
-    {"NAME", "Pipeline name, as 'list' shows it", Target::Pipeline, true}};
+    {"NAME", "Pipeline name, as 'list' shows it", Target::PipelineName, true}};
 const PositionalArgument kPipelineArgument[] = {
     {"PIPELINE", kPipelineHelp, Target::Pipeline, true}};
 const PositionalArgument kExplainArguments[] = {

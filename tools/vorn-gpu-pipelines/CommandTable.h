@@ -19,11 +19,11 @@ namespace vgp {
 namespace tool {
 
 struct PositionalArgument {
-  enum class Target { Pipeline, Option, Pass };
+  enum class Target { Pipeline, PipelineName, Option, Pass };
   const char *name;
   const char *help;
-  /// Pipeline: appended to Request::pipelines; Option: Request::option;
-  /// Pass: Request::pass.
+  /// Pipeline (pipeline text, `-` or `@PATH`) and PipelineName: appended
+  /// to Request::pipelines; Option: Request::option; Pass: Request::pass.
   Target target;
   bool required;
 };

@@ -1,6 +1,7 @@
 //===- DiffCommand.cpp - diff: two built pipelines, step by step ----------===//
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/Notes.h"
 #include "inspection/PipelineDiff.h"
@@ -15,8 +16,8 @@ int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   // comparison from happening is trouble: 2.
   ReadPipeline a, b;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), a, failure) ||
-      !readPipeline(request.pipelines.at(1), b, failure)) {
+  if (!readPipelineArgument(request, 0, a, failure) ||
+      !readPipelineArgument(request, 1, b, failure)) {
     reportFailure(request, failure, out, err);
     return kUsageError;
   }
@@ -26,7 +27,7 @@ int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   if (request.format == OutputFormat::Json)
     writeJson(out, pipelineDiffJson(result, pipelineNotes(a), pipelineNotes(b)));
   else if (!result.equal())
-    out << diffText(result, request.pipelines[0], request.pipelines[1]);
+    out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1));
   return result.equal() ? kSuccess : kPipelinesDiffer;
 }
 

@@ -1,6 +1,7 @@
 //===- ExplainCommand.cpp - explain: what one option reaches --------------===//
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/Explain.h"
 #include "inspection/ExplainJson.h"
@@ -12,7 +13,7 @@ namespace tool {
 int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+  if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(request, failure, out, err);
   if (!pipeline.info || !pipeline.record)
     return refuse(request,

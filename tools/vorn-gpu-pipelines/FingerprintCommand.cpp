@@ -1,6 +1,7 @@
 //===- FingerprintCommand.cpp - fingerprint: a stable key for a pipeline --===//
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/Fingerprint.h"
 #include "inspection/PipelineJson.h"
@@ -11,7 +12,7 @@ namespace tool {
 int runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+  if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.canonical) {

@@ -1,6 +1,7 @@
 //===- PrintCommand.cpp - print: a pipeline text with every option --------===//
 #include "Command.h"
 #include "CommandSupport.h"
+#include "PipelineInput.h"
 
 #include "inspection/PipelineJson.h"
 
@@ -10,7 +11,7 @@ namespace tool {
 int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(request.pipelines.at(0), pipeline, failure))
+  if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)

@@ -12,6 +12,8 @@
 
 #include "inspection/Export.h"
 
+#include "quor/CommandLine.h"
+
 #include "vorn/PassManager.h"
 #include "vorn/PassOptions.h"
 #include "vorn/PipelineRegistry.h"
@@ -30,15 +32,25 @@ struct PipelineTextFailure {
   std::string text;
   /// 0-based byte index into `text` that the message points at.
   size_t column = 0;
+  /// Where `column` stands as people count it: the 1-based line, and the
+  /// 1-based column in characters on that line.
+  quor::cl::TextPosition place;
   /// One line, without "error: ", e.g. "unknown pass or pipeline 'x'". Bytes taken
   /// from the text are quoted (escaped) already.
   std::string message;
   /// The failure is an unknown pipeline or pass name (a usage error for a
   /// tool) rather than text that does not read.
   bool unknownName = false;
+  /// Where the text came from, for the report: a file's path or "<stdin>";
+  /// empty for text given directly. The reading functions leave it as it
+  /// was; the caller that read the text sets it.
+  std::string source;
 
   /// The message as a tool prints it: "error: <message>\n", then the text
-  /// (escaped, a window around the column when long) and a caret line.
+  /// (escaped, a window around the column when long) and a caret line. Text
+  /// of several lines, or with a source, is reported by its place instead:
+  /// "[SOURCE:]LINE:COLUMN: error: <message>", the line as it stands and the
+  /// caret (quor::cl::printErrorAtPlace).
   VGP_INSPECTION_API std::string report() const;
 };
 

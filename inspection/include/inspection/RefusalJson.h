@@ -13,7 +13,8 @@
 // command does not take) or "internal" (the tool could not do its part);
 // "message" the report's first line without "error: "; "text" the text
 // refused, "offset" the 0-based byte the message points at, "line" and
-// "column" the same place counted from 1, the column in characters.
+// "column" the same place as the report counts it (quor::cl::positionInText:
+// from 1, the column in characters).
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_REFUSALJSON_H
@@ -26,7 +27,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace vgp {
 
@@ -47,16 +47,6 @@ VGP_INSPECTION_API Refusal refusalOf(const PipelineTextFailure &failure);
 
 /// "invalid-text", "unknown-name", "usage" or "internal".
 VGP_INSPECTION_API const char *refusalKindName(Refusal::Kind kind);
-
-/// Where byte `offset` stands in `text`, both counted from 1: the line (one
-/// more than the line ends before it) and the column in characters (a
-/// well-formed UTF-8 sequence is one character, and so is each byte that
-/// starts none).
-struct TextPlace {
-  size_t line = 1;
-  size_t column = 1;
-};
-VGP_INSPECTION_API TextPlace placeInText(std::string_view text, size_t offset);
 
 /// The error document.
 VGP_INSPECTION_API nlohmann::ordered_json refusalJson(const Refusal &refusal);

@@ -80,6 +80,56 @@ void printErrorAt(raw_ostream &os, StringRef text, size_t offset, const Twine &m
   os.flush();
 }
 
+TextPosition positionInText(StringRef text, size_t offset) {
+  offset = std::min(offset, text.size());
+  TextPosition position;
+  size_t lineStart = 0;
+  for (size_t pos = 0; pos < offset; ++pos) {
+    if (text[pos] == '\n') {
+      ++position.line;
+      lineStart = pos + 1;
+    }
+  }
+  // A character that the offset falls inside is the one under the caret.
+  for (size_t pos = lineStart; pos < offset;) {
+    const size_t length = quor::detail::nextDisplayUnit(text, pos).length;
+    if (pos + length > offset)
+      break;
+    ++position.column;
+    pos += length;
+  }
+  return position;
+}
+
+void printErrorAtPlace(raw_ostream &os, StringRef text, size_t offset, const Twine &message,
+                       StringRef source) {
+  if (source.empty() && text.find('\n') == StringRef::npos) {
+    printErrorAt(os, text, offset, message);
+    return;
+  }
+  offset = std::min(offset, text.size());
+  const TextPosition position = positionInText(text, offset);
+  size_t lineStart = offset;
+  while (lineStart > 0 && text[lineStart - 1] != '\n')
+    --lineStart;
+  size_t lineEnd = text.find('\n', offset);
+  if (lineEnd == StringRef::npos)
+    lineEnd = text.size();
+  // A line end written as "\r\n" shows no trailing blank.
+  if (lineEnd > lineStart && text[lineEnd - 1] == '\r')
+    --lineEnd;
+  std::string report;
+  raw_string_ostream reportStream(report);
+  if (!source.empty())
+    reportStream << source << ':';
+  reportStream << position.line << ':' << position.column << ": error: ";
+  message.print(reportStream);
+  reportStream << '\n';
+  printEchoAndCaret(reportStream, text.substr(lineStart, lineEnd - lineStart), offset - lineStart);
+  os << report;
+  os.flush();
+}
+
 void printQuoted(raw_ostream &os, StringRef text) {
   static constexpr char hexDigits[] = "0123456789abcdef";
   os << '\'';

@@ -67,13 +67,13 @@ private:
 void printManager(const OpPassManager &manager, quor::raw_ostream &os, size_t indent) {
   os << manager.getOpName() << "(";
   quor::ArrayRef<OpPassManager::Entry> entries = manager.getEntries();
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (const OpPassManager::Entry &entry : entries) {
     os << '\n';
     os.indent(indent + 2);
-    if (const OpPassManager *nested = entries[i].getNested()) {
+    if (const OpPassManager *nested = entry.getNested()) {
       printManager(*nested, os, indent + 2);
     } else {
-      const Pass &pass = *entries[i].getPass();
+      const Pass &pass = *entry.getPass();
       os << pass.getArgument();
       if (pass.hasRecord()) {
         os << '{';
@@ -81,8 +81,8 @@ void printManager(const OpPassManager &manager, quor::raw_ostream &os, size_t in
         os << '}';
       }
     }
-    if (i + 1 != entries.size())
-      os << ',';
+    // The last element too: any element line can go or move.
+    os << ',';
   }
   if (!entries.empty()) {
     os << '\n';

@@ -104,8 +104,7 @@ std::vector<std::shared_ptr<const PassPipelineInfo>> PassPipelineInfo::getAll() 
 void registerPassPipeline(StringRef argument, StringRef description,
                           const PassRegistryFunction &function,
                           PassOptionsFunction optionsHandler) {
-  registerPassPipeline(argument, description, function, std::move(optionsHandler),
-                       TypedPipeline());
+  registerPassPipeline(argument, description, function, std::move(optionsHandler), TypedPipeline());
 }
 
 void registerPassPipeline(StringRef argument, StringRef description,
@@ -167,7 +166,7 @@ LogicalResult parsePassPipeline(StringRef text, OpPassManager &manager,
   // One write, so that reports from several threads do not interleave.
   std::string report;
   quor::raw_string_ostream os(report);
-  quor::cl::printErrorAt(os, text, error.offset, error.message);
+  quor::cl::printErrorAtPlace(os, text, error.offset, error.message);
   os.flush();
   errorStream << report;
   errorStream.flush();

@@ -8,6 +8,7 @@
 #include "vorn/PipelineText.h"
 
 #include "OptionTextScanner.h"
+#include "quor/CommandLine.h"
 #include "quor/EditDistance.h"
 #include "quor/SmallVector.h"
 #include "vorn/PassRegistry.h"
@@ -25,7 +26,25 @@ namespace {
 using ErrorKind = PipelineTextError::Kind;
 
 bool endsName(char c) {
-  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' || c == '}';
+  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' || c == '}' ||
+         c == '#';
+}
+
+/// The first byte at or after `pos` that is neither white space nor part of
+/// a comment.
+size_t skipSpaceAndComments(StringRef text, size_t pos) {
+  while (pos < text.size()) {
+    if (detail::isOptionTextSpace(text[pos])) {
+      ++pos;
+    } else if (text[pos] == '#') {
+      pos = text.find('\n', pos);
+      if (pos == StringRef::npos)
+        return text.size();
+    } else {
+      break;
+    }
+  }
+  return pos;
 }
 
 /// Receives the elements of a text in order, as the reader accepts them.
@@ -68,6 +87,7 @@ public:
     skipSpace();
     if (!isOneAnchoredForm())
       return readElements(0, StringRef::npos);
+    anchored = true;
     size_t nameStart = pos;
     StringRef opName = scanName();
     if (opName != rootOp) {
@@ -84,17 +104,21 @@ public:
     if (failed(readElements(1, open)))
       return quor::failure();
     skipSpace();
+    if (pos < text.size() && text[pos] == ',') {
+      ++pos;
+      skipSpace();
+    }
     if (pos != text.size())
       return fail(ErrorKind::Syntax, pos,
                   "unexpected text after the pipeline element; separate elements with ','");
     return quor::success();
   }
 
+  /// Whether the text read was one anchored form on the root.
+  bool readAnchored() const { return anchored; }
+
 private:
-  void skipSpace() {
-    while (pos < text.size() && detail::isOptionTextSpace(text[pos]))
-      ++pos;
-  }
+  void skipSpace() { pos = skipSpaceAndComments(text, pos); }
 
   StringRef scanName() {
     size_t start = pos;
@@ -110,17 +134,16 @@ private:
     return quor::failure();
   }
 
-  /// Whether the text from here is exactly one `OPNAME(...)`, looked at
-  /// without reading it. Malformed text may answer either way: the reading
-  /// that follows refuses it.
+  /// Whether the text from here is exactly one `OPNAME(...)`, with at most
+  /// a trailing comma, looked at without reading it. Malformed text may
+  /// answer either way: the reading that follows refuses it.
   bool isOneAnchoredForm() const {
     size_t at = pos;
     while (at < text.size() && !endsName(text[at]))
       ++at;
     if (at == pos)
       return false;
-    while (at < text.size() && detail::isOptionTextSpace(text[at]))
-      ++at;
+    at = skipSpaceAndComments(text, at);
     if (at == text.size() || text[at] != '(')
       return false;
     size_t depth = 0;
@@ -135,13 +158,17 @@ private:
         ++at;
         if (detail::scanPiece(text, at, detail::StopAt::GroupEnd))
           return false;
+      } else if (c == '#') {
+        at = text.find('\n', at);
+        if (at == StringRef::npos)
+          return false;
       }
     }
     if (at == text.size())
       return false;
-    ++at;
-    while (at < text.size() && detail::isOptionTextSpace(text[at]))
-      ++at;
+    at = skipSpaceAndComments(text, at + 1);
+    if (at < text.size() && text[at] == ',')
+      at = skipSpaceAndComments(text, at + 1);
     return at == text.size();
   }
 
@@ -166,6 +193,17 @@ private:
       char c = text[pos];
       if (c == ',') {
         ++pos;
+        skipSpace();
+        // A comma may follow the last element of a list.
+        if (pos == text.size()) {
+          if (nested)
+            return fail(ErrorKind::Syntax, open, "unbalanced '(': no matching ')'");
+          return quor::success();
+        }
+        if (nested && text[pos] == ')') {
+          ++pos;
+          return quor::success();
+        }
         continue;
       }
       if (c == ')') {
@@ -261,6 +299,7 @@ private:
   ElementSink &sink;
   PipelineTextError &error;
   size_t pos = 0;
+  bool anchored = false;
 };
 
 /// Grows the tree of a PipelineText.
@@ -324,6 +363,12 @@ private:
   quor::SmallVector<OpPassManager *, 8> managers;
 };
 
+void locate(PipelineTextError &error, StringRef text) {
+  const quor::cl::TextPosition position = quor::cl::positionInText(text, error.offset);
+  error.line = position.line;
+  error.column = position.column;
+}
+
 LogicalResult appendElements(const std::vector<PipelineTextElement> &elements,
                              OpPassManager &manager, PipelineTextError &error) {
   for (const PipelineTextElement &element : elements) {
@@ -352,10 +397,13 @@ LogicalResult readPipelineText(StringRef text, StringRef rootOp, PipelineText &o
   PipelineText result;
   result.rootOp = rootOp.str();
   TreeSink sink(result.elements);
-  if (failed(Reader(text, rootOp, sink, error).read())) {
+  Reader reader(text, rootOp, sink, error);
+  if (failed(reader.read())) {
+    locate(error, text);
     out = PipelineText();
     return quor::failure();
   }
+  result.anchored = reader.readAnchored();
   out = std::move(result);
   return quor::success();
 }
@@ -373,8 +421,10 @@ LogicalResult readPipelineTextInto(StringRef text, OpPassManager &manager,
                                    PipelineTextError &error) {
   OpPassManager scratch(manager.getOpName());
   ManagerSink sink(scratch);
-  if (failed(Reader(text, manager.getOpName(), sink, error).read()))
+  if (failed(Reader(text, manager.getOpName(), sink, error).read())) {
+    locate(error, text);
     return quor::failure();
+  }
   manager.append(std::move(scratch));
   return quor::success();
 }

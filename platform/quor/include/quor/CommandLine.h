@@ -114,6 +114,29 @@ private:
 /// belong in printQuoted.
 QUOR_API void printErrorAt(raw_ostream &os, StringRef text, size_t offset, const Twine &message);
 
+/// Where byte `offset` of a text stands, as people count: both 1-based.
+struct TextPosition {
+  /// One more than the line ends ('\n') before the offset.
+  size_t line = 1;
+  /// One more than the characters between the start of that line and the
+  /// offset, counted as the caret of a report counts them: a UTF-8
+  /// character, a control and a byte of malformed UTF-8 are one each.
+  size_t column = 1;
+};
+
+/// The position of byte `offset` (at most the size of `text`) in `text`.
+QUOR_API TextPosition positionInText(StringRef text, size_t offset);
+
+/// Writes an error in `text` by its place, in one write to `os`:
+/// "SOURCE:LINE:COLUMN: error: <message>", then the line that holds byte
+/// `offset` as it stands in the text (its own line, not the whole text) and
+/// a caret under the column, shown as printErrorAt shows text. `source`
+/// names where the text came from (a path, "<stdin>"). Without a source,
+/// text of several lines gives "LINE:COLUMN: error: ..." and text of one
+/// line is reported exactly as printErrorAt reports it.
+QUOR_API void printErrorAtPlace(raw_ostream &os, StringRef text, size_t offset,
+                                const Twine &message, StringRef source = StringRef());
+
 /// Writes `text` in single quotes for a message. This is the one routine
 /// for input bytes bound for a terminal: every byte of a C0 control, DEL, a
 /// C1 control (U+0080 to U+009F, so U+009B is \xc2\x9b) or malformed UTF-8 is

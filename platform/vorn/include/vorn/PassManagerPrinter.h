@@ -12,17 +12,20 @@
 
 namespace vorn {
 
-/// Writes the pass manager as nested text, one entry per line:
+/// Writes the pass manager as nested pipeline text, one entry per line, each
+/// ended by a comma:
 ///
 ///   builtin.module(
 ///     gpu-kernel-outlining,
 ///     convert-index-to-quor{index-type-bitwidth=64},
 ///     gpu.module(
-///       cse
-///     )
+///       cse,
+///     ),
 ///   )
 ///
-/// Record fields are written as option text: name=value separated by
+/// so that deleting the line of any pass, or moving it within its nesting,
+/// leaves text that reads (unless a field value holds a line end of its
+/// own). Record fields are written as option text: name=value separated by
 /// spaces, strings by the string rule, lists as {a,b}.
 VORN_API void printPassManager(const OpPassManager &manager, quor::raw_ostream &os);
 

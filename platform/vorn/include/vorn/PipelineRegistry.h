@@ -10,10 +10,10 @@
 #ifndef VORN_PIPELINEREGISTRY_H
 #define VORN_PIPELINEREGISTRY_H
 
+#include "quor/ArrayRef.h"
 #include "quor/LogicalResult.h"
 #include "quor/StringRef.h"
 #include "quor/Twine.h"
-#include "quor/ArrayRef.h"
 #include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 #include "vorn/Export.h"
@@ -183,8 +183,10 @@ VORN_API quor::LogicalResult splitPipelineText(quor::StringRef text, quor::Strin
 /// Reads pipeline text (the grammar of PipelineText.h: passes, pipelines
 /// and nested managers; `NAME{option text}` among them) and appends it to
 /// `manager`. A refused text leaves the manager unchanged and writes one
-/// report, the message with a caret under its column in the whole text, to
-/// `errorStream` in a single write.
+/// report to `errorStream` in a single write: for text of one line the
+/// message with a caret under its column in the whole text, for text of
+/// several lines "LINE:COLUMN: error: ..." and the line with the caret
+/// (quor::cl::printErrorAtPlace).
 VORN_API quor::LogicalResult parsePassPipeline(quor::StringRef text, OpPassManager &manager,
                                                quor::raw_ostream &errorStream = quor::errs());
 

@@ -2,13 +2,17 @@
 //
 // The grammar of pipeline text:
 //
-//   text     := elements | anchored
+//   text     := elements | anchored [ ',' ]
 //   anchored := OPNAME '(' [ elements ] ')'
-//   elements := element ( ',' element )*
+//   elements := element ( ',' element )* [ ',' ]
 //   element  := anchored | NAME [ '{' option text '}' ]
 //
 // White space (space, tab, newline, carriage return, vertical tab, form
-// feed) may stand around every token. `OPNAME(` opens a nested manager on
+// feed) and comments may stand around every token; a comment runs from '#'
+// to the end of its line. Inside option text (the braces, and the quotes
+// there) '#' is option text like any other byte. A comma may follow the
+// last element of every list; reading drops it, as it drops comments, so
+// text that differs only in them reads the same. `OPNAME(` opens a nested manager on
 // the operations named OPNAME; `NAME` or `NAME{...}` is a pass of the pass
 // registry or a registered pipeline (a pass name wins), which expands in
 // place into the manager it stands in. When the whole text is one anchored
@@ -72,6 +76,9 @@ struct PipelineTextElement {
 struct PipelineText {
   /// The operation of the manager the text was read for.
   std::string rootOp;
+  /// The text was the root's own anchored form, `rootOp(...)`, rather than
+  /// its elements alone.
+  bool anchored = false;
   std::vector<PipelineTextElement> elements;
 };
 
@@ -93,6 +100,12 @@ struct PipelineTextError {
   Kind kind = Kind::Syntax;
   /// Byte offset into the whole pipeline text.
   size_t offset = 0;
+  /// Where `offset` stands as people count it (quor::cl::positionInText):
+  /// the 1-based line, and the 1-based column in characters on that line.
+  /// Set by the functions that read text; appendPipelineText, which holds
+  /// no text, leaves both 0.
+  size_t line = 0;
+  size_t column = 0;
   /// One line, without "error: ".
   std::string message;
 };
