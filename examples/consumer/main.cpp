@@ -7,8 +7,9 @@
 // pipeline by default) and prints its number of passes. All of that needs
 // only the package's pipelines component. Built with the inspection
 // component too (CMakeLists.txt then defines CONSUMER_WITH_INSPECTION), it
-// also prints that pipeline's fingerprint. Exits with 1 when option text is
-// rejected; the error is on standard error.
+// also prints that pipeline's fingerprint and edits the NVVM pipeline as a
+// value. Exits with 1 when option text is rejected; the error is on standard
+// error.
 //
 //===----------------------------------------------------------------------===//
 #include "gpu_pipelines/Pipelines.h"
@@ -18,11 +19,13 @@
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PipelineRegistry.h"
 
+#include <cstdint>
 #include <memory>
 
 #ifdef CONSUMER_WITH_INSPECTION
 #include "inspection/Catalogue.h"
 #include "inspection/Fingerprint.h"
+#include "inspection/PipelineEdit.h"
 #include "inspection/PipelineReading.h"
 #endif
 
@@ -92,6 +95,43 @@ bool printFingerprint(const char *pipelineText) {
   quor::outs() << "fingerprint: " << vgp::fingerprint(*pipeline.manager) << '\n';
   return true;
 }
+
+// Editing: a read pipeline is a value. Each edit returns a new value, or
+// says why it was refused and leaves the value as it was.
+bool editPipeline() {
+  vgp::registerGpuPipelines();
+  vgp::EditResult<vgp::EditablePipeline> nvvm =
+      vgp::EditablePipeline::read("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}");
+  if (!nvvm)
+    return false;
+  const vgp::EditablePipeline &original = nvvm.value();
+
+  vgp::EditResult<vgp::EditablePipeline> edited =
+      original.without({vgp::StepSelector::pass("cse")});
+  if (edited)
+    edited = edited.value().withFields(vgp::StepSelector::pass("gpu-nvvm-attach-target"),
+                                       {{"optimization-level", std::int64_t{3}}});
+  if (edited)
+    edited = edited.value().insertAfter(vgp::StepSelector::step(2), "loop-invariant-code-motion");
+  if (!edited) {
+    quor::errs() << "error: " << edited.error().message << '\n';
+    return false;
+  }
+  quor::outs() << "edit: " << original.passCount() << " steps, " << edited.value().passCount()
+               << " after the edits\n";
+
+  vgp::EditResult<vgp::EditablePipeline> refused = edited.value().withFields(
+      vgp::StepSelector::pass("gpu-nvvm-attach-target"), {{"target-chp", std::string("sm_80")}});
+  if (!refused)
+    quor::outs() << "edit refused: " << refused.error().message << '\n';
+
+  // The edited value builds into a manager like any pipeline text.
+  vorn::OpPassManager pm("builtin.module");
+  if (edited.value().appendTo(pm))
+    return false;
+  quor::outs() << "edit: " << pm.getNumPasses() << " passes appended\n";
+  return true;
+}
 #endif
 
 } // namespace
@@ -102,7 +142,7 @@ int main(int argc, char **argv) {
   quor::outs() << "built against vorn-gpu-pipelines " VORN_GPU_PIPELINES_VERSION_STRING "\n";
   bool ok = buildNVVMDirectly() && buildByName(pipelineText);
 #ifdef CONSUMER_WITH_INSPECTION
-  ok = ok && printFingerprint(pipelineText);
+  ok = ok && printFingerprint(pipelineText) && editPipeline();
 #endif
   quor::outs().flush();
   return ok ? 0 : 1;
