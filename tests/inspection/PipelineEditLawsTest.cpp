@@ -108,8 +108,8 @@ protected:
     for (const vgp::OptionInfo &option : vgp::describeOptions(record->options())) {
       if (below(3) != 0)
         continue;
-      std::vector<OptionValue> values =
-          vgp::trialValues(option.kind, option.initial, option.description);
+      const OptionValue current = vgp::optionValue(*vgp::findOption(record->options(), option.name));
+      std::vector<OptionValue> values = vgp::trialValues(option.kind, current, option.description);
       if (values.empty())
         continue;
       std::optional<std::string> text =
