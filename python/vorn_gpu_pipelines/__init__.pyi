@@ -46,8 +46,10 @@ class PipelineInfo:
 class OptionInfo:
     name: str
     type: str
-    initial: Optional[OptionValue]
+    default: Optional[OptionValue]
     description: str
+    known_values: List[str]
+    known_patterns: List[str]
 
 @dataclasses.dataclass(frozen=True)
 class FieldInfo:
