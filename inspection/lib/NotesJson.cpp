@@ -27,7 +27,8 @@ ordered_json noteJson(const OptionNote &note) {
           {"pipeline", note.pipeline},
           {"option", note.option},
           {"value", optionValueJson(note.value)},
-          {"suggestion", note.suggestion.empty() ? ordered_json(nullptr) : ordered_json(note.suggestion)},
+          {"suggestion",
+           note.suggestion.empty() ? ordered_json(nullptr) : ordered_json(note.suggestion)},
           {"message", noteMessage(note)}};
 }
 

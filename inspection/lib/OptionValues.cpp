@@ -206,8 +206,11 @@ std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record)
     std::optional<OptionKind> kind = findOptionKind(*option);
     if (!kind)
       continue;
-    OptionInfo info{option->getOption()->ArgStr.str(), *kind, std::nullopt,
-                    option->getOption()->HelpStr.str(), {}};
+    OptionInfo info{option->getOption()->ArgStr.str(),
+                    *kind,
+                    std::nullopt,
+                    option->getOption()->HelpStr.str(),
+                    {}};
     visitTyped(
         *option,
         [&](const auto &typed, OptionKind) {

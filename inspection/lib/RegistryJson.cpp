@@ -22,14 +22,15 @@ pipelineListJson(const std::vector<std::shared_ptr<const vorn::PassPipelineInfo>
 ordered_json optionInfoJson(const OptionInfo &option) {
   return {{"name", option.name},
           {"type", optionTypeName(option.kind)},
-          {"default", option.defaultValue ? optionValueJson(*option.defaultValue)
-                                          : ordered_json(nullptr)},
+          {"default",
+           option.defaultValue ? optionValueJson(*option.defaultValue) : ordered_json(nullptr)},
           {"description", option.description},
           {"knownValues", option.known.values},
           {"knownPatterns", option.known.patterns}};
 }
 
-ordered_json pipelineOptionsJson(std::string_view pipeline, const std::vector<OptionInfo> &options) {
+ordered_json pipelineOptionsJson(std::string_view pipeline,
+                                 const std::vector<OptionInfo> &options) {
   ordered_json list = ordered_json::array();
   for (const OptionInfo &option : options)
     list.push_back(optionInfoJson(option));

@@ -59,11 +59,11 @@ py::object pipelineOptions(const std::string &name) {
     return py::none();
   py::list options;
   for (const OptionInfo &option : described)
-    options.append(py::make_tuple(
-        pythonText(option.name), optionKindName(option.kind),
-        option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
-        pythonText(option.description), pythonTexts(option.known.values),
-        pythonTexts(option.known.patterns)));
+    options.append(
+        py::make_tuple(pythonText(option.name), optionKindName(option.kind),
+                       option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
+                       pythonText(option.description), pythonTexts(option.known.values),
+                       pythonTexts(option.known.patterns)));
   return std::move(options);
 }
 

@@ -433,8 +433,7 @@ TEST(ExplainWriters, JsonWritesValuesByTheirKind) {
   EXPECT_EQ(vgp::canonicalJson(json["option"]["value"]), R"(["a","b c"])");
   EXPECT_EQ(vgp::canonicalJson(json["trials"][0]["value"]), "[]");
   EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["value"]), R"(["a","b c"])");
-  EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["trials"][0]),
-            R"({"value":[],"fieldValue":[]})");
+  EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["trials"][0]), R"({"value":[],"fieldValue":[]})");
 }
 
 } // namespace

@@ -27,18 +27,17 @@ TEST_P(ValuePattern, NStandsForOneDigitAndAllElseForItself) {
   EXPECT_EQ(vgp::matchesValuePattern(c.pattern, c.value), c.matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ValuePattern,
-    testing::Values(PatternCase{"Digits", "sm_NN", "sm_90", true},
-                    PatternCase{"TooFewDigits", "sm_NN", "sm_9", false},
-                    PatternCase{"TooManyDigits", "sm_NN", "sm_100", false},
-                    PatternCase{"LetterForDigit", "sm_NN", "sm_9a", false},
-                    PatternCase{"LiteralSuffix", "sm_NNa", "sm_90a", true},
-                    PatternCase{"OtherSuffix", "sm_NNa", "sm_90f", false},
-                    PatternCase{"LiteralsAreExact", "gfxNNN", "GFX942", false},
-                    PatternCase{"NoPlaceholder", "pvc", "pvc", true},
-                    PatternCase{"Empty", "sm_NN", "", false}),
-    vgp_catalogue::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, ValuePattern,
+                         testing::Values(PatternCase{"Digits", "sm_NN", "sm_90", true},
+                                         PatternCase{"TooFewDigits", "sm_NN", "sm_9", false},
+                                         PatternCase{"TooManyDigits", "sm_NN", "sm_100", false},
+                                         PatternCase{"LetterForDigit", "sm_NN", "sm_9a", false},
+                                         PatternCase{"LiteralSuffix", "sm_NNa", "sm_90a", true},
+                                         PatternCase{"OtherSuffix", "sm_NNa", "sm_90f", false},
+                                         PatternCase{"LiteralsAreExact", "gfxNNN", "GFX942", false},
+                                         PatternCase{"NoPlaceholder", "pvc", "pvc", true},
+                                         PatternCase{"Empty", "sm_NN", "", false}),
+                         vgp_catalogue::CaseName());
 
 const vgp::KnownValues kChips{{"sm_75"}, {"sm_NN", "sm_NNa", "sm_NNN"}, "NVIDIA chip"};
 const vgp::KnownValues kAmdChips{{}, {"gfxNNN", "gfxNNNN", "gfxNNa"}, "AMD chip"};
@@ -65,22 +64,21 @@ TEST_P(Suggestion, IsTheOneKnownValueCloseToTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Suggestion,
-    testing::Values(
-        SuggestionCase{"ListedValue", &kFormats, "isa", true, ""},
-        SuggestionCase{"ListedValueMisspelt", &kFormats, "fatbn", false, "fatbin"},
-        SuggestionCase{"ListedValueInCapitals", &kFormats, "BINARY", false, "binary"},
-        SuggestionCase{"NothingClose", &kFormats, "elf", false, ""},
-        SuggestionCase{"PatternMatch", &kChips, "sm_120", true, ""},
-        SuggestionCase{"MissingSeparator", &kChips, "sm90", false, "sm_90"},
-        SuggestionCase{"OtherSeparator", &kChips, "sm-90a", false, "sm_90a"},
-        SuggestionCase{"Capitals", &kChips, "SM_86", false, "sm_86"},
-        SuggestionCase{"ListedAndPatternAgree", &kChips, "sm75", false, "sm_75"},
-        SuggestionCase{"ClosestWins", &kChips, "SM_8", false, "sm_75"},
-        SuggestionCase{"StrayCharacter", &kAmdChips, "gfx-942", false, "gfx942"},
-        SuggestionCase{"SwappedNeighbours", &kAmdChips, "gxf90a", false, "gfx90a"},
-        SuggestionCase{"NoDigitIsMadeUp", &kAmdChips, "gfx9", false, ""},
-        SuggestionCase{"TwoEquallyClose", &kAmdChips, "gfx94200", false, ""},
-        SuggestionCase{"UnknownAltogether", &kChips, "volta", false, ""}),
+    testing::Values(SuggestionCase{"ListedValue", &kFormats, "isa", true, ""},
+                    SuggestionCase{"ListedValueMisspelt", &kFormats, "fatbn", false, "fatbin"},
+                    SuggestionCase{"ListedValueInCapitals", &kFormats, "BINARY", false, "binary"},
+                    SuggestionCase{"NothingClose", &kFormats, "elf", false, ""},
+                    SuggestionCase{"PatternMatch", &kChips, "sm_120", true, ""},
+                    SuggestionCase{"MissingSeparator", &kChips, "sm90", false, "sm_90"},
+                    SuggestionCase{"OtherSeparator", &kChips, "sm-90a", false, "sm_90a"},
+                    SuggestionCase{"Capitals", &kChips, "SM_86", false, "sm_86"},
+                    SuggestionCase{"ListedAndPatternAgree", &kChips, "sm75", false, "sm_75"},
+                    SuggestionCase{"ClosestWins", &kChips, "SM_8", false, "sm_75"},
+                    SuggestionCase{"StrayCharacter", &kAmdChips, "gfx-942", false, "gfx942"},
+                    SuggestionCase{"SwappedNeighbours", &kAmdChips, "gxf90a", false, "gfx90a"},
+                    SuggestionCase{"NoDigitIsMadeUp", &kAmdChips, "gfx9", false, ""},
+                    SuggestionCase{"TwoEquallyClose", &kAmdChips, "gfx94200", false, ""},
+                    SuggestionCase{"UnknownAltogether", &kChips, "volta", false, ""}),
     vgp_catalogue::CaseName());
 
 TEST(KnownValues, GatherEveryHintOnTheOptionAndNoOther) {

@@ -108,7 +108,8 @@ protected:
     for (const vgp::OptionInfo &option : vgp::describeOptions(record->options())) {
       if (below(3) != 0)
         continue;
-      const OptionValue current = vgp::optionValue(*vgp::findOption(record->options(), option.name));
+      const OptionValue current =
+          vgp::optionValue(*vgp::findOption(record->options(), option.name));
       std::vector<OptionValue> values = vgp::trialValues(option.kind, current, option.description);
       if (values.empty())
         continue;

@@ -120,7 +120,8 @@ TEST_P(OptionVocabulary, OneNameTypeAndDefaultOnEverySurface) {
 
   // print: the record's values, typed.
   Captured printed = tool_tests::runCommand(
-      vgp::tool::runPrint, tool_tests::request({pipeline}, OutputFormat::Json, tool_tests::Notes::Quiet));
+      vgp::tool::runPrint,
+      tool_tests::request({pipeline}, OutputFormat::Json, tool_tests::Notes::Quiet));
   Json value = named(parsed(printed)["values"], option);
   EXPECT_EQ(value["type"], row.type);
   EXPECT_EQ(value["value"], row.value);
@@ -131,22 +132,21 @@ const Json kNoDefault = nullptr;
 INSTANTIATE_TEST_SUITE_P(
     Sample, OptionVocabulary,
     testing::Values(
-        OptionRow{"NvvmInt32", "gpu-lower-to-nvvm-pipeline", "opt-level", "int32", 2, "2", 2,
-                  "2", "gpu-nvvm-attach-target", "optimization-level"},
+        OptionRow{"NvvmInt32", "gpu-lower-to-nvvm-pipeline", "opt-level", "int32", 2, "2", 2, "2",
+                  "gpu-nvvm-attach-target", "optimization-level"},
         OptionRow{"NvvmInt64", "gpu-lower-to-nvvm-pipeline", "index-bitwidth", "int64", 64, "64",
                   64, "64", "convert-index-to-quor", "index-type-bitwidth"},
-        OptionRow{"XevmUint32", "gpu-lower-to-xevm-pipeline", "opt-level", "uint32", 2, "2", 2,
-                  "2", "gpu-xevm-attach-target", "optimization-level"},
-        OptionRow{"NvvmBool", "gpu-lower-to-nvvm-pipeline", "allow-pattern-rollback", "bool",
-                  true, "true", true, "true", "convert-gpu-ops-to-nvvm-ops",
-                  "enable-pattern-rollback"},
+        OptionRow{"XevmUint32", "gpu-lower-to-xevm-pipeline", "opt-level", "uint32", 2, "2", 2, "2",
+                  "gpu-xevm-attach-target", "optimization-level"},
+        OptionRow{"NvvmBool", "gpu-lower-to-nvvm-pipeline", "allow-pattern-rollback", "bool", true,
+                  "true", true, "true", "convert-gpu-ops-to-nvvm-ops", "enable-pattern-rollback"},
         OptionRow{"RocdlStringWithoutDefault", "gpu-lower-to-rocdl-pipeline", "chip", "string",
                   kNoDefault, "none", "", "''", "gpu-rocdl-attach-target", "target-chip"},
-        OptionRow{"RocdlEmptyString", "gpu-lower-to-rocdl-pipeline", "features", "string", "",
-                  "''", "", "''", "gpu-rocdl-attach-target", "target-features"},
+        OptionRow{"RocdlEmptyString", "gpu-lower-to-rocdl-pipeline", "features", "string", "", "''",
+                  "", "''", "gpu-rocdl-attach-target", "target-features"},
         OptionRow{"XevmList", "gpu-lower-to-xevm-pipeline", "unsupported-source-types",
-                  "list<string>", Json::array({"bf16"}), "{bf16}", Json::array({"bf16"}),
-                  "{bf16}", "arith-emulate-unsupported-floats", "source-types"}),
+                  "list<string>", Json::array({"bf16"}), "{bf16}", Json::array({"bf16"}), "{bf16}",
+                  "arith-emulate-unsupported-floats", "source-types"}),
     vgp_catalogue::CaseName());
 
 struct FieldRow {
@@ -190,8 +190,8 @@ TEST_P(FieldVocabulary, OneNameTypeAndDefaultOnEverySurface) {
   vgp::tool::Request request;
   request.pass = pass;
   request.format = OutputFormat::Json;
-  Json described = named(parsed(tool_tests::runCommand(vgp::tool::runPasses, request))["fields"],
-                         field);
+  Json described =
+      named(parsed(tool_tests::runCommand(vgp::tool::runPasses, request))["fields"], field);
   EXPECT_EQ(described["type"], row.type);
   EXPECT_EQ(described["default"], row.defaultValue);
   request.format = OutputFormat::Text;
@@ -215,9 +215,9 @@ TEST_P(FieldVocabulary, OneNameTypeAndDefaultOnEverySurface) {
   EXPECT_EQ(diff["differences"][0]["fields"],
             Json::array({{{"name", field}, {"a", row.defaultValue}, {"b", row.other}}}));
   Captured diffText = tool_tests::diff(defaults, changed, OutputFormat::Text);
-  EXPECT_NE(diffText.out.find("     " + field + ": " + row.defaultText + " -> " + row.otherText +
-                              "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      diffText.out.find("     " + field + ": " + row.defaultText + " -> " + row.otherText + "\n"),
+      std::string::npos)
       << diffText.out;
 }
 

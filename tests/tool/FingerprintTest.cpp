@@ -113,9 +113,8 @@ TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheVersionAndTheCom
   for (const char *pipeline : pipelines) {
     vorn::OpPassManager manager = built(pipeline);
     nlohmann::ordered_json tree = vgp::passManagerJson(manager);
-    nlohmann::ordered_json expected = {{"version", vgp::libraryVersion()},
-                                       {"anchor", tree["anchor"]},
-                                       {"passes", tree["passes"]}};
+    nlohmann::ordered_json expected = {
+        {"version", vgp::libraryVersion()}, {"anchor", tree["anchor"]}, {"passes", tree["passes"]}};
     EXPECT_EQ(vgp::canonicalForm(manager), expected.dump()) << pipeline;
   }
 }
@@ -211,7 +210,8 @@ TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
 // The version the canonical form holds is the one the generated header
 // states, so the release that changes the header changes every key.
 TEST_F(FingerprintCommandTest, CanonicalFormLeadsWithTheReleasedVersion) {
-  const std::string lead = std::string(R"({"version":")") + VORN_GPU_PIPELINES_VERSION_STRING + "\",";
+  const std::string lead =
+      std::string(R"({"version":")") + VORN_GPU_PIPELINES_VERSION_STRING + "\",";
   for (const char *pipeline : {"gpu-lower-to-nvvm-pipeline", "builtin.module(cse)"}) {
     Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
                                            tool_tests::FingerprintOutput::CanonicalForm);

@@ -137,11 +137,13 @@ TEST_F(ToolOutputTest, OptionsListEveryOptionInDeclarationOrderWithItsInitialVal
 // ROCDL's chip has no default and its features the empty one: two things,
 // shown two ways.
 TEST_F(ToolOutputTest, NoDefaultAndAnEmptyDefaultAreShownApart) {
-  Captured text = tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Text);
+  Captured text =
+      tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Text);
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("\nchip (string, default: none)\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\nfeatures (string, default: '')\n"), std::string::npos) << text.out;
-  Captured json = tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Json);
+  Captured json =
+      tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Json);
   ASSERT_EQ(json.status, 0);
   nlohmann::json listing = nlohmann::json::parse(json.out);
   EXPECT_TRUE(listing["options"][2]["default"].is_null());

@@ -24,12 +24,12 @@ int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
                   kUsageError, out, err);
   OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure))
-    return refuse(request,
-                  {Refusal::Kind::UnknownName,
-                   failure.message + "; 'vorn-gpu-pipelines options " + pipeline.pipeline +
-                       "' lists them",
-                   request.option, 0},
-                  kUsageError, out, err);
+    return refuse(
+        request,
+        {Refusal::Kind::UnknownName,
+         failure.message + "; 'vorn-gpu-pipelines options " + pipeline.pipeline + "' lists them",
+         request.option, 0},
+        kUsageError, out, err);
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explanationJson(explained));

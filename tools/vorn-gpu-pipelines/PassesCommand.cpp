@@ -21,12 +21,12 @@ int runPasses(const Request &request, std::ostream &out, std::ostream &err) {
   }
   const vorn::PassInfo *pass = vorn::lookupPassInfo(request.pass);
   if (!pass)
-    return refuse(request,
-                  {Refusal::Kind::UnknownName,
-                   "unknown pass " + quotedText(request.pass) +
-                       "; 'vorn-gpu-pipelines passes' lists them",
-                   request.pass, 0},
-                  kUsageError, out, err);
+    return refuse(
+        request,
+        {Refusal::Kind::UnknownName,
+         "unknown pass " + quotedText(request.pass) + "; 'vorn-gpu-pipelines passes' lists them",
+         request.pass, 0},
+        kUsageError, out, err);
   if (json)
     writeJson(out, passInfoJson(*pass));
   else

@@ -20,7 +20,18 @@
 
 namespace vgp {
 
-enum class JsonKind { List, Options, Print, Build, Explain, Diff, Fingerprint, Passes, Pass, Error };
+enum class JsonKind {
+  List,
+  Options,
+  Print,
+  Build,
+  Explain,
+  Diff,
+  Fingerprint,
+  Passes,
+  Pass,
+  Error
+};
 
 /// Every kind, in the order of the enumeration.
 VGP_INSPECTION_API std::vector<JsonKind> jsonKinds();

@@ -38,8 +38,8 @@ pipelineListJson(const std::vector<std::shared_ptr<const vorn::PassPipelineInfo>
 /// "knownPatterns".
 VGP_INSPECTION_API nlohmann::ordered_json optionInfoJson(const OptionInfo &option);
 
-VGP_INSPECTION_API nlohmann::ordered_json pipelineOptionsJson(std::string_view pipeline,
-                                                              const std::vector<OptionInfo> &options);
+VGP_INSPECTION_API nlohmann::ordered_json
+pipelineOptionsJson(std::string_view pipeline, const std::vector<OptionInfo> &options);
 
 } // namespace vgp
 
