@@ -1,7 +1,7 @@
 //===- BenchMain.cpp - Registers the pipelines, then runs the benchmarks --===//
 #include "BenchCommon.h"
 
-#include "../tests/support/PipelineCatalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <cstdio>
 #include <malloc.h>
@@ -13,7 +13,10 @@ namespace {
 bool allocationsAreCounted() {
   std::size_t before = vgp_bench::allocationCount();
   vorn::OpPassManager manager;
-  vgp_catalogue::NVVM::build(manager, vgp_catalogue::NVVM::Record());
+  vorn::gpu::forEachPipeline([&](auto pipeline) {
+    using Pipeline = decltype(pipeline);
+    Pipeline::build(manager, typename Pipeline::Record());
+  });
   return vgp_bench::allocationCount() - before >= manager.getNumPasses();
 }
 
@@ -30,7 +33,8 @@ int main(int argc, char **argv) {
                          "operator new of this binary\n");
     return 1;
   }
-  vgp_catalogue::registerAllPipelines();
+  for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
+    pipeline->registerPipeline();
   vgp_bench::registerPipelineBenchmarks();
   vgp_bench::registerParseScalingBenchmarks();
   vgp_bench::registerPipelineTextBenchmarks();

@@ -1,17 +1,18 @@
 //===- FuzzSupport.h - What the fuzz targets share -------------------------===//
 //
-// The pipelines as the targets drive them (options record, builder,
-// expected pass count, all from the test catalogue), the shape check of an error report, and a stop
-// that libFuzzer records as a finding.
+// The pipelines as the targets drive them (options record and builder, from
+// the library's list), the pass count a record must give, the shape check of
+// an error report, and a stop that libFuzzer records as a finding.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_FUZZ_FUZZSUPPORT_H
 #define VGP_FUZZ_FUZZSUPPORT_H
 
-#include "../tests/support/PipelineCatalogue.h"
-
+#include "gpu_pipelines/PipelineList.h"
 #include "quor/StringRef.h"
+#include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <sanitizer/common_interface_defs.h>
 
@@ -54,13 +55,42 @@ inline void check(bool condition, const char *what, const std::string &detail = 
     fail(what, detail);
 }
 
-/// The number of passes the builder appends for `record`.
-template <typename Record> size_t expectedPasses(const Record &record) {
-  return vgp_catalogue::EntryOf<Record>::expectedPasses(record);
+inline void registerListedPipelines() {
+  for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
+    pipeline->registerPipeline();
 }
 
 template <typename Record> void build(vorn::OpPassManager &pm, const Record &record) {
-  vgp_catalogue::EntryOf<Record>::build(pm, record);
+  vorn::gpu::PipelineOf<Record>::build(pm, record);
+}
+
+/// The passes the builder appends for a default record given only the
+/// values `record` holds for the options whose values the builder tells
+/// apart (the options of its pipeline's OneOf hints). Only those may change
+/// how many passes a pipeline has, so `record` must build as many. Needs the
+/// pipelines registered.
+template <typename Record> size_t passesOfItsDistinguishedValues(const Record &record) {
+  auto info = vorn::PassPipelineInfo::lookup(vorn::gpu::PipelineOf<Record>::listing.name);
+  check(info != nullptr, "a listed pipeline is registered");
+  std::string text;
+  quor::raw_string_ostream textStream(text);
+  for (const vorn::OptionHint &hint : info->getOptionHints()) {
+    if (hint.kind != vorn::OptionHint::Kind::OneOf)
+      continue;
+    for (const auto *option : record.getOptions())
+      if (option->getOption()->ArgStr == hint.option) {
+        textStream << ' ';
+        option->print(textStream);
+      }
+  }
+  Record distinguished;
+  std::string errors;
+  quor::raw_string_ostream errorStream(errors);
+  check(quor::succeeded(distinguished.parseFromString(text, errorStream)),
+        "what an option prints reads back", text + "\n" + errors);
+  vorn::OpPassManager pm("builtin.module");
+  build(pm, distinguished);
+  return pm.getNumPasses();
 }
 
 /// The "LINE:COLUMN: " that starts the report of an error in pipeline text
@@ -105,16 +135,19 @@ inline void checkOneErrorReport(const std::string &report, const std::string &in
 
 template <typename Record> struct RecordKind { using type = Record; };
 
-/// Picks a catalogued pipeline's record by the first byte of the input (its
-/// catalogue position: 0 NVVM, 1 ROCDL, 2 XeVM, modulo the number of
-/// pipelines) and calls `run(RecordKind<Record>(), text)` with the rest of
-/// the input as text.
+/// Picks a listed pipeline's record by the first byte of the input (its
+/// position in the library's list, modulo the number of pipelines) and calls
+/// `run(RecordKind<Record>(), text)` with the rest of the input as text.
 template <typename Run> void withRecordChosenBy(const uint8_t *data, size_t size, Run run) {
   if (size == 0)
     return;
   quor::StringRef text(reinterpret_cast<const char *>(data + 1), size - 1);
-  vgp_catalogue::withPipelineAt(
-      data[0], [&](auto entry) { run(RecordKind<typename decltype(entry)::Record>(), text); });
+  const size_t chosen = data[0] % vorn::gpu::LibraryPipelines::size;
+  size_t position = 0;
+  vorn::gpu::forEachPipeline([&](auto pipeline) {
+    if (position++ == chosen)
+      run(RecordKind<typename decltype(pipeline)::Record>(), text);
+  });
 }
 
 } // namespace vgp_fuzz

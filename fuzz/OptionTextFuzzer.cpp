@@ -1,12 +1,13 @@
 //===- OptionTextFuzzer.cpp - Option text into each options record --------===//
 //
-// Input: one byte that picks the record (its value modulo 3: NVVM, ROCDL,
-// XeVM), then option text. Reading the text either succeeds and writes
-// nothing, or fails with exactly one error report. A second fresh record
-// reads the text the same way, so reading keeps no state outside the record.
-// A record that read the text builds its pipeline, twice over, with the same
-// result. A report is well-formed UTF-8 without C1 controls, whatever
-// bytes the text held.
+// Input: one byte that picks the record (its value modulo the number of
+// pipelines, in the order of the library's list), then option text. Reading
+// the text either succeeds and writes nothing, or fails with exactly one
+// error report. A second fresh record reads the text the same way, so
+// reading keeps no state outside the record. A record that read the text
+// builds its pipeline, twice over, with the same result, and with as many
+// passes as the values of its options the builder tells apart give. A report
+// is well-formed UTF-8 without C1 controls, whatever bytes the text held.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzSupport.h"
@@ -69,8 +70,8 @@ template <typename Record> Reading read(Record &record, quor::StringRef text) {
 template <typename Record> std::string buildAndPrint(const Record &record) {
   vorn::OpPassManager pm("builtin.module");
   vgp_fuzz::build(pm, record);
-  check(pm.getNumPasses() == vgp_fuzz::expectedPasses(record),
-        "the builder appends the pipeline's number of passes");
+  check(pm.getNumPasses() == vgp_fuzz::passesOfItsDistinguishedValues(record),
+        "only options whose values the builder tells apart change its number of passes");
   std::string printed;
   quor::raw_string_ostream os(printed);
   vorn::printPassManager(pm, os);
@@ -101,6 +102,11 @@ template <typename Record> void readAndBuild(vgp_fuzz::RecordKind<Record>, quor:
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  vgp_fuzz::registerListedPipelines();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   vgp_fuzz::withRecordChosenBy(data, size,

@@ -1,6 +1,6 @@
 //===- PipelineGrammarFuzzer.cpp - The full pipeline grammar both ways ----===//
 //
-// Input: pipeline text, with the catalogued pipelines registered. The reader and
+// Input: pipeline text, with the listed pipelines registered. The reader and
 // parsePassPipeline agree on every input: a refused text gives one error
 // report, at an offset inside the text and at its line and column (named in
 // the report for text of several lines), and leaves the manager empty. For
@@ -122,7 +122,7 @@ vorn::OpPassManager appended(const vorn::PipelineText &tree) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vgp_catalogue::registerAllPipelines();
+  vgp_fuzz::registerListedPipelines();
   return 0;
 }
 

@@ -1,7 +1,7 @@
 //===- PipelineTextFuzzer.cpp - NAME{option text} through the registry ----===//
 //
 // Input: pipeline text, as the tool takes it from its command line, with the
-// catalogued pipelines registered. The registry's answer is checked against the
+// listed pipelines registered. The registry's answer is checked against the
 // parts done by hand for the form NAME{option text}: a name that is neither
 // a pipeline nor a pass is refused with one error report on the given
 // stream, and any refused text gives one report; otherwise the registry
@@ -44,15 +44,15 @@ struct DirectBuild {
   std::string pipeline;
 };
 
-template <typename Entry> DirectBuild buildDirectly(quor::StringRef options) {
+template <typename Pipeline> DirectBuild buildDirectly(quor::StringRef options) {
   DirectBuild result;
-  typename Entry::Record record;
+  typename Pipeline::Record record;
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
   if (quor::failed(record.parseFromString(options, errorStream)))
     return result;
   vorn::OpPassManager pm("builtin.module");
-  Entry::build(pm, record);
+  Pipeline::build(pm, record);
   result.accepted = true;
   result.pipeline = printed(pm);
   return result;
@@ -61,14 +61,14 @@ template <typename Entry> DirectBuild buildDirectly(quor::StringRef options) {
 DirectBuild buildDirectly(quor::StringRef name, quor::StringRef options) {
   DirectBuild result;
   bool found = false;
-  vgp_catalogue::forEachPipeline([&](auto entry) {
-    using Entry = decltype(entry);
-    if (name == Entry::kName) {
+  vorn::gpu::forEachPipeline([&](auto pipeline) {
+    using Pipeline = decltype(pipeline);
+    if (name == Pipeline::listing.name) {
       found = true;
-      result = buildDirectly<Entry>(options);
+      result = buildDirectly<Pipeline>(options);
     }
   });
-  check(found, "only catalogued pipelines are registered", name.str());
+  check(found, "only listed pipelines are registered", name.str());
   return result;
 }
 
@@ -85,7 +85,7 @@ void checkJson(const vorn::OpPassManager &pm) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  vgp_catalogue::registerAllPipelines();
+  vgp_fuzz::registerListedPipelines();
   return 0;
 }
 

@@ -1,12 +1,10 @@
-//===- Pipelines.h - The NVVM, ROCDL and XeVM lowering pipelines ----------===//
+//===- Pipelines.h - The GPU lowering pipelines ---------------------------===//
 //
-// Three ready-made GPU lowering pipelines. Each has an options record, a
-// build function that appends the pipeline's passes to a pass manager, and a
-// registration function that enters it into the pipeline registry by name:
-//
-//   gpu-lower-to-nvvm-pipeline    NVIDIA, 23 passes
-//   gpu-lower-to-rocdl-pipeline   AMD, 22 passes
-//   gpu-lower-to-xevm-pipeline    Intel, 45, 37 or 25 passes by XeGPU op level
+// Ready-made GPU lowering pipelines. Each has an options record, a build
+// function that appends the pipeline's passes to a pass manager, and a
+// registration function that enters it into the pipeline registry by name.
+// gpu_pipelines/PipelineList.h lists them, with their names and
+// descriptions.
 //
 // A build function only reads its record and appends to the manager it is
 // given; it checks nothing and reports nothing. Loading the library

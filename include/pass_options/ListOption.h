@@ -12,12 +12,12 @@
 
 #include "pass_options/Option.h"
 #include "quor/CommandLine.h"
+#include "quor/OptionValueTypes.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassOptions.h"
 
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace vorn {
@@ -67,7 +67,7 @@ public:
     if (holdsInitialElements())
       return;
     os << this->ArgStr << '=';
-    if constexpr (std::is_same_v<DataType, std::string>) {
+    if constexpr (quor::cl::OptionValueType<DataType>::isText) {
       printStringListValue(os,
                            quor::ArrayRef<std::string>(this->storage.data(), this->storage.size()));
     } else {

@@ -4,18 +4,19 @@
 // record: a command-line style option registered under the record's
 // PassOptions (which hands it the value text of each occurrence), and an
 // entry in the record's list of options (through which the record prints and
-// copies it). T is bool, int, unsigned, long or std::string.
+// copies it). T is an option value type (quor/OptionValueTypes.h) that is
+// not a list.
 //
 //===----------------------------------------------------------------------===//
 #ifndef PASS_OPTIONS_OPTION_H
 #define PASS_OPTIONS_OPTION_H
 
 #include "quor/CommandLine.h"
+#include "quor/OptionValueTypes.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassOptions.h"
 
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace vorn {
@@ -23,12 +24,11 @@ namespace detail {
 
 template <typename DataType, typename ParserT>
 void PassOptions::printValue(quor::raw_ostream &os, ParserT &, const DataType &value) {
-  if constexpr (std::is_same_v<DataType, bool>)
-    os << (value ? "true" : "false");
-  else if constexpr (std::is_convertible_v<const DataType &, quor::StringRef>)
+  using Type = quor::cl::OptionValueType<DataType>;
+  if constexpr (Type::isText)
     printStringValue(os, value);
   else
-    os << value;
+    Type::print(os, value);
 }
 
 template <typename DataType, typename OptionParser>

@@ -1,7 +1,7 @@
 //===- Catalogue.cpp - The pipelines this package provides ----------------===//
 #include "inspection/Catalogue.h"
 
-#include "gpu_pipelines/Pipelines.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <mutex>
 
@@ -11,9 +11,8 @@ void registerGpuPipelines() {
   // A function-local flag: nothing is registered before the first call.
   static std::once_flag registered;
   std::call_once(registered, [] {
-    vorn::gpu::registerGPUToNVVMPipeline();
-    vorn::gpu::registerGPUToROCDLPipeline();
-    vorn::gpu::registerGPUToXeVMPipeline();
+    for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
+      pipeline->registerPipeline();
   });
 }
 

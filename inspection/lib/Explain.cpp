@@ -1,14 +1,12 @@
 //===- Explain.cpp - What one option of a pipeline reaches ----------------===//
 //
-// Nothing here knows the pipelines. Trial values are chosen by the option's
-// kind: a bool flipped; an integer one and two further (or back, at the top
-// of its kind's range); a list emptied, replaced and extended; a string with
-// two suffixes, and every word of its description, since descriptions name
-// the values that matter ("workgroup | subgroup | lane").
+// Nothing here knows the pipelines. Trial values come from the option's
+// value type and the values its pipeline knows it to take (TrialValues.h).
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/Explain.h"
 
+#include "inspection/KnownValues.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineSteps.h"
 
@@ -22,111 +20,6 @@
 #include <utility>
 
 namespace vgp {
-
-namespace {
-
-std::vector<std::string> descriptionWords(std::string_view text) {
-  auto isWordChar = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
-           c == '+';
-  };
-  std::vector<std::string> words;
-  for (size_t i = 0; i < text.size();) {
-    if (!isWordChar(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && isWordChar(text[end]))
-      ++end;
-    std::string word(text.substr(i, end - i));
-    // Punctuation that ends a sentence or a parenthesis is not part of a word.
-    while (!word.empty() && (word.back() == '.' || word.back() == '-' || word.back() == '+'))
-      word.pop_back();
-    if (word.size() >= 2)
-      words.push_back(word);
-    i = end;
-  }
-  return words;
-}
-
-/// Two neighbours of `value` inside [min, max]: above it, or below it when
-/// there is no room above.
-template <typename T> std::vector<OptionValue> neighbours(T value, T min, T max) {
-  std::vector<OptionValue> values;
-  auto add = [&](T neighbour) {
-    // Built in place: g++ warns falsely about a moved-from temporary here.
-    if constexpr (std::is_signed_v<T>)
-      values.emplace_back(std::in_place_type<std::int64_t>, neighbour);
-    else
-      values.emplace_back(std::in_place_type<std::uint64_t>, neighbour);
-  };
-  if (value <= max - 2) {
-    add(value + 1);
-    add(value + 2);
-  } else if (value >= min + 2) {
-    add(value - 1);
-    add(value - 2);
-  }
-  return values;
-}
-
-// The values are added one by one: lists of variants built from braces
-// draw false "maybe uninitialized" warnings from g++ at -O3.
-std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &current,
-                                         std::string_view description) {
-  std::vector<OptionValue> values;
-  switch (kind) {
-  case OptionKind::Bool:
-    if (const bool *held = std::get_if<bool>(&current))
-      values.emplace_back(!*held);
-    return values;
-  case OptionKind::Int:
-  case OptionKind::Long: {
-    const std::int64_t *held = std::get_if<std::int64_t>(&current);
-    if (!held)
-      return values;
-    IntegerRange range = *integerRange(kind);
-    return neighbours<std::int64_t>(*held, range.min, static_cast<std::int64_t>(range.max));
-  }
-  case OptionKind::Uint: {
-    const std::uint64_t *held = std::get_if<std::uint64_t>(&current);
-    if (!held)
-      return values;
-    IntegerRange range = *integerRange(kind);
-    return neighbours<std::uint64_t>(*held, static_cast<std::uint64_t>(range.min), range.max);
-  }
-  case OptionKind::String: {
-    const std::string *held = std::get_if<std::string>(&current);
-    if (!held)
-      return values;
-    std::string stem = held->empty() ? "probe" : *held + "-probe";
-    values.emplace_back(stem + "1");
-    values.emplace_back(stem + "2");
-    for (std::string &word : descriptionWords(description))
-      values.emplace_back(std::move(word));
-    return values;
-  }
-  case OptionKind::List:
-    break;
-  }
-  const auto *held = std::get_if<std::vector<std::string>>(&current);
-  if (!held)
-    return values;
-  values.emplace_back(std::vector<std::string>());
-  std::vector<std::string> replaced;
-  replaced.push_back("probe1");
-  replaced.push_back("probe2");
-  values.emplace_back(std::move(replaced));
-  if (!held->empty()) {
-    std::vector<std::string> extended = *held;
-    extended.push_back("probe");
-    values.emplace_back(std::move(extended));
-  }
-  return values;
-}
-
-} // namespace
 
 std::string reportedValue(OptionKind kind, const OptionValue &value) {
   if (const std::string *text = std::get_if<std::string>(&value)) {
@@ -142,15 +35,6 @@ std::string reportedValue(OptionKind kind, const OptionValue &value) {
     for (size_t i = 0; i < elements->size(); ++i)
       joined += (i == 0 ? "" : ",") + (*elements)[i];
   return joined + "}";
-}
-
-std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
-                                     std::string_view description) {
-  std::vector<OptionValue> values;
-  for (OptionValue &candidate : candidateValues(kind, current, description))
-    if (candidate != current && std::find(values.begin(), values.end(), candidate) == values.end())
-      values.push_back(std::move(candidate));
-  return values;
 }
 
 namespace {
@@ -195,7 +79,9 @@ struct TrialBuild {
 std::vector<TrialBuild> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
                                   const std::vector<PipelineStep> &baseline) {
   std::vector<TrialBuild> builds;
-  for (OptionValue &value : trialValues(studied.kind, studied.value, studied.description)) {
+  const TrialHints hints{knownTrialValues(
+      studied.kind, knownValues(pipeline.info->getOptionHints(), studied.name))};
+  for (OptionValue &value : trialValues(studied.kind, studied.value, hints)) {
     vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
     if (!record)
       break;

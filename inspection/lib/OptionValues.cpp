@@ -6,106 +6,60 @@
 
 #include "quor/CommandLine.h"
 
-#include <limits>
-#include <type_traits>
-
 namespace vgp {
 
 namespace {
 
+using quor::cl::IsListValueType;
 using vorn::detail::PassOptions;
 
-using BoolOption = PassOptions::Option<bool>;
-using IntOption = PassOptions::Option<int>;
-using UintOption = PassOptions::Option<unsigned>;
-using LongOption = PassOptions::Option<long>;
-using StringOption = PassOptions::Option<std::string>;
-using StringListOption = PassOptions::ListOption<std::string>;
+/// The option class that holds values of T: a list option of T's elements
+/// for a list type, else the scalar option.
+template <typename T, bool = IsListValueType<T>::value> struct OptionClassOf {
+  using type = PassOptions::Option<T>;
+};
+template <typename T> struct OptionClassOf<T, true> {
+  using type = PassOptions::ListOption<typename quor::cl::OptionValueType<T>::Element>;
+};
 
-// The kinds promise these widths; a platform where they differ needs
-// another mapping, not a silent one.
-static_assert(std::numeric_limits<int>::digits == 31, "int is 32-bit signed");
-static_assert(std::numeric_limits<unsigned>::digits == 32, "unsigned is 32-bit");
-static_assert(std::numeric_limits<long>::digits == 63, "long is 64-bit signed");
+template <typename T> using OptionClass = typename OptionClassOf<T>::type;
 
-/// Calls `visit` with the option as its own class, or returns `otherwise`
-/// when it is none of the classes that have a kind. Every function below
-/// goes through here, so a new option class is added in one place.
+/// Calls `visit(typed, tag)` with the option as its own class and the tag
+/// of its value type, or returns `otherwise` when it is none of the classes
+/// of OptionValueTypes. Every function below goes through here.
 template <typename Option, typename Visit, typename Result>
 Result visitTyped(Option &option, Visit &&visit, Result otherwise) {
-  using Base = std::conditional_t<std::is_const_v<Option>, const OptionBase, OptionBase>;
-  Base &base = option;
-  auto as = [&](auto *typed) { return dynamic_cast<decltype(typed)>(&base); };
   constexpr bool isConst = std::is_const_v<Option>;
-  auto cast = [&](auto tag) {
-    using T = typename decltype(tag)::type;
-    using Pointer = std::conditional_t<isConst, const T *, T *>;
-    return as(static_cast<Pointer>(nullptr));
-  };
-  if (auto *typed = cast(std::common_type<BoolOption>()))
-    return visit(*typed, OptionKind::Bool);
-  if (auto *typed = cast(std::common_type<IntOption>()))
-    return visit(*typed, OptionKind::Int);
-  if (auto *typed = cast(std::common_type<UintOption>()))
-    return visit(*typed, OptionKind::Uint);
-  if (auto *typed = cast(std::common_type<LongOption>()))
-    return visit(*typed, OptionKind::Long);
-  if (auto *typed = cast(std::common_type<StringOption>()))
-    return visit(*typed, OptionKind::String);
-  if (auto *typed = cast(std::common_type<StringListOption>()))
-    return visit(*typed, OptionKind::List);
-  return otherwise;
+  std::optional<Result> result;
+  forEachOptionType([&](auto tag) {
+    using Class = OptionClass<ValueTypeOf<decltype(tag)>>;
+    using Pointer = std::conditional_t<isConst, const Class *, Class *>;
+    if (result)
+      return;
+    if (auto *typed = dynamic_cast<Pointer>(&option))
+      result = visit(*typed, tag);
+  });
+  return result ? std::move(*result) : std::move(otherwise);
 }
 
-template <typename T> struct IsListOption : std::false_type {};
-template <> struct IsListOption<StringListOption> : std::true_type {};
-
-/// The value of a scalar as the variant holds it.
-OptionValue toValue(bool value) { return value; }
-OptionValue toValue(int value) { return std::int64_t{value}; }
-OptionValue toValue(long value) { return std::int64_t{value}; }
-OptionValue toValue(unsigned value) { return std::uint64_t{value}; }
-OptionValue toValue(const std::string &value) { return value; }
-
-template <typename Elements> OptionValue listValue(const Elements &elements) {
-  std::vector<std::string> list;
-  for (const auto &element : elements)
-    list.push_back(element);
-  return list;
-}
-
-/// The value converted to T when the alternative belongs to T's kind and
-/// the number is in T's range.
-template <typename T> std::optional<T> fitted(const OptionValue &value) {
-  if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::string>) {
-    if (const T *held = std::get_if<T>(&value))
-      return *held;
-  } else if constexpr (std::is_signed_v<T>) {
-    if (const std::int64_t *held = std::get_if<std::int64_t>(&value))
-      if (*held >= std::numeric_limits<T>::min() && *held <= std::numeric_limits<T>::max())
-        return static_cast<T>(*held);
-  } else {
-    if (const std::uint64_t *held = std::get_if<std::uint64_t>(&value))
-      if (*held <= std::numeric_limits<T>::max())
-        return static_cast<T>(*held);
-  }
-  return std::nullopt;
-}
-
-template <typename T> IntegerRange rangeOf() {
-  return {static_cast<std::int64_t>(std::numeric_limits<T>::min()),
-          static_cast<std::uint64_t>(std::numeric_limits<T>::max())};
+/// The current value of a typed option.
+template <typename Tag, typename Class> OptionValue currentValue(const Class &typed) {
+  using T = ValueTypeOf<Tag>;
+  if constexpr (IsListValueType<T>::value)
+    return OptionValue(T(typed.storage.begin(), typed.storage.end()));
+  else
+    return heldValue<T>(typed.value);
 }
 
 /// A record of one option of the given class, for checking that a text
 /// reads back.
-template <typename OptionClass> struct ProbeRecord : PassOptions {
-  OptionClass option{*this, "value", quor::cl::desc("")};
+template <typename Class> struct ProbeRecord : PassOptions {
+  Class option{*this, "value", quor::cl::desc("")};
 };
 
-template <typename OptionClass>
+template <typename Class>
 bool readsBackTo(const std::string &valueText, const OptionValue &expected) {
-  ProbeRecord<OptionClass> probe;
+  ProbeRecord<Class> probe;
   quor::cl::TextError error;
   if (quor::failed(probe.parseFromString("value=" + valueText, error)))
     return false;
@@ -131,47 +85,80 @@ std::optional<std::string> firstReadingBack(const std::string &text, ReadsBack r
   return std::nullopt;
 }
 
+/// A list as option text: each element spelled so that it reads back on
+/// its own, the whole checked once more.
+template <typename T> std::optional<std::string> formatList(const T &elements) {
+  std::string joined;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const auto &element = elements[i];
+    std::optional<std::string> spelled =
+        firstReadingBack(element, [&](const std::string &candidate) {
+          return readsBackTo<OptionClass<T>>("{" + candidate + "}", OptionValue(T{element}));
+        });
+    if (!spelled)
+      return std::nullopt;
+    joined += (i == 0 ? "" : ",") + *spelled;
+  }
+  std::string text = "{" + joined + "}";
+  if (!readsBackTo<OptionClass<T>>(text, OptionValue(elements)))
+    return std::nullopt;
+  return text;
+}
+
 } // namespace
 
-std::optional<IntegerRange> integerRange(OptionKind kind) {
-  switch (kind) {
-  case OptionKind::Int:
-    return rangeOf<int>();
-  case OptionKind::Uint:
-    return rangeOf<unsigned>();
-  case OptionKind::Long:
-    return rangeOf<long>();
-  case OptionKind::Bool:
-  case OptionKind::String:
-  case OptionKind::List:
-    break;
-  }
-  return std::nullopt;
-}
-
 const char *optionKindName(OptionKind kind) {
-  switch (kind) {
-  case OptionKind::Bool:
-    return "bool";
-  case OptionKind::Int:
-    return "int32";
-  case OptionKind::Uint:
-    return "uint32";
-  case OptionKind::Long:
-    return "int64";
-  case OptionKind::String:
-    return "string";
-  case OptionKind::List:
-    break;
-  }
-  return "list<string>";
+  return visitOptionType(kind, [](auto tag) -> const char * { return decltype(tag)::name; });
 }
 
-std::string optionTypeName(OptionKind kind) { return optionKindName(kind); }
+std::optional<OptionKind> optionKindNamed(std::string_view name) {
+  std::optional<OptionKind> found;
+  forEachOptionType([&](auto tag) {
+    if (name == decltype(tag)::name)
+      found = decltype(tag)::kind;
+  });
+  return found;
+}
+
+std::string optionTypeName(OptionKind kind) {
+  return visitOptionType(kind, [](auto tag) {
+    using T = ValueTypeOf<decltype(tag)>;
+    std::string name = decltype(tag)::name;
+    if constexpr (IsListValueType<T>::value)
+      name +=
+          std::string("<") + quor::cl::OptionValueType<typename decltype(tag)::Element>::name + ">";
+    return name;
+  });
+}
+
+std::optional<OptionKind> optionKindOfType(std::string_view name) {
+  std::optional<OptionKind> found;
+  for (OptionKind kind : optionKinds())
+    if (name == optionTypeName(kind))
+      found = kind;
+  return found;
+}
+
+std::vector<OptionKind> optionKinds() {
+  std::vector<OptionKind> kinds;
+  forEachOptionType([&](auto tag) { kinds.push_back(decltype(tag)::kind); });
+  return kinds;
+}
+
+std::optional<IntegerRange> integerRange(OptionKind kind) {
+  return visitOptionType(kind, [](auto tag) -> std::optional<IntegerRange> {
+    using Type = decltype(tag);
+    if constexpr (Type::bounded)
+      return IntegerRange{static_cast<std::int64_t>(Type::min),
+                          static_cast<std::uint64_t>(Type::max)};
+    else
+      return std::nullopt;
+  });
+}
 
 std::optional<OptionKind> findOptionKind(const OptionBase &option) {
   return visitTyped(
-      option, [](const auto &, OptionKind kind) { return std::optional<OptionKind>(kind); },
+      option, [](const auto &, auto tag) { return std::optional<OptionKind>(decltype(tag)::kind); },
       std::optional<OptionKind>());
 }
 
@@ -183,54 +170,44 @@ const OptionBase *firstOptionWithoutKind(const vorn::detail::PassOptions &record
 }
 
 OptionKind optionKind(const OptionBase &option) {
-  // Callers hold only options with a kind (see the header); Bool is no
-  // claim about any other option.
-  return findOptionKind(option).value_or(OptionKind::Bool);
+  // Callers hold only options with a kind (see the header); the first kind
+  // is no claim about any other option.
+  return findOptionKind(option).value_or(OptionKind());
 }
 
 OptionValue optionValue(const OptionBase &option) {
   return visitTyped(
-      option,
-      [](const auto &typed, OptionKind) -> OptionValue {
-        if constexpr (IsListOption<std::decay_t<decltype(typed)>>::value)
-          return listValue(typed.storage);
-        else
-          return toValue(typed.value);
-      },
-      OptionValue(false));
+      option, [](const auto &typed, auto tag) { return currentValue<decltype(tag)>(typed); },
+      OptionValue());
 }
 
 std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record) {
   std::vector<OptionInfo> infos;
   for (const OptionBase *option : record.getOptions()) {
-    std::optional<OptionKind> kind = findOptionKind(*option);
-    if (!kind)
-      continue;
-    OptionInfo info{option->getOption()->ArgStr.str(),
-                    *kind,
-                    std::nullopt,
-                    option->getOption()->HelpStr.str(),
-                    {}};
-    visitTyped(
+    std::optional<OptionInfo> info = visitTyped(
         *option,
-        [&](const auto &typed, OptionKind) {
-          if constexpr (IsListOption<std::decay_t<decltype(typed)>>::value) {
-            std::vector<std::string> initial;
+        [&](const auto &typed, auto tag) {
+          using T = ValueTypeOf<decltype(tag)>;
+          OptionInfo described{typed.ArgStr.str(), decltype(tag)::kind, std::nullopt,
+                               typed.HelpStr.str(), {}};
+          if constexpr (IsListValueType<T>::value) {
+            T initial;
             for (const auto &element : typed.defaults)
               initial.push_back(element.value);
-            info.defaultValue = std::move(initial);
+            described.defaultValue = std::move(initial);
           } else if (typed.defaultValue.valid) {
-            info.defaultValue = toValue(typed.defaultValue.value);
+            described.defaultValue = heldValue<T>(typed.defaultValue.value);
           }
-          return true;
+          return std::optional<OptionInfo>(std::move(described));
         },
-        false);
-    infos.push_back(std::move(info));
+        std::optional<OptionInfo>());
+    if (info)
+      infos.push_back(std::move(*info));
   }
   return infos;
 }
 
-std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record,
+std::vector<OptionInfo> describeOptions(const OptionsRecord &record,
                                         quor::ArrayRef<vorn::OptionHint> hints) {
   std::vector<OptionInfo> infos = describeOptions(record);
   for (OptionInfo &info : infos)
@@ -255,20 +232,17 @@ OptionBase *findOption(vorn::detail::PassOptions &record, std::string_view name)
 bool setOptionValue(OptionBase &option, const OptionValue &value) {
   return visitTyped(
       option,
-      [&](auto &typed, OptionKind) {
-        if constexpr (IsListOption<std::decay_t<decltype(typed)>>::value) {
-          const auto *elements = std::get_if<std::vector<std::string>>(&value);
-          if (!elements)
-            return false;
-          typed.storage.assign(elements->begin(), elements->end());
+      [&](auto &typed, auto tag) {
+        using T = ValueTypeOf<decltype(tag)>;
+        std::optional<T> fit = valueAs<T>(value);
+        if (!fit)
+          return false;
+        if constexpr (IsListValueType<T>::value) {
+          typed.storage.assign(fit->begin(), fit->end());
           // As a first occurrence does: the initial elements are gone.
           typed.holdsDefaults = false;
         } else {
-          using T = std::decay_t<decltype(typed.value)>;
-          std::optional<T> fit = fitted<T>(value);
-          if (!fit)
-            return false;
-          typed.value = *fit;
+          typed.value = std::move(*fit);
         }
         typed.hasValueFlag = true;
         return true;
@@ -277,55 +251,27 @@ bool setOptionValue(OptionBase &option, const OptionValue &value) {
 }
 
 std::optional<std::string> formatOptionValue(OptionKind kind, const OptionValue &value) {
-  switch (kind) {
-  case OptionKind::Bool:
-    if (const bool *held = std::get_if<bool>(&value))
-      return std::string(*held ? "true" : "false");
-    return std::nullopt;
-  case OptionKind::Int:
-    if (std::optional<int> fit = fitted<int>(value))
-      return std::to_string(*fit);
-    return std::nullopt;
-  case OptionKind::Long:
-    if (std::optional<long> fit = fitted<long>(value))
-      return std::to_string(*fit);
-    return std::nullopt;
-  case OptionKind::Uint:
-    if (std::optional<unsigned> fit = fitted<unsigned>(value))
-      return std::to_string(*fit);
-    return std::nullopt;
-  case OptionKind::String: {
-    const std::string *text = std::get_if<std::string>(&value);
-    if (!text)
+  return visitOptionType(kind, [&](auto tag) -> std::optional<std::string> {
+    using Type = decltype(tag);
+    using T = ValueTypeOf<Type>;
+    std::optional<T> fit = valueAs<T>(value);
+    if (!fit)
       return std::nullopt;
-    // Read back by the option-text parser itself, so the spelling agrees
-    // with it whatever its rules.
-    return firstReadingBack(*text, [&](const std::string &candidate) {
-      return readsBackTo<StringOption>(candidate, value);
-    });
-  }
-  case OptionKind::List:
-    break;
-  }
-  const auto *elements = std::get_if<std::vector<std::string>>(&value);
-  if (!elements)
-    return std::nullopt;
-  std::string joined;
-  for (size_t i = 0; i < elements->size(); ++i) {
-    const std::string &element = (*elements)[i];
-    std::optional<std::string> spelled =
-        firstReadingBack(element, [&](const std::string &candidate) {
-          return readsBackTo<StringListOption>("{" + candidate + "}",
-                                               std::vector<std::string>{element});
-        });
-    if (!spelled)
-      return std::nullopt;
-    joined += (i == 0 ? "" : ",") + *spelled;
-  }
-  std::string text = "{" + joined + "}";
-  if (!readsBackTo<StringListOption>(text, value))
-    return std::nullopt;
-  return text;
+    if constexpr (IsListValueType<T>::value) {
+      return formatList(*fit);
+    } else if constexpr (Type::isText) {
+      // Read back by the option-text parser itself, so the spelling agrees
+      // with it whatever its rules.
+      return firstReadingBack(*fit, [&](const std::string &candidate) {
+        return readsBackTo<OptionClass<T>>(candidate, value);
+      });
+    } else {
+      std::string text;
+      quor::raw_string_ostream os(text);
+      Type::print(os, *fit);
+      return text;
+    }
+  });
 }
 
 } // namespace vgp

@@ -91,6 +91,27 @@ bool readPipeline(std::string_view text, ReadPipeline &result, PipelineTextFailu
   return true;
 }
 
+ReadPipeline buildNamedPipeline(std::shared_ptr<const vorn::PassPipelineInfo> info,
+                                std::shared_ptr<const vorn::detail::PassOptions> record,
+                                std::string optionText) {
+  ReadPipeline read;
+  read.manager = std::make_unique<vorn::OpPassManager>(kRootOperation);
+  info->buildFromOptions(*read.manager, *record);
+  read.pipeline = info->getPassArgument().str();
+  read.options = optionText;
+  vorn::PipelineTextElement element;
+  element.kind = vorn::PipelineTextElement::Kind::Pipeline;
+  element.name = read.pipeline;
+  element.optionText = std::move(optionText);
+  element.pipeline = info;
+  element.options = record;
+  read.text.rootOp = kRootOperation;
+  read.text.elements.push_back(std::move(element));
+  read.info = std::move(info);
+  read.record = std::move(record);
+  return read;
+}
+
 std::string printPipelineRecord(std::string_view name, const vorn::detail::PassOptions &record) {
   std::string printed(name);
   quor::raw_string_ostream os(printed);

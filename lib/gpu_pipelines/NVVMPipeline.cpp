@@ -1,6 +1,9 @@
 //===- NVVMPipeline.cpp - The NVIDIA lowering pipeline --------------------===//
 #include "gpu_pipelines/Pipelines.h"
 
+#include "gpu_pipelines/PipelineList.h"
+
+#include "IndexBitwidth.h"
 #include "PassPlacement.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "vorn/PassLibrary.h"
@@ -103,13 +106,16 @@ void buildLowerToNVVMPassPipeline(OpPassManager &pm, const GPUToNVVMPipelineOpti
   pm.addPass(createReconcileUnrealizedCastsPass());
 }
 
+const PipelineListing nvvmPipelineListing = {
+    "gpu-lower-to-nvvm-pipeline",
+    "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and nvgpu) to "
+    "NVVM. It starts by lowering GPU code to the specified compilation target (default is "
+    "fatbin) then lowers the host code.",
+    registerGPUToNVVMPipeline};
+
 void registerGPUToNVVMPipeline() {
   PassPipelineRegistration<GPUToNVVMPipelineOptions>(
-      "gpu-lower-to-nvvm-pipeline",
-      "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu, and nvgpu) to "
-      "NVVM. It starts by lowering GPU code to the specified compilation target (default is "
-      "fatbin) then lowers the host code.",
-      buildLowerToNVVMPassPipeline,
+      nvvmPipelineListing.name, nvvmPipelineListing.description, buildLowerToNVVMPassPipeline,
       {OptionHint::narrowedToInt32("index-bitwidth", "the index bit-width fields"),
        // NVIDIA names a chip by its compute capability: sm_75, sm_90a, sm_100.
        OptionHint::known("cubin-chip", "NVIDIA chip", {}, {"sm_NN", "sm_NNa", "sm_NNN", "sm_NNNa"}),

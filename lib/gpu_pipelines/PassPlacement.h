@@ -1,8 +1,8 @@
 //===- PassPlacement.h - Where a builder puts each pass -------------------===//
 //
-// Shared by the three builders, internal to the library.
+// Shared by the builders, internal to the library.
 //
-// How records reach their passes, in all three builders: a record that holds
+// How records reach their passes, in every builder: a record that holds
 // strings is filled by a small function and returned straight into its
 // constructor's by-value parameter, where it is built in place, so its
 // strings move once, into the pass, not twice. Records of plain numbers and
@@ -16,7 +16,6 @@
 #include "vorn/Pass.h"
 #include "vorn/PassManager.h"
 
-#include <cstdint>
 #include <memory>
 
 namespace vorn {
@@ -33,12 +32,6 @@ inline void addNested(OpPassManager &pm, quor::StringRef operationName,
 /// Adds a device pass: one run on each gpu.module operation.
 inline void addOnGpuModule(OpPassManager &pm, std::unique_ptr<Pass> pass) {
   addNested(pm, "gpu.module", std::move(pass));
-}
-
-/// The 64-bit index-width option as the 32-bit record fields take it: its
-/// low 32 bits, with no range check.
-inline int32_t narrowIndexBitwidth(long indexBitwidth) {
-  return static_cast<int32_t>(indexBitwidth);
 }
 
 } // namespace gpu

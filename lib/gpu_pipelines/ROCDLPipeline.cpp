@@ -1,6 +1,9 @@
 //===- ROCDLPipeline.cpp - The AMD lowering pipeline ----------------------===//
 #include "gpu_pipelines/Pipelines.h"
 
+#include "gpu_pipelines/PipelineList.h"
+
+#include "IndexBitwidth.h"
 #include "PassPlacement.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "vorn/PassLibrary.h"
@@ -111,13 +114,16 @@ void buildLowerToROCDLPassPipeline(OpPassManager &pm, const GPUToROCDLPipelineOp
   pm.addPass(createReconcileUnrealizedCastsPass());
 }
 
+const PipelineListing rocdlPipelineListing = {
+    "gpu-lower-to-rocdl-pipeline",
+    "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu) to ROCDL. It "
+    "starts by lowering GPU code to the specified compilation target (default is fatbin) then "
+    "lowers the host code.",
+    registerGPUToROCDLPipeline};
+
 void registerGPUToROCDLPipeline() {
   PassPipelineRegistration<GPUToROCDLPipelineOptions>(
-      "gpu-lower-to-rocdl-pipeline",
-      "The default pipeline lowers main dialects (arith, memref, scf, vector, gpu) to ROCDL. It "
-      "starts by lowering GPU code to the specified compilation target (default is fatbin) then "
-      "lowers the host code.",
-      buildLowerToROCDLPassPipeline,
+      rocdlPipelineListing.name, rocdlPipelineListing.description, buildLowerToROCDLPassPipeline,
       {OptionHint::required("chip", "every chip field stays empty; the option's description calls "
                                     "the chip required (e.g. chip=gfx942)"),
        // AMD names a chip gfx and its generation, version and stepping:

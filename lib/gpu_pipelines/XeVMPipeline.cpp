@@ -1,6 +1,8 @@
 //===- XeVMPipeline.cpp - The Intel lowering pipeline ---------------------===//
 #include "gpu_pipelines/Pipelines.h"
 
+#include "gpu_pipelines/PipelineList.h"
+
 #include "PassPlacement.h"
 #include "pass_options/PassPipelineRegistration.h"
 #include "quor/ArrayRef.h"
@@ -199,12 +201,15 @@ void buildLowerToXeVMPassPipeline(OpPassManager &pm, const GPUToXeVMPipelineOpti
   pm.addPass(createGpuModuleToBinaryPass(xevmSerialization(options)));
 }
 
+const PipelineListing xevmPipelineListing = {
+    "gpu-lower-to-xevm-pipeline",
+    "The default GPU to XeVM lowering pipeline. It starts by lowering GPU code to the specified "
+    "compilation target (default is fatbin) then lowers the host code.",
+    registerGPUToXeVMPipeline};
+
 void registerGPUToXeVMPipeline() {
   PassPipelineRegistration<GPUToXeVMPipelineOptions>(
-      "gpu-lower-to-xevm-pipeline",
-      "The default GPU to XeVM lowering pipeline. It starts by lowering GPU code to the specified "
-      "compilation target (default is fatbin) then lowers the host code.",
-      buildLowerToXeVMPassPipeline,
+      xevmPipelineListing.name, xevmPipelineListing.description, buildLowerToXeVMPassPipeline,
       {OptionHint::oneOf("xegpu-op-level", {"workgroup", "subgroup", "lane"},
                          "the XeVM builder takes the lane path"),
        // Intel names a GPU by its code name.

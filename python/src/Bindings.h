@@ -14,9 +14,9 @@ namespace vgp::python {
 
 /// Registered pipelines and their options.
 void bindCatalogue(pybind11::module_ &module);
-/// Option values as option text, and the near-miss search for names.
+/// The option kinds, and option values as option text.
 void bindOptionText(pybind11::module_ &module);
-/// Reading, printing, comparing and explaining pipeline text.
+/// Building, printing, comparing and explaining pipelines.
 void bindPipelines(pybind11::module_ &module);
 
 } // namespace vgp::python

@@ -1,7 +1,8 @@
 //===- CatalogueBindings.cpp - Registered pipelines and their options -----===//
 #include "Bindings.h"
-#include "OptionValueConversion.h"
+#include "PipelineNames.h"
 #include "PythonText.h"
+#include "PythonValues.h"
 
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineJson.h"
@@ -41,9 +42,11 @@ py::list pythonTexts(const std::vector<std::string> &texts) {
   return list;
 }
 
-/// (name, type, default or None, description, known values, known patterns)
-/// per option, or None when no pipeline of that name is registered.
-py::object pipelineOptions(const std::string &name) {
+/// (name, type, default or None, description, known values, known
+/// patterns) per option, or a TextFailure when no pipeline of that name is
+/// registered.
+py::object pipelineOptions(py::handle pipeline) {
+  std::string name = libraryBytes(pipeline);
   std::vector<OptionInfo> described;
   bool registered = false;
   {
@@ -56,14 +59,14 @@ py::object pipelineOptions(const std::string &name) {
     }
   }
   if (!registered)
-    return py::none();
+    return py::cast(notAPipelineName(name));
   py::list options;
   for (const OptionInfo &option : described)
-    options.append(
-        py::make_tuple(pythonText(option.name), optionKindName(option.kind),
-                       option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
-                       pythonText(option.description), pythonTexts(option.known.values),
-                       pythonTexts(option.known.patterns)));
+    options.append(py::make_tuple(
+        pythonText(option.name), optionTypeName(option.kind),
+        option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
+        pythonText(option.description), pythonTexts(option.known.values),
+        pythonTexts(option.known.patterns)));
   return std::move(options);
 }
 
@@ -115,7 +118,7 @@ void bindCatalogue(py::module_ &module) {
   module.def("options", &pipelineOptions, py::arg("name"),
              "[(name, type, default, description, known_values, known_patterns)] of the\n"
              "pipeline's options in declaration order (default None when the option has\n"
-             "none), or None for an unknown name.");
+             "none), or a TextFailure for a name that names no registered pipeline.");
   module.def("passes", &passLibrary,
              "[(name, summary, constructor, record, [(field, type, default)])] of every pass of\n"
              "the pass library, ordered by name.");

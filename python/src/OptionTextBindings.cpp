@@ -1,19 +1,13 @@
-//===- OptionTextBindings.cpp - Option values as option text --------------===//
+//===- OptionTextBindings.cpp - Option kinds, and values as option text ---===//
 #include "Bindings.h"
-#include "OptionValueConversion.h"
 #include "PythonText.h"
+#include "PythonValues.h"
 
 #include "inspection/OptionValues.h"
 
-#include "quor/ArrayRef.h"
-#include "quor/EditDistance.h"
-#include "quor/StringRef.h"
-
-#include <pybind11/stl.h>
-
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -21,11 +15,23 @@ namespace vgp::python {
 
 namespace {
 
-py::object formatValue(const std::string &kindName, const py::handle &value) {
-  std::optional<OptionKind> kind = optionKindNamed(kindName);
+py::object formatValue(const std::string &kindName, py::handle value) {
+  std::optional<OptionKind> kind = optionKindOfType(kindName);
   if (!kind)
-    throw py::value_error("unknown option kind '" + kindName + "'");
-  OptionValue converted = optionValueOf(*kind, value);
+    raise(PyExc_ValueError, py::str("unknown option type '{}'").format(kindName));
+  OptionValue converted = visitOptionType(*kind, [&](auto tag) {
+    using Held = typename decltype(tag)::Held;
+    using Converter = PythonValue<Held>;
+    py::object problem;
+    if (!Converter::accepts(value))
+      raise(PyExc_TypeError, py::str("a value of kind '{}' is {}, not {}")
+                                 .format(kindName, Converter::expected,
+                                         py::type::handle_of(value).attr("__name__")));
+    auto held = Converter::convert(value, problem);
+    if (!held)
+      raise(PyExc_ValueError, problem);
+    return OptionValue(std::in_place_type<Held>, std::move(*held));
+  });
   std::optional<std::string> text;
   {
     py::gil_scoped_release release;
@@ -36,34 +42,22 @@ py::object formatValue(const std::string &kindName, const py::handle &value) {
   return pythonText(*text);
 }
 
-py::object integerRangeOf(const std::string &kindName) {
-  std::optional<OptionKind> kind = optionKindNamed(kindName);
-  std::optional<IntegerRange> range = kind ? integerRange(*kind) : std::nullopt;
-  if (!range)
-    return py::none();
-  return py::make_tuple(range->min, range->max);
-}
-
-py::object nearMiss(const std::string &name, const std::vector<std::string> &candidates) {
-  std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
-  size_t index =
-      quor::findNearMiss(name, quor::ArrayRef<quor::StringRef>(names), quor::nearMissLimit(name));
-  if (index >= candidates.size())
-    return py::none();
-  return py::int_(index);
+py::list kindNames() {
+  py::list names;
+  for (OptionKind kind : optionKinds())
+    names.append(py::str(optionTypeName(kind)));
+  return names;
 }
 
 } // namespace
 
 void bindOptionText(py::module_ &module) {
+  module.def("option_kinds", &kindNames,
+             "The spelling of every option type (OptionInfo.type), in the order of the kinds.");
   module.def("format_option_value", &formatValue, py::arg("kind"), py::arg("value"),
              "The value as the text that follows 'name=' in option text and reads back to\n"
-             "exactly this value, or None when no option text can hold it.");
-  module.def("integer_range", &integerRangeOf, py::arg("kind"),
-             "(min, max) of an integer option kind, or None for the other kinds.");
-  module.def("near_miss", &nearMiss, py::arg("name"), py::arg("candidates"),
-             "The index of the one candidate close enough to `name` for 'did you mean', or\n"
-             "None.");
+             "exactly this value, or None when no option text can hold it (or the value lies\n"
+             "outside the kind's range).");
 }
 
 } // namespace vgp::python

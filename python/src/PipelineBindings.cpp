@@ -1,8 +1,9 @@
 //===- PipelineBindings.cpp - Pipeline text read, printed, compared -------===//
 #include "Bindings.h"
 #include "BuiltPipeline.h"
-#include "OptionValueConversion.h"
+#include "KeywordOptions.h"
 #include "PythonText.h"
+#include "PythonValues.h"
 
 #include "inspection/Explain.h"
 #include "inspection/ExplainJson.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -23,33 +25,68 @@ namespace vgp::python {
 
 namespace {
 
-py::object readPipelineText(const std::string &text) {
-  ReadPipeline read;
+/// The pipeline text `pipeline` as bytes, refused with TypeError unless it
+/// is a str.
+std::string pipelineTextArgument(const py::str &caller, py::handle pipeline) {
+  if (!PyUnicode_Check(pipeline.ptr()))
+    raise(PyExc_TypeError, py::str("{}() takes pipeline text as a str, not {}")
+                               .format(caller, py::type::handle_of(pipeline).attr("__name__")));
+  return libraryBytes(pipeline);
+}
+
+py::object build(const py::str &caller, py::handle pipeline, const py::dict &keywords) {
+  std::string text = pipelineTextArgument(caller, pipeline);
   PipelineTextFailure failure;
-  bool ok;
-  {
-    py::gil_scoped_release release;
-    ok = vgp::readPipeline(text, read, failure);
+  if (keywords.empty()) {
+    ReadPipeline read;
+    bool ok;
+    {
+      py::gil_scoped_release release;
+      ok = vgp::readPipeline(text, read, failure);
+    }
+    if (!ok)
+      return py::cast(std::move(failure));
+    return py::cast(BuiltPipeline(std::move(read)));
   }
-  if (!ok)
+  KeywordPipeline named;
+  if (!pipelineWithKeywords(caller, pipeline, text, keywords, named, failure))
     return py::cast(std::move(failure));
+  ReadPipeline read = [&] {
+    py::gil_scoped_release release;
+    return buildNamedPipeline(std::move(named.info), std::move(named.record),
+                              std::move(named.optionText));
+  }();
   return py::cast(BuiltPipeline(std::move(read)));
 }
 
-py::object printPipelineText(const std::string &text) {
-  std::string printed;
+py::object printOptions(const py::str &caller, py::handle pipeline, const py::dict &keywords) {
+  std::string text = pipelineTextArgument(caller, pipeline);
   PipelineTextFailure failure;
-  bool ok;
+  std::string printed;
+  if (keywords.empty()) {
+    bool ok;
+    {
+      py::gil_scoped_release release;
+      ok = vgp::printPipeline(text, printed, failure);
+    }
+    if (!ok)
+      return py::cast(std::move(failure));
+    return pythonText(printed);
+  }
+  KeywordPipeline named;
+  if (!pipelineWithKeywords(caller, pipeline, text, keywords, named, failure))
+    return py::cast(std::move(failure));
   {
     py::gil_scoped_release release;
-    ok = vgp::printPipeline(text, printed, failure);
+    printed = printPipelineRecord(text, *named.record);
   }
-  if (!ok)
-    return py::cast(std::move(failure));
   return pythonText(printed);
 }
 
-py::object explain(const std::string &text, const std::string &option) {
+py::object explain(py::handle pipeline, py::handle optionName) {
+  std::string text = libraryBytes(pipeline);
+  std::string option = libraryBytes(optionName);
+  std::replace(option.begin(), option.end(), '_', '-');
   nlohmann::ordered_json result;
   PipelineTextFailure failure;
   bool ok;
@@ -155,26 +192,19 @@ void bindPipelines(py::module_ &module) {
       .def("record_values", &recordValues,
            "[(name, value)] of the options record the pipeline was built from, or None.");
 
-  module.def(
-      "name_failure",
-      [](const std::string &text, const std::string &message) {
-        PipelineTextFailure failure;
-        failure.text = text;
-        failure.message = message;
-        failure.unknownName = true;
-        return failure;
-      },
-      py::arg("text"), py::arg("message"),
-      "A TextFailure for a name the text does not stand for, pointing at its start.");
-  module.def("read_pipeline", &readPipelineText, py::arg("text"),
-             "Reads and builds pipeline text: a BuiltPipeline, or a TextFailure.");
-  module.def("print_pipeline", &printPipelineText, py::arg("text"),
-             "What the tool's `print` writes for the text (no final newline), or a\n"
+  module.def("build", &build, py::arg("caller"), py::arg("pipeline"), py::arg("keywords"),
+             "Builds pipeline text, or a bare pipeline name with its options as keywords (a\n"
+             "dict), for the function `caller`: a BuiltPipeline, or a TextFailure. Raises\n"
+             "TypeError and ValueError for keywords and values the options do not take.");
+  module.def("print_options", &printOptions, py::arg("caller"), py::arg("pipeline"),
+             py::arg("keywords"),
+             "What the tool's `print` writes for what `build` takes (no final newline), or a\n"
              "TextFailure.");
   module.def("diff", &diff, py::arg("a"), py::arg("b"),
              "The `diff --format=json` object of two built pipelines, as a dict.");
   module.def("explain", &explain, py::arg("text"), py::arg("option"),
-             "The `explain --format=json` object as a dict, or a TextFailure.");
+             "The `explain --format=json` object as a dict, or a TextFailure. The option is\n"
+             "named as in option text or as a keyword (cubin_chip).");
 }
 
 } // namespace vgp::python

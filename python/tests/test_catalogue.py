@@ -17,7 +17,7 @@ def test_pipelines_are_the_tools_list_in_name_order(run_tool):
     assert all(isinstance(info, vgp.PipelineInfo) for info in infos)
     assert [info.name for info in infos] == names == sorted(names)
     assert [info.description for info in infos] == descriptions
-    assert len(infos) == 3
+    assert infos and len({info.name for info in infos}) == len(infos)
 
 
 def test_options_of_an_unknown_pipeline_raise():

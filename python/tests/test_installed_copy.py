@@ -12,7 +12,8 @@ def test_the_package_is_imported_from_the_installed_location():
     package = Path(vgp.__file__).resolve().parent
     assert package == (Path(site) / "vorn_gpu_pipelines").resolve()
     assert (package / "py.typed").is_file()
-    assert (package / "__init__.pyi").is_file()
+    assert (package / "_vorn_gpu_pipelines.pyi").is_file()
+    assert not (package / "__init__.pyi").exists(), "the package is typed inline"
 
 
 def test_version_is_the_tools_version(run_tool):

@@ -8,6 +8,9 @@ from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 OPTIONS = [
     (pipeline.name, option) for pipeline in vgp.pipelines() for option in vgp.options(pipeline.name)
 ]
+# Every option type the library knows, as OptionInfo.type spells it; each
+# table below has a row for each.
+KINDS = core.option_kinds()
 INTEGER_RANGES = {"int32": (-(2**31), 2**31 - 1), "uint32": (0, 2**32 - 1),
                   "int64": (-(2**63), 2**63 - 1)}
 
@@ -23,6 +26,15 @@ def keyword(option):
 
 ZERO_VALUES = {"bool": False, "int32": 0, "uint32": 0, "int64": 0, "string": "",
                "list<string>": []}
+# A value of the kind other than the given one.
+OTHER_VALUES = {
+    "bool": lambda value: not value,
+    "int32": lambda value: value + 1,
+    "uint32": lambda value: value + 1,
+    "int64": lambda value: value + 1,
+    "string": lambda value: value + " other{value}",
+    "list<string>": lambda value: ["x y", "a,b", ""] if value != ["x y", "a,b", ""] else [],
+}
 
 
 def value_when_not_given(option):
@@ -32,23 +44,22 @@ def value_when_not_given(option):
 
 def other_value(option):
     """A value of the option's type that is not its value when not given."""
-    current = value_when_not_given(option)
-    if option.type == "bool":
-        return not current
-    if option.type in INTEGER_RANGES:
-        return current + 1
-    if option.type == "string":
-        return current + " other{value}"
-    return ["x y", "a,b", ""]
+    return OTHER_VALUES[option.type](value_when_not_given(option))
 
 
 def record_value(pm, option_name):
     return dict(pm._built.record_values())[option_name]
 
 
-def test_there_is_an_option_of_every_type():
-    assert {option.type for _, option in OPTIONS} == {"bool", "int32", "uint32", "int64",
-                                                      "string", "list<string>"}
+def test_every_kind_has_a_row_in_each_table():
+    assert len(set(KINDS)) == len(KINDS)
+    for table in (ZERO_VALUES, OTHER_VALUES, WRONG_TYPES):
+        assert sorted(table) == sorted(KINDS)
+    assert set(INTEGER_RANGES) <= set(KINDS)
+
+
+def test_every_option_has_a_known_kind():
+    assert {option.type for _, option in OPTIONS} <= set(KINDS)
 
 
 @pytest.mark.parametrize("case", OPTIONS, ids=option_id)
@@ -99,6 +110,15 @@ WRONG_TYPES = {
     "string": [1, True, b"bytes", None, ["a"]],
     "list<string>": ["a,b", [1], ("a", 2), None, [b"x"], {"a": "b"}],
 }
+
+
+@pytest.mark.parametrize("kind", KINDS)
+def test_each_kind_takes_its_own_values_and_refuses_other_types(kind):
+    assert core.format_option_value(kind, ZERO_VALUES[kind]) is not None
+    assert core.format_option_value(kind, OTHER_VALUES[kind](ZERO_VALUES[kind])) is not None
+    for value in WRONG_TYPES[kind]:
+        with pytest.raises(TypeError, match=f"kind '{kind}'"):
+            core.format_option_value(kind, value)
 
 
 @pytest.mark.parametrize("case", OPTIONS, ids=option_id)
@@ -169,3 +189,28 @@ def test_keyword_order_does_not_matter_and_all_arrive():
     assert a == b
     assert record_value(a, "cubin-chip") == "sm_90"
     assert record_value(a, "opt-level") == 3
+
+
+def test_a_call_with_keyword_options_is_one_call_into_the_library(monkeypatch):
+    """The keywords go over as typed values, never as option text to read again."""
+    calls = []
+
+    class CountingModule:
+        def __getattr__(self, name):
+            attribute = getattr(core, name)
+            if isinstance(attribute, type) or not callable(attribute):
+                return attribute
+
+            def counted(*arguments, **keywords):
+                calls.append(name)
+                return attribute(*arguments, **keywords)
+
+            return counted
+
+    monkeypatch.setattr(vgp, "_core", CountingModule())
+    pm = vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3,
+                   cubin_features="+ptx80")
+    printed = vgp.print_options("gpu-lower-to-xevm-pipeline", math_extend_extra_types=["f16"])
+    assert calls == ["build", "print_options"]
+    assert record_value(pm, "opt-level") == 3
+    assert "math-extend-extra-types={f16}" in printed

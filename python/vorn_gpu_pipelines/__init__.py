@@ -19,7 +19,7 @@ from several threads at once.
 from __future__ import annotations
 
 import dataclasses
-from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, List, NoReturn, Optional, TypeVar, Union
 
 from . import _vorn_gpu_pipelines as _core
 
@@ -52,11 +52,7 @@ OptionValue = Union[bool, int, str, List[str]]
 #: The Python value of a record field, as in the JSON.
 FieldValue = Union[bool, int, str, List[str]]
 
-# Integer kinds and the values option text accepts for them, as the
-# library's option types hold them.
-_INTEGER_RANGES: Dict[str, Tuple[int, int]] = {
-    kind: _core.integer_range(kind) for kind in ("int32", "uint32", "int64")
-}
+_Result = TypeVar("_Result")
 
 
 class PipelineTextError(ValueError):
@@ -92,12 +88,12 @@ class UnknownPipelineError(PipelineTextError, LookupError):
     """Pipeline text that names no registered pipeline (or pass)."""
 
 
-def _raise_failure(failure: Any) -> Any:
+def _raise_failure(failure: _core.TextFailure) -> NoReturn:
     error = UnknownPipelineError if failure.unknown_name else PipelineTextError
     raise error(failure.text, failure.column, failure.message, failure.report)
 
 
-def _checked(result: Any) -> Any:
+def _checked(result: Union[_Result, _core.TextFailure]) -> _Result:
     if isinstance(result, _core.TextFailure):
         _raise_failure(result)
     return result
@@ -204,7 +200,7 @@ class Diff:
     differences: List[Dict[str, Any]]
 
 
-def _entries(passes: Sequence[Mapping[str, Any]]) -> List[Union[Pass, Nest]]:
+def _entries(passes: List[Dict[str, Any]]) -> List[Union[Pass, Nest]]:
     entries: List[Union[Pass, Nest]] = []
     for entry in passes:
         if "anchor" in entry:
@@ -226,7 +222,7 @@ class PassManager:
 
     __slots__ = ("_built",)
 
-    def __init__(self, built: Any) -> None:
+    def __init__(self, built: object) -> None:
         """Wraps a pipeline built by the extension; use :func:`build`."""
         if not isinstance(built, _core.BuiltPipeline):
             raise TypeError("PassManager is made by vorn_gpu_pipelines.build()")
@@ -291,147 +287,12 @@ def passes() -> List[PassInfo]:
     ]
 
 
-def _library_bytes(text: str) -> bytes:
-    """The bytes the library reads for ``text``.
-
-    The library works on bytes and hands back text that is not UTF-8 as lone
-    surrogates (surrogateescape); the same rule runs backwards here, so such
-    text reads back as the bytes it came from. Any other lone surrogate
-    stands for no byte at all: ValueError.
-    """
-    try:
-        return text.encode("utf-8", "surrogateescape")
-    except UnicodeEncodeError as error:
-        raise ValueError(
-            f"{text!r} holds the lone surrogate {text[error.start]!r} at index {error.start}, "
-            "which stands for no byte of UTF-8 text"
-        ) from None
-
-
-def _registered_options(name: str) -> Optional[List[OptionInfo]]:
-    described = _core.options(_library_bytes(name))
-    if described is None:
-        return None
-    return [OptionInfo(*option) for option in described]
-
-
 def options(name: str) -> List[OptionInfo]:
     """The options of the pipeline ``name`` in declaration order.
 
     Raises UnknownPipelineError when no pipeline of that name is registered.
     """
-    described = _registered_options(name)
-    if described is None:
-        _refuse_as_pipeline_name(name)
-    return described
-
-
-def _refuse_as_pipeline_name(name: str) -> None:
-    """Raises the error for text that names no registered pipeline."""
-    # The reader words the error (with its "did you mean") as the tool does;
-    # text it reads, a pass say, still names no pipeline.
-    _checked(_core.read_pipeline(_library_bytes(name)))
-    _raise_failure(_core.name_failure(_library_bytes(name), _library_bytes(f"unknown pipeline '{name}'")))
-
-
-def _is_bare_name(text: str) -> bool:
-    return bool(text) and not any(c in text for c in "{}(),='\" \t\n\r")
-
-
-def _keyword_suggestion(keyword: str, described: Sequence[OptionInfo]) -> str:
-    names = [option.name for option in described]
-    try:
-        wanted = _library_bytes(keyword.replace("_", "-"))
-    except ValueError:
-        return ""
-    index = _core.near_miss(wanted, names)
-    if index is None:
-        return ""
-    return f"; did you mean '{names[index].replace('-', '_')}'?"
-
-
-def _check_value(keyword: str, option: OptionInfo, value: object) -> None:
-    kind = option.type
-    if kind == "bool":
-        ok = isinstance(value, bool)
-        expected = "a bool"
-    elif kind in _INTEGER_RANGES:
-        ok = isinstance(value, int) and not isinstance(value, bool)
-        expected = "an int"
-    elif kind == "string":
-        ok = isinstance(value, str)
-        expected = "a str"
-    else:
-        ok = isinstance(value, (list, tuple)) and all(isinstance(e, str) for e in value)
-        expected = "a list or tuple of str"
-    if not ok:
-        raise TypeError(
-            f"option '{keyword}' ({option.name}, {kind}) takes {expected}, "
-            f"not {type(value).__name__}"
-        )
-    if kind in ("string", "list<string>"):
-        texts: Sequence[str] = [value] if isinstance(value, str) else value  # type: ignore[assignment]
-        for text in texts:
-            try:
-                _library_bytes(text)
-            except ValueError as error:
-                raise ValueError(f"option '{keyword}' ({option.name}): {error}") from None
-    if kind in _INTEGER_RANGES:
-        low, high = _INTEGER_RANGES[kind]
-        if not low <= value <= high:  # type: ignore[operator]
-            raise ValueError(
-                f"option '{keyword}' ({option.name}, {kind}): {value} is outside {low}..{high}"
-            )
-
-
-def _library_value(value: object) -> object:
-    """A checked keyword value with its text as the bytes the library reads."""
-    if isinstance(value, str):
-        return _library_bytes(value)
-    if isinstance(value, (list, tuple)):
-        return [_library_bytes(element) for element in value]
-    return value
-
-
-def _pipeline_text(caller: str, name: str, keywords: Mapping[str, object]) -> str:
-    """Pipeline text for ``name`` with the keyword options written as option text."""
-    if not isinstance(name, str):
-        raise TypeError(f"{caller}() takes pipeline text as a str, not {type(name).__name__}")
-    if not keywords:
-        return name
-    described = _registered_options(name)
-    if described is None:
-        if not _is_bare_name(name):
-            raise TypeError(
-                f"{caller}() takes keyword options only with a bare pipeline name, "
-                f"not with pipeline text {name!r}"
-            )
-        _refuse_as_pipeline_name(name)
-    by_name = {option.name: option for option in described}
-    items: List[str] = []
-    given: Dict[str, str] = {}
-    for keyword, value in keywords.items():
-        option_name = keyword.replace("_", "-")
-        option = by_name.get(option_name)
-        if option is None:
-            raise TypeError(
-                f"{caller}() got an unknown option '{keyword}' for pipeline '{name}'"
-                + _keyword_suggestion(keyword, described)
-            )
-        if option_name in given:
-            raise TypeError(
-                f"{caller}() got option '{option_name}' twice "
-                f"(as '{given[option_name]}' and '{keyword}')"
-            )
-        given[option_name] = keyword
-        _check_value(keyword, option, value)
-        text = _core.format_option_value(option.type, _library_value(value))
-        if text is None:
-            raise ValueError(
-                f"option '{keyword}' ({option.name}): option text cannot hold the value {value!r}"
-            )
-        items.append(f"{option_name}={text}")
-    return name + "{" + " ".join(items) + "}"
+    return [OptionInfo(*option) for option in _checked(_core.options(name))]
 
 
 def build(pipeline: str, **options: object) -> PassManager:
@@ -449,8 +310,7 @@ def build(pipeline: str, **options: object) -> PassManager:
     wrong type, and ValueError for a number out of the option's range or a
     value option text cannot hold.
     """
-    text = _pipeline_text("build", pipeline, options)
-    return PassManager(_checked(_core.read_pipeline(_library_bytes(text))))
+    return PassManager(_checked(_core.build("build", pipeline, options)))
 
 
 def print_options(pipeline: str, **options: object) -> str:
@@ -459,11 +319,10 @@ def print_options(pipeline: str, **options: object) -> str:
     Takes the pipeline as :func:`build` does; the result is pipeline text
     with every option explicit, which reads back to the same options.
     """
-    text = _pipeline_text("print_options", pipeline, options)
-    return str(_checked(_core.print_pipeline(_library_bytes(text))))
+    return _checked(_core.print_options("print_options", pipeline, options))
 
 
-def _pass_manager(value: Union[PassManager, str], argument: str) -> Any:
+def _pass_manager(value: Union[PassManager, str], argument: str) -> _core.BuiltPipeline:
     if isinstance(value, PassManager):
         return value._built
     if isinstance(value, str):
@@ -495,7 +354,4 @@ def explain(pipeline: str, option: str) -> Dict[str, Any]:
     """
     if not isinstance(pipeline, str) or not isinstance(option, str):
         raise TypeError("explain() takes the pipeline text and the option name as str")
-    result: Dict[str, Any] = _checked(
-        _core.explain(_library_bytes(pipeline), _library_bytes(option.replace("_", "-")))
-    )
-    return result
+    return _checked(_core.explain(pipeline, option))

@@ -6,7 +6,8 @@ Usage: check-no-static-init.py LIBRARY.so...
 Each entry of a library's .init_array (and .ctors, for older toolchains) is
 resolved to the function it calls. The only ones allowed are the toolchain's:
 the crtbegin entry frame_dummy, which every shared library carries, and the
-module constructors that sanitizer instrumentation adds (asan.module_ctor and
+module constructors that sanitizer and coverage instrumentation add
+(asan.module_ctor, sancov.module_ctor_8bit_counters in a fuzz tree, and
 the like). A global constructor of ours shows up as another entry (GCC and
 Clang name those functions _GLOBAL__sub_I_<file>), and so does any function
 marked __attribute__((constructor)).
@@ -16,7 +17,7 @@ import subprocess
 import sys
 
 TOOLCHAIN_ENTRIES = {"frame_dummy"}
-INSTRUMENTATION_ENTRY = re.compile(r"[a-z]+\.module_ctor")
+INSTRUMENTATION_ENTRY = re.compile(r"[a-z]+\.module_ctor(_[a-z0-9_]+)?")
 ENTRY_SIZE = 8  # x86-64
 
 

@@ -26,6 +26,10 @@ using vorn::OpPassManager;
 
 class EveryBuilder : public testing::TestWithParam<CataloguedPipeline> {
 protected:
+  void SetUp() override { ASSERT_NE(GetParam().facts, nullptr) << GetParam().name; }
+
+  const char *sampleOptions() const { return GetParam().facts->sampleOptions.c_str(); }
+
   /// Builds from a default record on the heap, then reads the sample option
   /// text into the record and destroys it before returning: a pass that
   /// refers into the record sees other values, or (under the address
@@ -35,8 +39,7 @@ protected:
     record->build(pm);
     std::string errors;
     quor::raw_string_ostream errorStream(errors);
-    ASSERT_TRUE(
-        quor::succeeded(record->options().parseFromString(GetParam().sampleOptions, errorStream)))
+    ASSERT_TRUE(quor::succeeded(record->options().parseFromString(sampleOptions(), errorStream)))
         << errors;
   }
 
@@ -63,8 +66,7 @@ TEST_P(EveryBuilder, SampleOptionsChangeThePipeline) {
   std::unique_ptr<vgp_catalogue::AnyRecord> record = GetParam().makeRecord();
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
-  ASSERT_TRUE(
-      quor::succeeded(record->options().parseFromString(GetParam().sampleOptions, errorStream)))
+  ASSERT_TRUE(quor::succeeded(record->options().parseFromString(sampleOptions(), errorStream)))
       << errors;
   OpPassManager pm;
   record->build(pm);
@@ -75,7 +77,8 @@ TEST_P(EveryBuilder, PassesKeepTheirValuesAfterTheOptionsRecordIsGone) {
   OpPassManager pm;
   buildFromDiscardedRecord(pm);
   EXPECT_EQ(toJson(pm), builtFromKeptRecord());
-  EXPECT_EQ(pm.getNumPasses(), GetParam().makeRecord()->expectedPasses());
+  EXPECT_EQ(pm.getNumPasses(),
+            GetParam().facts->expectedPasses(GetParam().makeRecord()->options()));
 }
 
 TEST_P(EveryBuilder, EveryNestedPassComesThroughItsOwnNestRequest) {

@@ -1,9 +1,11 @@
-//===- CatalogueAgreementTest.cpp - The test catalogue and the registry agree ===//
+//===- CatalogueAgreementTest.cpp - The pipeline list, the registry and the test facts agree ===//
 //
 // Tests, fuzz targets and benchmarks reach the pipelines through the
-// catalogue; these tests fail when a pipeline is registered or exported but
-// missing from it, or when an entry's name, record or builder is not the
-// registered pipeline's.
+// library's list; these tests fail when a pipeline is registered but not
+// listed, when a listing's name, record or builder is not the registered
+// pipeline's, and when the test facts of the table tests and the list do
+// not match. That every exported pipeline is listed, the exported-symbol
+// test (tests/exports) checks.
 //
 //===----------------------------------------------------------------------===//
 #include "CataloguedPipeline.h"
@@ -19,11 +21,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -47,7 +48,8 @@ int registerOneByOneAndCompare() {
     pipeline.registerPipeline();
     expected.insert(pipeline.name);
     if (registeredNames() != expected) {
-      std::fprintf(stderr, "after registering %s the registry holds other names\n", pipeline.id);
+      std::fprintf(stderr, "after registering %s the registry holds other names\n",
+                   pipeline.id.c_str());
       return 1;
     }
   }
@@ -59,44 +61,44 @@ TEST(CatalogueAgreementDeathTest, EachEntryRegistersExactlyItsOwnName) {
   EXPECT_EXIT(std::exit(registerOneByOneAndCompare()), testing::ExitedWithCode(0), "");
 }
 
-/// The package's own catalogue (what the tool, the consumer example and the
-/// Python module register) names exactly the pipelines of this one.
+/// The package's registration of every pipeline (what the tool, the
+/// consumer example and the Python module call) registers exactly the
+/// listed pipelines.
 int registerThePackageAndCompare() {
   vgp::registerGpuPipelines();
   std::set<std::string> expected;
   for (const CataloguedPipeline &pipeline : cataloguedPipelines())
     expected.insert(pipeline.name);
   if (registeredNames() != expected) {
-    std::fprintf(stderr, "the package registers other pipelines than the test catalogue lists\n");
+    std::fprintf(stderr, "the package registers other pipelines than the library lists\n");
     return 1;
   }
   return 0;
 }
 
-TEST(CatalogueAgreementDeathTest, ThePackageRegistersExactlyTheCataloguedPipelines) {
+TEST(CatalogueAgreementDeathTest, ThePackageRegistersExactlyTheListedPipelines) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(registerThePackageAndCompare()), testing::ExitedWithCode(0), "");
 }
 
-TEST(CatalogueAgreement, EveryRegisteredPipelineIsCataloguedAndEveryEntryRegistered) {
+TEST(CatalogueAgreement, EveryRegisteredPipelineIsListedAndEveryListedOneRegistered) {
   vgp_catalogue::registerAllPipelines();
-  std::set<std::string> catalogued;
+  std::set<std::string> listed;
   for (const CataloguedPipeline &pipeline : cataloguedPipelines())
-    catalogued.insert(pipeline.name);
-  EXPECT_EQ(catalogued.size(), cataloguedPipelines().size()) << "two entries share a name";
-  EXPECT_EQ(registeredNames(), catalogued);
-  for (const std::string &name : registeredNames())
-    EXPECT_NE(vgp_catalogue::findCataloguedPipeline(name), nullptr) << name;
+    listed.insert(pipeline.name);
+  EXPECT_EQ(listed.size(), cataloguedPipelines().size()) << "two listings share a name";
+  EXPECT_EQ(registeredNames(), listed);
 }
 
-TEST(CatalogueAgreement, EveryExportedRegisterFunctionHasAnEntry) {
-  std::ifstream exports(VGP_EXPECTED_EXPORTS);
-  ASSERT_TRUE(exports) << VGP_EXPECTED_EXPORTS;
-  const std::regex registerFunction(R"(^vorn::gpu::register\w+Pipeline\(\)$)");
-  size_t registerFunctions = 0;
-  for (std::string line; std::getline(exports, line);)
-    registerFunctions += std::regex_match(line, registerFunction) ? 1 : 0;
-  EXPECT_EQ(registerFunctions, cataloguedPipelines().size());
+TEST(CatalogueAgreement, EveryListedPipelineHasTestFactsAndAllFactsAreOfListedOnes) {
+  for (const CataloguedPipeline &pipeline : cataloguedPipelines())
+    EXPECT_NE(pipeline.facts, nullptr)
+        << pipeline.name << ": its table test registers no vgp_catalogue::TestFactsOf";
+  std::set<std::string> seen;
+  for (const std::string &name : vgp_catalogue::namesWithTestFacts()) {
+    EXPECT_TRUE(seen.insert(name).second) << "facts registered twice for " << name;
+    EXPECT_NE(vgp_catalogue::findCataloguedPipeline(name), nullptr) << name;
+  }
 }
 
 TEST(CatalogueAgreement, IdsAreDistinctWordsOfLetters) {
@@ -117,6 +119,8 @@ protected:
 
 TEST_P(CataloguedEntry, HasTheRegisteredRecordTypeAndBuilder) {
   const CataloguedPipeline &pipeline = GetParam();
+  ASSERT_NE(pipeline.facts, nullptr);
+  const char *sampleOptions = pipeline.facts->sampleOptions.c_str();
   auto info = PassPipelineInfo::lookup(pipeline.name);
   ASSERT_NE(info, nullptr);
   ASSERT_TRUE(info->hasTypedPath());
@@ -131,10 +135,9 @@ TEST_P(CataloguedEntry, HasTheRegisteredRecordTypeAndBuilder) {
 
   std::string errors;
   quor::raw_string_ostream errorStream(errors);
-  ASSERT_TRUE(
-      quor::succeeded(record->options().parseFromString(pipeline.sampleOptions, errorStream)))
+  ASSERT_TRUE(quor::succeeded(record->options().parseFromString(sampleOptions, errorStream)))
       << errors;
-  vorn::OwnedPassOptions parsed = info->parseOptions(pipeline.sampleOptions, errorStream);
+  vorn::OwnedPassOptions parsed = info->parseOptions(sampleOptions, errorStream);
   ASSERT_NE(parsed, nullptr) << errors;
   EXPECT_EQ(printed(*parsed), printed(record->options()));
 
@@ -143,7 +146,7 @@ TEST_P(CataloguedEntry, HasTheRegisteredRecordTypeAndBuilder) {
   vorn::OpPassManager viaRegistry("builtin.module");
   info->buildFromOptions(viaRegistry, *parsed);
   EXPECT_EQ(printed(viaCatalogue), printed(viaRegistry));
-  EXPECT_EQ(viaCatalogue.getNumPasses(), record->expectedPasses());
+  EXPECT_EQ(viaCatalogue.getNumPasses(), pipeline.facts->expectedPasses(record->options()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipelines, CataloguedEntry, testing::ValuesIn(cataloguedPipelines()),

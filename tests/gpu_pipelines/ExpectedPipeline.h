@@ -85,12 +85,6 @@ Json toJson(const vorn::OpPassManager &manager);
 /// differences as a JSON patch from the expected to the actual pipeline.
 testing::AssertionResult holdsPipeline(const vorn::OpPassManager &manager, const Steps &expected);
 
-// The pass tables of the three pipelines, built from default records.
-Steps nvvmDefaultSteps();
-Steps rocdlDefaultSteps();
-/// All 45 steps, i.e. op level "workgroup".
-Steps xevmDefaultSteps();
-
 } // namespace pipeline_tests
 
 #endif

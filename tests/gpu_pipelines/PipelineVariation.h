@@ -11,6 +11,8 @@
 
 #include "ExpectedPipeline.h"
 
+#include "gpu_pipelines/PipelineList.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -37,17 +39,18 @@ struct Variation {
   friend void PrintTo(const Variation &variation, std::ostream *os) { *os << variation.name; }
 };
 
-/// The rows of `table` for the catalogue entry `Entry`, against `defaults`.
-template <typename Entry, size_t N>
-std::vector<Variation> variationsOf(const RecordVariation<typename Entry::Record> (&table)[N],
+/// The rows of `table`, built by the listed pipeline of `Record`, against
+/// `defaults`.
+template <typename Record, size_t N>
+std::vector<Variation> variationsOf(const RecordVariation<Record> (&table)[N],
                                     Steps (*defaults)()) {
   std::vector<Variation> variations;
-  for (const RecordVariation<typename Entry::Record> &row : table)
+  for (const RecordVariation<Record> &row : table)
     variations.push_back({row.name,
                           [set = row.set](vorn::OpPassManager &pm) {
-                            typename Entry::Record record;
+                            Record record;
                             set(record);
-                            Entry::build(pm, record);
+                            vorn::gpu::PipelineOf<Record>::build(pm, record);
                           },
                           defaults, row.changes});
   return variations;

@@ -1,15 +1,23 @@
 //===- ROCDLPipelineTest.cpp - The AMD pipeline's passes and records ------===//
+//
+// The pass table of a default record, the record's options and initial
+// values, and for each option the record fields it must change.
+//
+//===----------------------------------------------------------------------===//
+#include "DeclaredOptions.h"
 #include "PipelineVariation.h"
+#include "SharedSteps.h"
 
 #include "PipelineCatalogue.h"
+#include "PrintedText.h"
 #include "TestNames.h"
 
-#include "gpu_pipelines/Pipelines.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
-#include <ostream>
 
 namespace pipeline_tests {
 namespace {
@@ -18,13 +26,68 @@ using vorn::OpPassManager;
 using vorn::gpu::buildLowerToROCDLPassPipeline;
 using vorn::gpu::GPUToROCDLPipelineOptions;
 
+constexpr std::size_t kPasses = 22;
+
+const vgp_catalogue::TestFactsOf<GPUToROCDLPipelineOptions>
+    rocdlFacts("chip=gfx90a wave64=false abi=500",
+               [](const GPUToROCDLPipelineOptions &) { return kPasses; });
+
+Steps rocdlDefaultSteps() {
+  return numbered({
+      // Preparation, top level (1-12).
+      top("createConvertAMDGPUToROCDLPass", "ConvertAMDGPUToROCDLPassOptions",
+          {{"target-chip", ""}}),
+      top("createGpuKernelOutliningPass"),
+      vectorToSCF(),
+      top("createSCFToControlFlowPass"),
+      top("createConvertFuncToQUORPass"),
+      top("memref::createExpandStridedMetadataPass"),
+      top("createGpuROCDLAttachTarget", "GpuROCDLAttachTargetOptions",
+          {{"leading-string", ""},
+           {"target-triple", "amdgcn-amd-amdhsa"},
+           {"target-chip", ""},
+           {"target-features", ""},
+           {"abi-version", "600"},
+           {"optimization-level", 2},
+           {"wave64-mode", true},
+           {"flag1", false},
+           {"flag2", false},
+           {"flag3", false},
+           {"flag4", false},
+           {"flag5", true},
+           {"string-list", noStrings()}}),
+      top("createLowerAffinePass"),
+      top("createArithToQUORConversionPass"),
+      indexToQUOR(64),
+      top("createCanonicalizerPass"),
+      top("createCSEPass"),
+      // Device code (13-16).
+      nested(GpuModule, "createConvertGpuOpsToROCDLOps", "ConvertGpuOpsToROCDLOpsOptions",
+             {{"target-chip", ""},
+              {"index-type-bitwidth", 64},
+              {"kernel-bare-ptr-convention", false},
+              {"setting", 1},
+              {"string-list", noStrings()}}),
+      nested(GpuModule, "createCanonicalizerPass"),
+      nested(GpuModule, "createCSEPass"),
+      nested(GpuModule, "createReconcileUnrealizedCastsPass"),
+      // Host lowering and serialisation (17-22).
+      gpuToQUOR(),
+      moduleToBinary(),
+      top("createConvertMathToQUORPass"),
+      top("createCanonicalizerPass"),
+      top("createCSEPass"),
+      top("createReconcileUnrealizedCastsPass"),
+  });
+}
+
 TEST(ROCDLPipeline, DefaultRecordGivesTwelveTopPassesFourDevicePassesAndSixTopPasses) {
   const GPUToROCDLPipelineOptions options;
   OpPassManager pm;
   buildLowerToROCDLPassPipeline(pm, options);
 
   EXPECT_TRUE(holdsPipeline(pm, rocdlDefaultSteps()));
-  EXPECT_EQ(pm.getNumPasses(), vgp_catalogue::ROCDL::kPasses);
+  EXPECT_EQ(pm.getNumPasses(), kPasses);
   ASSERT_EQ(pm.getEntries().size(), 12u + 1u + 6u);
   for (size_t i = 0; i < pm.getEntries().size(); ++i)
     EXPECT_EQ(pm.getEntries()[i].getNested() != nullptr, i == 12) << "entry " << i;
@@ -42,8 +105,49 @@ TEST(ROCDLPipeline, TwoBuildsIntoOneManagerAppendTheFullListTwice) {
   buildLowerToROCDLPassPipeline(pm, options);
 
   EXPECT_TRUE(holdsPipeline(pm, twice(rocdlDefaultSteps())));
-  EXPECT_EQ(pm.getNumPasses(), 2 * vgp_catalogue::ROCDL::kPasses);
+  EXPECT_EQ(pm.getNumPasses(), 2 * kPasses);
   EXPECT_EQ(pm.getNumNestRequests(), 8u);
+}
+
+TEST(ROCDLOptionsRecord, StartsWithTheInitialValuesInMemberOrder) {
+  const GPUToROCDLPipelineOptions o;
+  EXPECT_EQ(o.indexBitwidth.value, 64);
+  EXPECT_EQ(o.triple.value, "amdgcn-amd-amdhsa");
+  EXPECT_EQ(o.chip.value, "");
+  EXPECT_EQ(o.features.value, "");
+  EXPECT_EQ(o.binaryFormat.value, "fatbin");
+  EXPECT_EQ(o.abi.value, "600");
+  EXPECT_TRUE(o.wave64.value);
+  EXPECT_EQ(o.optLevel.value, 2);
+  EXPECT_EQ(o.rocdlCmdOptions.value, "");
+  EXPECT_FALSE(o.kernelBarePtrCallingConvention.value);
+  EXPECT_FALSE(o.hostBarePtrCallingConvention.value);
+}
+
+TEST(ROCDLOptionsRecord, ChipHasNoInitialValueOfItsOwnAndPrintsEmpty) {
+  const GPUToROCDLPipelineOptions o;
+  EXPECT_FALSE(o.chip.getDefault().valid);
+  EXPECT_TRUE(o.features.getDefault().valid) << "an empty initial value is still recorded";
+  EXPECT_EQ(vgp_catalogue::printed(o.chip), "chip=");
+}
+
+TEST(ROCDLOptionsRecord, ListsItsElevenOptionsInDeclarationOrder) {
+  const GPUToROCDLPipelineOptions o;
+  EXPECT_TRUE(listsOptionsInOrder(
+      o,
+      {&o.indexBitwidth, &o.triple, &o.chip, &o.features, &o.binaryFormat, &o.abi, &o.wave64,
+       &o.optLevel, &o.rocdlCmdOptions, &o.kernelBarePtrCallingConvention,
+       &o.hostBarePtrCallingConvention},
+      {"index-bitwidth", "triple", "chip", "features", "binary-format", "abi", "wave64",
+       "opt-level", "rocdl-cmd-options", "kernel-bare-ptr-calling-convention",
+       "host-bare-ptr-calling-convention"}));
+}
+
+TEST(ROCDLOptionsRecord, DefaultRecordPrintsEveryOptionWithItsInitialValue) {
+  EXPECT_EQ(vgp_catalogue::printed(GPUToROCDLPipelineOptions()),
+            "index-bitwidth=64 triple=amdgcn-amd-amdhsa chip= features= binary-format=fatbin "
+            "abi=600 wave64=true opt-level=2 rocdl-cmd-options= "
+            "kernel-bare-ptr-calling-convention=false host-bare-ptr-calling-convention=false");
 }
 
 const RecordVariation<GPUToROCDLPipelineOptions> rocdlVariations[] = {
@@ -93,8 +197,7 @@ const RecordVariation<GPUToROCDLPipelineOptions> rocdlVariations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ROCDLOptions, PipelineVariation,
-                         testing::ValuesIn(variationsOf<vgp_catalogue::ROCDL>(rocdlVariations,
-                                                                              rocdlDefaultSteps)),
+                         testing::ValuesIn(variationsOf(rocdlVariations, rocdlDefaultSteps)),
                          vgp_catalogue::CaseName());
 
 } // namespace

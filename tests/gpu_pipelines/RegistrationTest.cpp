@@ -5,7 +5,7 @@
 #include "PrintedText.h"
 #include "TestNames.h"
 
-#include "gpu_pipelines/Pipelines.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PipelineRegistry.h"
 
@@ -28,9 +28,9 @@ using vorn::detail::PassOptions;
 
 using vgp_catalogue::printed;
 
-const char *const NVVMName = vgp_catalogue::NVVM::kName;
-const char *const ROCDLName = vgp_catalogue::ROCDL::kName;
-const char *const XeVMName = vgp_catalogue::XeVM::kName;
+const char *const NVVMName = vorn::gpu::nvvmPipelineListing.name;
+const char *const ROCDLName = vorn::gpu::rocdlPipelineListing.name;
+const char *const XeVMName = vorn::gpu::xevmPipelineListing.name;
 
 // Runs in a fresh process: nothing but the test's own calls may register.
 TEST(PipelineRegistrationDeathTest, LoadingTheLibraryRegistersNothing) {
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(PipelineRegistration, RegistersEachNameWithItsDescription) {
-  EXPECT_EQ(PassPipelineInfo::getAll().size(), vgp_catalogue::kPipelineCount);
+  EXPECT_EQ(PassPipelineInfo::getAll().size(), vgp_catalogue::cataloguedPipelines().size());
   for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines()) {
     auto info = lookup(pipeline.name);
     ASSERT_NE(info, nullptr);
@@ -100,8 +100,6 @@ TEST_P(PipelineByName, BuildsWhatTheBuilderBuildsFromTheSameValues) {
 }
 
 const ByNameCase byNameCases[] = {
-    {"NVVMWithoutOptions", NVVMName, "",
-     [](OpPassManager &pm) { buildLowerToNVVMPassPipeline(pm, GPUToNVVMPipelineOptions()); }},
     {"NVVMChipAndOptLevel", NVVMName, "cubin-chip=sm_90 opt-level=3",
      [](OpPassManager &pm) {
        GPUToNVVMPipelineOptions o;
@@ -127,8 +125,6 @@ const ByNameCase byNameCases[] = {
        o.allowPatternRollback = false;
        buildLowerToNVVMPassPipeline(pm, o);
      }},
-    {"ROCDLWithoutOptions", ROCDLName, "  ",
-     [](OpPassManager &pm) { buildLowerToROCDLPassPipeline(pm, GPUToROCDLPipelineOptions()); }},
     {"ROCDLOnlyChip", ROCDLName, "chip=gfx90a",
      [](OpPassManager &pm) {
        GPUToROCDLPipelineOptions o;
@@ -154,8 +150,6 @@ const ByNameCase byNameCases[] = {
        o.hostBarePtrCallingConvention = true;
        buildLowerToROCDLPassPipeline(pm, o);
      }},
-    {"XeVMWithoutOptions", XeVMName, "",
-     [](OpPassManager &pm) { buildLowerToXeVMPassPipeline(pm, GPUToXeVMPipelineOptions()); }},
     {"XeVMSubgroupWithTypeLists", XeVMName,
      "xegpu-op-level=subgroup use-64bit-index=false unsupported-source-types=f8E5M2,bf16 "
      "math-extend-extra-types={{x y}, z} supported-target-types=f64 igc-cmd-options={-g -O2}",
@@ -174,14 +168,34 @@ const ByNameCase byNameCases[] = {
 INSTANTIATE_TEST_SUITE_P(OptionText, PipelineByName, testing::ValuesIn(byNameCases),
                          vgp_catalogue::CaseName());
 
-TEST_F(PipelineRegistration, OptionTextOfOneRunDoesNotCarryIntoTheNext) {
-  OpPassManager first;
-  ASSERT_TRUE(quor::succeeded(run(ROCDLName, "wave64=false", first)));
-  EXPECT_TRUE(holdsPipeline(first, withChanges(rocdlDefaultSteps(), {{7, "wave64-mode", false}})));
+// Blank option text leaves a record at its initial values, and one run's
+// option text does not carry into the next run.
+TEST_F(PipelineRegistration, EachRunStartsFromADefaultRecord) {
+  for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines()) {
+    SCOPED_TRACE(pipeline.id);
+    ASSERT_NE(pipeline.facts, nullptr);
+    OpPassManager fromDefaults;
+    pipeline.makeRecord()->build(fromDefaults);
+    std::unique_ptr<vgp_catalogue::AnyRecord> sampled = pipeline.makeRecord();
+    ASSERT_TRUE(quor::succeeded(
+        sampled->options().parseFromString(pipeline.facts->sampleOptions, quor::errs())));
+    OpPassManager fromSample;
+    sampled->build(fromSample);
 
-  OpPassManager second;
-  ASSERT_TRUE(quor::succeeded(run(ROCDLName, "", second)));
-  EXPECT_TRUE(holdsPipeline(second, rocdlDefaultSteps()));
+    const std::string &sample = pipeline.facts->sampleOptions;
+    const std::pair<std::string, const OpPassManager *> runs[] = {{"", &fromDefaults},
+                                                                  {sample, &fromSample},
+                                                                  {" \t\n", &fromDefaults},
+                                                                  {sample, &fromSample},
+                                                                  {"", &fromDefaults}};
+    for (const auto &[optionText, expected] : runs) {
+      OpPassManager byName;
+      ASSERT_TRUE(quor::succeeded(run(pipeline.name, optionText, byName))) << optionText;
+      EXPECT_EQ(toJson(byName), toJson(*expected)) << "after option text '" << optionText << "'";
+    }
+    EXPECT_NE(toJson(fromSample), toJson(fromDefaults));
+  }
+  EXPECT_EQ(errorHandlerCalls, 0);
 }
 
 struct RejectedCase {
@@ -240,10 +254,11 @@ const quor::cl::Option *findOption(const PassOptions &record, const char *name) 
 TEST_F(PipelineRegistration, OptionsCallbackHandsOverAFreshDefaultRecord) {
   for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines()) {
     SCOPED_TRACE(pipeline.id);
+    ASSERT_NE(pipeline.facts, nullptr);
     const std::string defaultPrint = printed(pipeline.makeRecord()->options());
     // A run with option text first: the listing must not see its values.
     OpPassManager pm;
-    ASSERT_TRUE(quor::succeeded(run(pipeline.name, pipeline.sampleOptions, pm)));
+    ASSERT_TRUE(quor::succeeded(run(pipeline.name, pipeline.facts->sampleOptions, pm)));
     int calls = 0;
     lookup(pipeline.name)->withOptions([&](const PassOptions &record) {
       ++calls;

@@ -29,8 +29,9 @@ constexpr size_t kHundredThousand = 100000;
 struct PipelineTextCase {
   const char *name;
   std::string (*make)();
-  /// Passes appended when accepted, 0 when refused.
-  size_t passes;
+  /// When accepted, plain pipeline text that appends as many passes; null
+  /// when refused.
+  const char *samePassesAs;
   /// Part of the report's first line when refused.
   const char *message;
 };
@@ -42,38 +43,38 @@ const PipelineTextCase kPipelineTexts[] = {
      [] {
        return "gpu-lower-to-nvvm-pipeline{cubin-chip=" + nested(kHundredThousand, "sm_90") + "}";
      },
-     vgp_catalogue::NVVM::kPasses, nullptr},
+     "gpu-lower-to-nvvm-pipeline", nullptr},
     {"OneMebibyteOfWhiteSpaceAround",
      [] {
        std::string blank = repeated(" \t\n", kMebibyte / 6);
        return blank + "gpu-lower-to-rocdl-pipeline" + blank + "{chip=gfx90a}" + blank;
      },
-     vgp_catalogue::ROCDL::kPasses, nullptr},
+     "gpu-lower-to-rocdl-pipeline{chip=gfx90a}", nullptr},
     {"OptionTextHoldingNulAndInvalidUtf8",
      [] { return bytes("gpu-lower-to-xevm-pipeline{zebin-chip=\0\xff\xc3 xegpu-op-level=lane}"); },
-     vgp_catalogue::XeVM::kOtherLevelPasses, nullptr},
+     "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", nullptr},
     {"HundredThousandOpeningBraces",
-     [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '{'); }, 0,
+     [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '{'); }, nullptr,
      "unbalanced '{': no matching '}'"},
     {"HundredThousandClosingBraces",
-     [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '}'); }, 0,
+     [] { return "gpu-lower-to-nvvm-pipeline" + std::string(kHundredThousand, '}'); }, nullptr,
      "unexpected text after the pipeline"},
-    {"OnlyNestedBraces", [] { return nested(kHundredThousand, ""); }, 0,
+    {"OnlyNestedBraces", [] { return nested(kHundredThousand, ""); }, nullptr,
      "expected a pipeline name"},
-    {"EmptyText", [] { return std::string(); }, 0, "expected a pipeline name"},
-    {"TextAfterTheOptions", [] { return std::string("gpu-lower-to-nvvm-pipeline{} {}"); }, 0,
+    {"EmptyText", [] { return std::string(); }, nullptr, "expected a pipeline name"},
+    {"TextAfterTheOptions", [] { return std::string("gpu-lower-to-nvvm-pipeline{} {}"); }, nullptr,
      "unexpected text after the pipeline"},
-    {"UnknownNameEndingInNul", [] { return bytes("gpu-lower-to-nvvm-pipeline\0"); }, 0,
+    {"UnknownNameEndingInNul", [] { return bytes("gpu-lower-to-nvvm-pipeline\0"); }, nullptr,
      "unknown pass or pipeline 'gpu-lower-to-nvvm-pipeline\\x00'"},
-    {"UnknownNameWithATerminalEscape", [] { return std::string("\x1b[2Jgpu{}"); }, 0,
+    {"UnknownNameWithATerminalEscape", [] { return std::string("\x1b[2Jgpu{}"); }, nullptr,
      "unknown pass or pipeline '\\x1b[2Jgpu'"},
-    {"UnknownOneMebibyteName", [] { return std::string(kMebibyte, 'p') + "{}"; }, 0,
+    {"UnknownOneMebibyteName", [] { return std::string(kMebibyte, 'p') + "{}"; }, nullptr,
      "unknown pass or pipeline 'pppppppp"},
     {"UnterminatedQuoteInTheOptions",
-     [] { return std::string("gpu-lower-to-rocdl-pipeline{chip='gfx90a}"); }, 0,
+     [] { return std::string("gpu-lower-to-rocdl-pipeline{chip='gfx90a}"); }, nullptr,
      "unterminated quote"},
     {"OptionValueOutOfRange",
-     [] { return std::string("gpu-lower-to-xevm-pipeline{opt-level=4294967296}"); }, 0,
+     [] { return std::string("gpu-lower-to-xevm-pipeline{opt-level=4294967296}"); }, nullptr,
      "out of range for unsigned"},
 };
 
@@ -93,9 +94,11 @@ TEST_P(HostilePipelineText, BuildsTheNamedPipelineOrGivesOneReadableReport) {
       [&] { accepted = quor::succeeded(vorn::parsePassPipeline(text.ref(), pm, reportStream)); });
 
   EXPECT_EQ(stderrText.substr(0, 400), "");
-  if (c.passes != 0) {
+  if (c.samePassesAs) {
     EXPECT_TRUE(accepted) << report.substr(0, 400);
-    EXPECT_EQ(pm.getNumPasses(), 1 + c.passes);
+    vorn::OpPassManager plain("builtin.module");
+    ASSERT_TRUE(quor::succeeded(vorn::parsePassPipeline(c.samePassesAs, plain)));
+    EXPECT_EQ(pm.getNumPasses(), 1 + plain.getNumPasses());
     EXPECT_EQ(report, "");
     return;
   }

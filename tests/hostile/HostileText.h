@@ -5,6 +5,7 @@
 #include "CataloguedPipeline.h"
 #include "PrintedText.h"
 
+#include "gpu_pipelines/PipelineList.h"
 #include "quor/StringRef.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassOptions.h"
@@ -18,11 +19,21 @@
 
 namespace hostile_tests {
 
-/// A pipeline that a table's case is written for.
-using Target = const vgp_catalogue::CataloguedPipeline *;
-inline constexpr Target kNVVM = &vgp_catalogue::kCatalogued<vgp_catalogue::NVVM>;
-inline constexpr Target kROCDL = &vgp_catalogue::kCatalogued<vgp_catalogue::ROCDL>;
-inline constexpr Target kXeVM = &vgp_catalogue::kCatalogued<vgp_catalogue::XeVM>;
+/// A pipeline that a table's case is written for, by its listing; its
+/// catalogue entry is looked up when a test runs.
+class Target {
+public:
+  constexpr explicit Target(const vorn::gpu::PipelineListing &listing) : listing(&listing) {}
+  const vgp_catalogue::CataloguedPipeline *operator->() const {
+    return vgp_catalogue::findCataloguedPipeline(listing->name);
+  }
+
+private:
+  const vorn::gpu::PipelineListing *listing;
+};
+inline constexpr Target kNVVM{vorn::gpu::nvvmPipelineListing};
+inline constexpr Target kROCDL{vorn::gpu::rocdlPipelineListing};
+inline constexpr Target kXeVM{vorn::gpu::xevmPipelineListing};
 
 using vgp_catalogue::AnyRecord;
 using vgp_catalogue::printed;

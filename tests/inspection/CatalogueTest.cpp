@@ -1,10 +1,13 @@
 //===- CatalogueTest.cpp - The package's pipelines, registered once -------===//
 #include "inspection/Catalogue.h"
 
+#include "gpu_pipelines/PipelineList.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,18 +20,23 @@ TEST(Catalogue, RegistersEveryPipelineOnceFromManyThreads) {
     threads.emplace_back([] { vgp::registerGpuPipelines(); });
   for (std::thread &thread : threads)
     thread.join();
-  std::shared_ptr<const vorn::PassPipelineInfo> first =
-      vorn::PassPipelineInfo::lookup("gpu-lower-to-nvvm-pipeline");
-  ASSERT_NE(first, nullptr);
+  std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> first;
+  std::vector<std::string> listed;
+  for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings) {
+    listed.push_back(pipeline->name);
+    first.push_back(vorn::PassPipelineInfo::lookup(pipeline->name));
+    EXPECT_NE(first.back(), nullptr) << pipeline->name;
+  }
   vgp::registerGpuPipelines();
-  // A second registration would have replaced the entry.
-  EXPECT_EQ(vorn::PassPipelineInfo::lookup("gpu-lower-to-nvvm-pipeline"), first);
+  // A second registration would have replaced the entries.
+  for (size_t i = 0; i < listed.size(); ++i)
+    EXPECT_EQ(vorn::PassPipelineInfo::lookup(listed[i]), first[i]) << listed[i];
   std::vector<std::string> names;
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     names.push_back(info->getPassArgument().str());
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-rocdl-pipeline",
-                                      "gpu-lower-to-xevm-pipeline"}));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(names, listed) << "the registry holds exactly the listed pipelines, by name";
+  EXPECT_FALSE(names.empty());
 }
 
 } // namespace

@@ -1,35 +1,164 @@
 //===- OptionValuesTest.cpp - Typed access to the options of a record -----===//
+#include "EveryKindRecord.h"
+#include "TestNames.h"
 #include "TestRecord.h"
 
 #include "inspection/OptionValues.h"
+#include "inspection/TrialValues.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using inspection_tests::EveryKindRecord;
+using pass_options_tests::PassOptions;
 using pass_options_tests::TestRecord;
 using vgp::OptionBase;
 using vgp::OptionKind;
 using vgp::OptionValue;
 using Strings = std::vector<std::string>;
 
-TEST(OptionKinds, EachOptionClassHasItsKind) {
+/// The kind an option is declared with: its value type's.
+template <typename T> OptionKind declaredKind(const PassOptions::Option<T> &) {
+  return quor::cl::OptionValueType<T>::kind;
+}
+template <typename T> OptionKind declaredKind(const PassOptions::ListOption<T> &) {
+  return quor::cl::OptionValueType<std::vector<T>>::kind;
+}
+
+TEST(OptionKinds, EachOptionHasTheKindOfItsDeclaredType) {
   TestRecord record;
-  const OptionKind expected[] = {OptionKind::Bool, OptionKind::Int,    OptionKind::Uint,
-                                 OptionKind::Long, OptionKind::String, OptionKind::String,
-                                 OptionKind::List, OptionKind::List};
-  ASSERT_EQ(record.getOptions().size(), std::size(expected));
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    std::optional<OptionKind> kind = vgp::findOptionKind(*record.getOptions()[i]);
-    ASSERT_TRUE(kind.has_value()) << i;
-    EXPECT_EQ(*kind, expected[i]) << vgp::optionKindName(expected[i]);
+  const std::pair<const OptionBase *, OptionKind> declared[] = {
+      {&record.flag, declaredKind(record.flag)},
+      {&record.level, declaredKind(record.level)},
+      {&record.count, declaredKind(record.count)},
+      {&record.offset, declaredKind(record.offset)},
+      {&record.chip, declaredKind(record.chip)},
+      {&record.features, declaredKind(record.features)},
+      {&record.types, declaredKind(record.types)},
+      {&record.extras, declaredKind(record.extras)}};
+  ASSERT_EQ(record.getOptions().size(), std::size(declared));
+  for (const auto &[option, kind] : declared)
+    EXPECT_EQ(vgp::findOptionKind(*option), kind) << option->getOption()->ArgStr.str();
+}
+
+TEST(OptionKinds, AnOptionOfEveryValueTypeIsRecognisedWithItsKind) {
+  EveryKindRecord record;
+  std::vector<vgp::OptionInfo> described = vgp::describeOptions(record);
+  std::vector<OptionKind> kinds = vgp::optionKinds();
+  ASSERT_EQ(described.size(), kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(described[i].kind, kinds[i]);
+    EXPECT_EQ(described[i].name, vgp::optionKindName(kinds[i]));
+    EXPECT_EQ(vgp::optionKind(*record.getOptions()[i]), kinds[i]);
+  }
+  EXPECT_EQ(vgp::firstOptionWithoutKind(record), nullptr);
+}
+
+/// For each kind: the option starts at the kind's zero value, and each of
+/// its trial values sets, formats as option text and reads back from that
+/// text to the same value.
+TEST(OptionKinds, EveryKindsTrialValuesSetFormatAndReadBack) {
+  for (OptionKind kind : vgp::optionKinds()) {
+    SCOPED_TRACE(vgp::optionKindName(kind));
+    EveryKindRecord record;
+    OptionBase *option = vgp::findOption(record, vgp::optionKindName(kind));
+    ASSERT_NE(option, nullptr);
+    const OptionValue initial = vgp::optionValue(*option);
+    // Declared without a default: the option holds its kind's zero value,
+    // and a list's default is its (empty) list of initial elements.
+    const std::optional<OptionValue> declared =
+        vgp::describeOptions(record)[static_cast<size_t>(kind)].defaultValue;
+    EXPECT_EQ(declared.value_or(initial), initial);
+    std::vector<OptionValue> trials = vgp::trialValues(kind, initial);
+    EXPECT_FALSE(trials.empty());
+    for (const OptionValue &value : trials) {
+      std::optional<std::string> text = vgp::formatOptionValue(kind, value);
+      ASSERT_TRUE(text.has_value());
+      EveryKindRecord set;
+      EXPECT_TRUE(vgp::setOptionValue(*vgp::findOption(set, vgp::optionKindName(kind)), value));
+      EveryKindRecord read;
+      quor::cl::TextError error;
+      ASSERT_TRUE(quor::succeeded(
+          read.parseFromString(std::string(vgp::optionKindName(kind)) + "=" + *text, error)))
+          << *text << ": " << error.message;
+      EXPECT_EQ(vgp::optionValue(*vgp::findOption(read, vgp::optionKindName(kind))), value)
+          << *text;
+      EXPECT_EQ(vgp::optionValue(*vgp::findOption(set, vgp::optionKindName(kind))), value);
+    }
   }
 }
+
+TEST(OptionKinds, EachKindIsFoundByItsName) {
+  std::set<std::string> names;
+  for (OptionKind kind : vgp::optionKinds()) {
+    names.insert(vgp::optionKindName(kind));
+    EXPECT_EQ(vgp::optionKindNamed(vgp::optionKindName(kind)), kind);
+  }
+  EXPECT_EQ(names.size(), vgp::optionKinds().size());
+  EXPECT_EQ(vgp::optionKindNamed("list<string>"), std::nullopt) << "a listing name is no kind";
+  EXPECT_EQ(vgp::optionKindNamed(""), std::nullopt);
+}
+
+struct TypeNameCase {
+  const char *name;
+  const char *kind;
+  const char *listed;
+};
+
+class OptionTypeNames : public testing::TestWithParam<TypeNameCase> {};
+
+TEST_P(OptionTypeNames, ListingsSpellEachKind) {
+  std::optional<OptionKind> kind = vgp::optionKindNamed(GetParam().kind);
+  ASSERT_TRUE(kind.has_value());
+  EXPECT_EQ(vgp::optionTypeName(*kind), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionTypeNames,
+                         testing::Values(TypeNameCase{"Bool", "bool", "bool"},
+                                         TypeNameCase{"Int", "int32", "int32"},
+                                         TypeNameCase{"Uint", "uint32", "uint32"},
+                                         TypeNameCase{"Long", "int64", "int64"},
+                                         TypeNameCase{"String", "string", "string"},
+                                         TypeNameCase{"ListOfStrings", "list", "list<string>"}),
+                         vgp_catalogue::CaseName());
+
+struct RangeCase {
+  const char *name;
+  const char *kind;
+  std::optional<std::pair<std::int64_t, std::uint64_t>> range;
+};
+
+class IntegerRanges : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(IntegerRanges, AreTheRangesOfTheOptionTypes) {
+  std::optional<OptionKind> kind = vgp::optionKindNamed(GetParam().kind);
+  ASSERT_TRUE(kind.has_value());
+  std::optional<vgp::IntegerRange> range = vgp::integerRange(*kind);
+  ASSERT_EQ(range.has_value(), GetParam().range.has_value());
+  if (range) {
+    EXPECT_EQ(range->min, GetParam().range->first);
+    EXPECT_EQ(range->max, GetParam().range->second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerRanges,
+    testing::Values(RangeCase{"Int32", "int32", {{-2147483647 - 1, 2147483647u}}},
+                    RangeCase{"Uint32", "uint32", {{0, 4294967295u}}},
+                    RangeCase{"Int64", "int64", {{INT64_MIN, std::uint64_t{INT64_MAX}}}},
+                    RangeCase{"BoolHasNone", "bool", std::nullopt},
+                    RangeCase{"StringHasNone", "string", std::nullopt},
+                    RangeCase{"ListHasNone", "list", std::nullopt}),
+    vgp_catalogue::CaseName());
 
 /// A record holding an option of a class the typed options do not provide:
 /// it implements exactly the five operations of OptionBase.
@@ -154,33 +283,14 @@ struct FormatCase {
 
 class FormatOptionValue : public testing::TestWithParam<FormatCase> {};
 
-/// The option of TestRecord that holds a value of `kind`.
-const char *optionOfKind(OptionKind kind) {
-  switch (kind) {
-  case OptionKind::Bool:
-    return "flag";
-  case OptionKind::Int:
-    return "level";
-  case OptionKind::Uint:
-    return "count";
-  case OptionKind::Long:
-    return "offset";
-  case OptionKind::String:
-    return "chip";
-  case OptionKind::List:
-    break;
-  }
-  return "types";
-}
-
 TEST_P(FormatOptionValue, WhatItWritesReadsBackToTheSameValue) {
   const FormatCase &c = GetParam();
   std::optional<std::string> text = vgp::formatOptionValue(c.kind, c.value);
   ASSERT_EQ(text.has_value(), c.representable) << text.value_or("(none)");
   if (!text)
     return;
-  TestRecord record;
-  std::string name = optionOfKind(c.kind);
+  EveryKindRecord record;
+  std::string name = vgp::optionKindName(c.kind);
   quor::cl::TextError error;
   ASSERT_TRUE(quor::succeeded(record.parseFromString(name + "=" + *text, error)))
       << *text << ": " << error.message;

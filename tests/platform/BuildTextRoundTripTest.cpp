@@ -32,7 +32,7 @@ const char *const NVVM = "gpu-lower-to-nvvm-pipeline";
 const char *const ROCDL = "gpu-lower-to-rocdl-pipeline";
 const char *const XeVM = "gpu-lower-to-xevm-pipeline";
 
-// The variations of the NVVM, ROCDL and XeVM pipeline tables, as option text.
+// The variations of the pipelines' table tests, as option text.
 const Configuration kConfigurations[] = {
     {"NvvmDefaults", NVVM, ""},
     {"NvvmKernelBarePointers", NVVM, "kernel-bare-ptr-calling-convention"},

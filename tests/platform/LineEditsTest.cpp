@@ -12,6 +12,7 @@
 //===----------------------------------------------------------------------===//
 #include "PipelineTextTestSupport.h"
 
+#include "CataloguedPipeline.h"
 #include "TestNames.h"
 #include "inspection/OptionValues.h"
 
@@ -248,10 +249,8 @@ TEST_P(RandomConfigurationLineEdits, EveryPassLineDeletedOrMovedReadsBackAsThatE
 
 std::vector<RandomPipeline> cataloguedPipelines() {
   std::vector<RandomPipeline> pipelines;
-  vgp_catalogue::forEachPipeline([&](auto entry) {
-    using Entry = decltype(entry);
-    pipelines.push_back({Entry::kId, Entry::kName});
-  });
+  for (const vgp_catalogue::CataloguedPipeline &pipeline : vgp_catalogue::cataloguedPipelines())
+    pipelines.push_back({pipeline.id.c_str(), pipeline.name});
   return pipelines;
 }
 

@@ -10,6 +10,7 @@
 #include "CataloguedPipeline.h"
 #include "PrintedText.h"
 
+#include "gpu_pipelines/PipelineList.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PipelineRegistry.h"
 
@@ -35,20 +36,22 @@ using vgp_catalogue::printed;
 
 struct Request {
   const char *pipeline;
-  const char *options;
+  std::string options;
 };
 
-/// Each pipeline without options and with its sample options, then a few
-/// texts with flags and lists.
+/// Each listed pipeline without options and with every option written out
+/// at its initial value, then texts with values, flags and lists.
 std::vector<Request> requests() {
   std::vector<Request> all;
   for (const CataloguedPipeline &pipeline : cataloguedPipelines()) {
     all.push_back({pipeline.name, ""});
-    all.push_back({pipeline.name, pipeline.sampleOptions});
+    all.push_back({pipeline.name, printed(pipeline.makeRecord()->options())});
   }
+  all.push_back({vorn::gpu::nvvmPipelineListing.name,
+                 "cubin-chip=sm_90 opt-level=3 ptxas-cmd-options={-v -O3}"});
   all.push_back(
-      {vgp_catalogue::ROCDL::kName, "index-bitwidth=32 host-bare-ptr-calling-convention"});
-  all.push_back({vgp_catalogue::XeVM::kName,
+      {vorn::gpu::rocdlPipelineListing.name, "index-bitwidth=32 host-bare-ptr-calling-convention"});
+  all.push_back({vorn::gpu::xevmPipelineListing.name,
                  "xegpu-op-level=lane unsupported-source-types={bf16,f16} "
                  "math-extend-extra-types={{x y}, z}"});
   return all;

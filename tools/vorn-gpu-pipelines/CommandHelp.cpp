@@ -1,6 +1,8 @@
 //===- CommandHelp.cpp - The --help text of each command ------------------===//
 #include "CommandHelp.h"
 
+#include "inspection/OptionValues.h"
+
 #include "vorn/PipelineRegistry.h"
 
 namespace vgp {
@@ -12,6 +14,13 @@ std::string registeredNames() {
   std::string names;
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     names += "    " + info->getPassArgument().str() + "\n";
+  return names;
+}
+
+std::string optionTypeNames() {
+  std::string names;
+  for (OptionKind kind : optionKinds())
+    names += (names.empty() ? "" : ", ") + optionTypeName(kind);
   return names;
 }
 
@@ -79,10 +88,12 @@ std::string listFooter() {
 std::string optionsFooter() {
   return std::string(
              "Output: one entry per option in declaration order: name (type, initial: value or\n"
-             "  none), then the description. Types: bool, int, uint, long, string, list<string>.\n"
-             "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
-             "\"description\"}]}.\n\n"
-             "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n") +
+             "  none), then the description. Types: ") +
+         optionTypeNames() +
+         ".\n"
+         "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
+         "\"description\"}]}.\n\n"
+         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n" +
          kWriteError +
          "Examples:\n"
          "  vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline\n"

@@ -68,7 +68,7 @@ void addCommand(CLI::App &app, const CommandEntry &entry, ParsedCommand &parsed)
 int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err,
                    int standardInput) {
   CLI::App app("Lists, builds, explains, compares and fingerprints the GPU lowering pipelines "
-               "(NVVM, ROCDL, XeVM).",
+               "that 'list' shows.",
                "vorn-gpu-pipelines");
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1, 1);

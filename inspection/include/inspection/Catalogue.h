@@ -1,8 +1,9 @@
 //===- Catalogue.h - The pipelines this package provides ------------------===//
 //
-// The one place that knows which pipelines the package registers. Tools,
-// tests, fuzz targets and benchmarks call registerGpuPipelines instead of
-// repeating the register calls, so a new pipeline is added here once.
+// Registration of every pipeline the library lists (gpu_pipelines/
+// PipelineList.h), for programs that offer them all by name: the tool, the
+// Python module and other programs call registerGpuPipelines instead of
+// each register function, so a new pipeline reaches them by itself.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_CATALOGUE_H

@@ -2,8 +2,9 @@
 //
 // The option's reach is measured, not looked up: the pipeline is built once
 // as given and again with the option at other values (trial values chosen by
-// the option's kind, each inside the kind's range, set on a copy of the
-// record through the typed option), all else equal. Steps that come and go
+// the option's kind and the values its pipeline knows it to take, each
+// inside the kind's range, set on a copy of the record through the typed
+// option), all else equal. Steps that come and go
 // show that the option chooses passes; paired steps whose fields differ show
 // the fields it reaches, with the values those fields receive.
 //
@@ -20,6 +21,7 @@
 #include "inspection/PipelineReading.h"
 #include "inspection/PipelineSteps.h"
 #include "inspection/RecordFields.h"
+#include "inspection/TrialValues.h"
 
 #include <cstddef>
 #include <string>
@@ -114,12 +116,6 @@ struct OptionExplanation {
     return false;
   }
 };
-
-/// The values explain tries besides `current`, for an option of `kind`
-/// whose description is `description`: each inside the kind's range and
-/// different from `current`, without repeats.
-VGP_INSPECTION_API std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
-                                                        std::string_view description);
 
 /// What one option of one named pipeline (text `NAME` or `NAME{...}`)
 /// reaches. False, with `failure` set, when the text does not read, is not

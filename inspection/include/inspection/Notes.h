@@ -11,6 +11,7 @@
 
 #include "inspection/Export.h"
 #include "inspection/OptionValues.h"
+#include "inspection/OptionsRecord.h"
 #include "inspection/PipelineReading.h"
 
 #include "vorn/PassOptions.h"
@@ -53,7 +54,7 @@ struct OptionNote {
 /// The notes on `record`, a record of the pipeline `info` after its option
 /// text was read, in the order of the pipeline's hints.
 VGP_INSPECTION_API std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
-                                                       const vorn::detail::PassOptions &record);
+                                                       const OptionsRecord &record);
 
 /// The notes on a pipeline read from text: optionNotes of its record, none
 /// when the text is not one named pipeline.

@@ -11,6 +11,7 @@
 #define VGP_INSPECTION_PIPELINEREADING_H
 
 #include "inspection/Export.h"
+#include "inspection/OptionsRecord.h"
 
 #include "quor/CommandLine.h"
 
@@ -66,7 +67,7 @@ struct ReadPipeline {
   std::shared_ptr<const vorn::PassPipelineInfo> info;
   /// The options record the pipeline was built from (null likewise, and for
   /// a pipeline registered without a typed path).
-  std::shared_ptr<const vorn::detail::PassOptions> record;
+  std::shared_ptr<const OptionsRecord> record;
   /// The text as read: its elements, unexpanded.
   vorn::PipelineText text;
 };
@@ -75,6 +76,15 @@ struct ReadPipeline {
 /// On failure `result` is left as it was.
 VGP_INSPECTION_API bool readPipeline(std::string_view text, ReadPipeline &result,
                                      PipelineTextFailure &failure);
+
+/// What readPipeline gives for `NAME{optionText}`, built from `record`
+/// instead: a record of `info`'s pipeline whose options were set as typed
+/// values (setOptionValue, OptionValues.h). No text is read: `optionText` is
+/// only reported, as ReadPipeline::options, so it is the text those values
+/// stand for.
+VGP_INSPECTION_API ReadPipeline
+buildNamedPipeline(std::shared_ptr<const vorn::PassPipelineInfo> info,
+                   std::shared_ptr<const OptionsRecord> record, std::string optionText);
 
 /// What a tool's `print` writes for a pipeline text (no trailing newline):
 /// for one named pipeline `NAME{...}` with every option as its record prints
@@ -88,7 +98,7 @@ VGP_INSPECTION_API std::string printedPipeline(const ReadPipeline &pipeline);
 
 /// `NAME{...}` with every option of `record` as it prints itself.
 VGP_INSPECTION_API std::string printPipelineRecord(std::string_view name,
-                                                   const vorn::detail::PassOptions &record);
+                                                   const OptionsRecord &record);
 
 } // namespace vgp
 

@@ -5,9 +5,6 @@
 #include "quor/raw_ostream.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
-#include <system_error>
 
 namespace quor {
 namespace cl {
@@ -300,165 +297,15 @@ void basic_parser_impl::printOptionDiffLine(const Option &option, StringRef valu
   os << ")\n";
 }
 
-namespace {
-
-enum class IntegerError { None, Malformed, OutOfRange };
-
-/// Reads [sign] digits or [sign] 0x hex-digits, nothing more, into an
-/// IntType; a sign only when IntType is signed.
-template <typename IntType> IntegerError parseInteger(StringRef text, IntType &out) {
-  using Limits = std::numeric_limits<IntType>;
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    if (!Limits::is_signed)
-      return IntegerError::Malformed;
-    negative = text.front() == '-';
-    text = text.drop_front();
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text = text.drop_front(2);
-  }
-  if (text.empty())
-    return IntegerError::Malformed;
-  // The sign is taken off above: from_chars on an unsigned magnitude refuses
-  // a second one, and '+' it never takes.
-  unsigned long long magnitude = 0;
-  const char *end = text.data() + text.size();
-  const std::from_chars_result read = std::from_chars(text.data(), end, magnitude, base);
-  if (read.ptr != end || read.ec == std::errc::invalid_argument)
-    return IntegerError::Malformed;
-  if (read.ec == std::errc::result_out_of_range)
-    return IntegerError::OutOfRange;
-  const auto largest = static_cast<unsigned long long>(Limits::max());
-  if constexpr (Limits::is_signed) {
-    if (negative) {
-      // The magnitude of the smallest value is one more than the largest.
-      if (magnitude > largest + 1)
-        return IntegerError::OutOfRange;
-      out = magnitude == 0 ? IntType(0)
-                           : static_cast<IntType>(-static_cast<IntType>(magnitude - 1) - 1);
-      return IntegerError::None;
-    }
-  }
-  if (magnitude > largest)
-    return IntegerError::OutOfRange;
-  out = static_cast<IntType>(magnitude);
-  return IntegerError::None;
-}
-
-bool reportBadValue(const Option &option, StringRef argName, StringRef text, StringRef expected) {
+bool basic_parser_impl::reportInvalidValue(const Option &option, StringRef argName, StringRef text,
+                                           StringRef problem) const {
   std::string message;
   raw_string_ostream os(message);
   os << "invalid value ";
   printQuoted(os, text);
-  os << " for option '" << (argName.empty() ? option.ArgStr : argName) << "': " << expected;
+  os << " for option '" << (argName.empty() ? option.ArgStr : argName) << "': " << problem;
   return option.error(message, text);
 }
-
-template <typename IntType>
-bool parseIntegerOption(const Option &option, StringRef argName, StringRef text, IntType &out,
-                        StringRef expected, StringRef range) {
-  IntType value{};
-  IntegerError result = parseInteger(text, value);
-  if (result == IntegerError::Malformed)
-    return reportBadValue(option, argName, text, expected);
-  if (result == IntegerError::OutOfRange)
-    return reportBadValue(option, argName, text, range);
-  out = value;
-  return false;
-}
-
-std::string integerText(long long value) {
-  std::string text;
-  raw_string_ostream(text) << value;
-  return text;
-}
-
-std::string unsignedText(unsigned long long value) {
-  std::string text;
-  raw_string_ostream(text) << value;
-  return text;
-}
-
-} // namespace
-
-bool parser<bool>::parse(const Option &option, StringRef argName, StringRef text, bool &out) const {
-  if (text.data() == nullptr) {
-    out = true;
-    return false;
-  }
-  if (text == "true" || text == "True" || text == "TRUE" || text == "1") {
-    out = true;
-    return false;
-  }
-  if (text == "false" || text == "False" || text == "FALSE" || text == "0") {
-    out = false;
-    return false;
-  }
-  return reportBadValue(option, argName, text, "expected a boolean (true, false, 1 or 0)");
-}
-
-void parser<bool>::printOptionDiff(const Option &option, bool value, const OptVal &defaultValue,
-                                   size_t globalWidth) const {
-  printOptionDiffLine(option, value ? "true" : "false", defaultValue.value ? "true" : "false",
-                      defaultValue.valid, globalWidth);
-}
-
-void parser<bool>::anchor() {}
-
-bool parser<int>::parse(const Option &option, StringRef argName, StringRef text, int &out) const {
-  return parseIntegerOption(option, argName, text, out, "expected an integer",
-                            "out of range for int (-2147483648 to 2147483647)");
-}
-
-void parser<int>::printOptionDiff(const Option &option, int value, const OptVal &defaultValue,
-                                  size_t globalWidth) const {
-  printOptionDiffLine(option, integerText(value), integerText(defaultValue.value),
-                      defaultValue.valid, globalWidth);
-}
-
-void parser<int>::anchor() {}
-
-bool parser<unsigned>::parse(const Option &option, StringRef argName, StringRef text,
-                             unsigned &out) const {
-  return parseIntegerOption(option, argName, text, out, "expected an unsigned integer (no sign)",
-                            "out of range for unsigned (0 to 4294967295)");
-}
-
-void parser<unsigned>::printOptionDiff(const Option &option, unsigned value,
-                                       const OptVal &defaultValue, size_t globalWidth) const {
-  printOptionDiffLine(option, unsignedText(value), unsignedText(defaultValue.value),
-                      defaultValue.valid, globalWidth);
-}
-
-void parser<unsigned>::anchor() {}
-
-bool parser<long>::parse(const Option &option, StringRef argName, StringRef text, long &out) const {
-  return parseIntegerOption(option, argName, text, out, "expected an integer",
-                            "out of range for long (-9223372036854775808 to 9223372036854775807)");
-}
-
-void parser<long>::printOptionDiff(const Option &option, long value, const OptVal &defaultValue,
-                                   size_t globalWidth) const {
-  printOptionDiffLine(option, integerText(value), integerText(defaultValue.value),
-                      defaultValue.valid, globalWidth);
-}
-
-void parser<long>::anchor() {}
-
-bool parser<std::string>::parse(const Option &, StringRef, StringRef text, std::string &out) const {
-  out.assign(text.data() ? text.data() : "", text.size());
-  return false;
-}
-
-void parser<std::string>::printOptionDiff(const Option &option, StringRef value,
-                                          const OptVal &defaultValue, size_t globalWidth) const {
-  printOptionDiffLine(option, value, defaultValue.value, defaultValue.valid, globalWidth);
-}
-
-void parser<std::string>::anchor() {}
 
 } // namespace cl
 } // namespace quor

@@ -5,8 +5,8 @@
 //  - Option, the untyped base: name, help text, occurrence rule, position and
 //    the sub-commands it is registered under;
 //  - opt<T> (one value) and list<T> (a sequence of values), with a parser<T>
-//    that turns value text into T for bool, int, unsigned, long and
-//    std::string;
+//    that turns value text into T for each option value type
+//    (OptionValueTypes.h);
 //  - OptionValue<T>, a recorded initial value;
 //  - the construction modifiers desc, initializer, list_initializer and sub;
 //  - SubCommand, the owner that options register under and that carries the
@@ -21,9 +21,11 @@
 
 #include "quor/ArrayRef.h"
 #include "quor/Export.h"
+#include "quor/OptionValueTypes.h"
 #include "quor/SmallVector.h"
 #include "quor/StringRef.h"
 #include "quor/Twine.h"
+#include "quor/raw_ostream.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +35,6 @@
 #include <utility>
 
 namespace quor {
-
-class raw_ostream;
 
 namespace cl {
 
@@ -173,7 +173,7 @@ public:
 
   StringRef ArgStr;
   StringRef HelpStr;
-  /// Names the kind of value in help lines ("int", "string", ...).
+  /// Names the kind of value in help lines ("int32", "string", ...).
   StringRef ValueStr;
 
   void setArgStr(StringRef name) { ArgStr = name; }
@@ -284,6 +284,10 @@ protected:
   /// Writes "  name = value" padded to `globalWidth`, then the default.
   void printOptionDiffLine(const Option &option, StringRef value, StringRef defaultValue,
                            bool hasDefault, size_t globalWidth) const;
+  /// Reports "invalid value 'TEXT' for option 'NAME': PROBLEM" through
+  /// `option`, marking `text`. Always returns true (an error).
+  bool reportInvalidValue(const Option &option, StringRef argName, StringRef text,
+                          StringRef problem) const;
 
 private:
   virtual void anchor();
@@ -295,68 +299,38 @@ public:
   using OptVal = OptionValue<DataType>;
 };
 
-template <typename DataType> class parser;
+/// Text to DataType, by the type's OptionValueType (OptionValueTypes.h),
+/// for every option value type but the lists: the parser only reports what
+/// the type refuses.
+template <typename DataType> class parser final : public basic_parser<DataType> {
+  using Type = OptionValueType<DataType>;
 
-/// true, false, 1, 0 (also True, TRUE, False, FALSE); a value-less
-/// occurrence (a null StringRef) means true.
-template <> class QUOR_API parser<bool> final : public basic_parser<bool> {
 public:
-  bool parse(const Option &option, StringRef argName, StringRef text, bool &out) const;
-  ValueExpected getValueExpectedFlagDefault() const { return ValueOptional; }
-  StringRef getValueName() const override { return "bool"; }
-  void printOptionDiff(const Option &option, bool value, const OptVal &defaultValue,
-                       size_t globalWidth) const;
+  /// True on error, after reporting it through `option`; `out` is then
+  /// unchanged.
+  bool parse(const Option &option, StringRef argName, StringRef text, DataType &out) const {
+    StringRef problem;
+    if (Type::parse(text, out, problem))
+      return this->reportInvalidValue(option, argName, text, problem);
+    return false;
+  }
+  ValueExpected getValueExpectedFlagDefault() const {
+    return Type::valueOptional ? ValueOptional : ValueRequired;
+  }
+  StringRef getValueName() const override { return Type::name; }
+  void printOptionDiff(const Option &option, const DataType &value,
+                       const OptionValue<DataType> &defaultValue, size_t globalWidth) const {
+    this->printOptionDiffLine(option, printed(value), printed(defaultValue.value),
+                              defaultValue.valid, globalWidth);
+  }
 
 private:
-  void anchor() override;
-};
-
-/// Decimal with an optional sign, or 0x hexadecimal; nothing else.
-template <> class QUOR_API parser<int> final : public basic_parser<int> {
-public:
-  bool parse(const Option &option, StringRef argName, StringRef text, int &out) const;
-  StringRef getValueName() const override { return "int"; }
-  void printOptionDiff(const Option &option, int value, const OptVal &defaultValue,
-                       size_t globalWidth) const;
-
-private:
-  void anchor() override;
-};
-
-/// Decimal or 0x hexadecimal, no sign.
-template <> class QUOR_API parser<unsigned> final : public basic_parser<unsigned> {
-public:
-  bool parse(const Option &option, StringRef argName, StringRef text, unsigned &out) const;
-  StringRef getValueName() const override { return "uint"; }
-  void printOptionDiff(const Option &option, unsigned value, const OptVal &defaultValue,
-                       size_t globalWidth) const;
-
-private:
-  void anchor() override;
-};
-
-/// Decimal with an optional sign, or 0x hexadecimal, 64 bits.
-template <> class QUOR_API parser<long> final : public basic_parser<long> {
-public:
-  bool parse(const Option &option, StringRef argName, StringRef text, long &out) const;
-  StringRef getValueName() const override { return "long"; }
-  void printOptionDiff(const Option &option, long value, const OptVal &defaultValue,
-                       size_t globalWidth) const;
-
-private:
-  void anchor() override;
-};
-
-/// The text verbatim: no trimming, no unquoting. Never fails.
-template <> class QUOR_API parser<std::string> final : public basic_parser<std::string> {
-public:
-  bool parse(const Option &option, StringRef argName, StringRef text, std::string &out) const;
-  StringRef getValueName() const override { return "string"; }
-  void printOptionDiff(const Option &option, StringRef value, const OptVal &defaultValue,
-                       size_t globalWidth) const;
-
-private:
-  void anchor() override;
+  static std::string printed(const DataType &value) {
+    std::string text;
+    raw_string_ostream os(text);
+    Type::print(os, value);
+    return text;
+  }
 };
 
 //===----------------------------------------------------------------------===//
