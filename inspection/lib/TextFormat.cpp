@@ -205,6 +205,11 @@ std::string headerLabel(std::string_view text) {
 
 std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                      std::string_view textB) {
+  return diffText(diff, textA, textB, DiffMarks());
+}
+
+std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std::string_view textB,
+                     const DiffMarks &marks) {
   using Change = StepDifference::Change;
   auto label = [](const StepDifference &difference) {
     switch (difference.change) {
@@ -220,9 +225,13 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
   auto sideStep = [](const StepDifference &difference) -> const PipelineStep & {
     return difference.a ? *difference.a : *difference.b;
   };
-  std::string text =
-      "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)\n";
-  text += "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)\n";
+  auto marked = [](const DiffMarks::Pair &pair, const std::string &line) {
+    return pair.before + line + pair.after + '\n';
+  };
+  std::string text = marked(marks.heading, "--- A: " + headerLabel(textA) + " (" +
+                                               std::to_string(diff.stepsA) + " steps)");
+  text += marked(marks.heading,
+                 "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
   size_t width = 0, anchorWidth = 0;
   for (const StepDifference &difference : diff.differences) {
     width = std::max(width, label(difference).size());
@@ -230,30 +239,34 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
   }
   for (const StepDifference &difference : diff.differences) {
     const PipelineStep &step = sideStep(difference);
+    const DiffMarks::Pair &pair = difference.change == Change::Removed ? marks.removed
+                                  : difference.change == Change::Added ? marks.added
+                                                                       : marks.changed;
     std::string where = label(difference);
-    text += (difference.change == Change::Removed ? "-  "
-             : difference.change == Change::Added ? "+  "
-                                                  : "~  ") +
-            where;
-    pad(text, width - where.size() + 2);
-    text += step.anchorPath;
-    pad(text, anchorWidth - step.anchorPath.size() + 2);
+    std::string line = (difference.change == Change::Removed ? "-  "
+                        : difference.change == Change::Added ? "+  "
+                                                             : "~  ") +
+                       where;
+    pad(line, width - where.size() + 2);
+    line += step.anchorPath;
+    pad(line, anchorWidth - step.anchorPath.size() + 2);
     if (difference.change != Change::Changed) {
-      text += stepPassText(step) + '\n';
+      text += marked(pair, line + stepPassText(step));
       continue;
     }
-    text += step.pass + '\n';
+    text += marked(pair, line + step.pass);
     if (difference.constructorDiffers())
-      text += "     constructor: " + difference.a->constructor + " -> " +
-              difference.b->constructor + '\n';
+      text += marked(pair, "     constructor: " + difference.a->constructor + " -> " +
+                               difference.b->constructor);
     if (difference.recordDiffers())
-      text += "     record: " + difference.a->record + " -> " + difference.b->record + '\n';
+      text += marked(pair, "     record: " + difference.a->record + " -> " + difference.b->record);
     for (const FieldDifference &field : difference.fields)
-      text += "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) + " -> " +
-              sideValueText(field.b) + '\n';
+      text += marked(pair, "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) +
+                               " -> " + sideValueText(field.b));
   }
   if (diff.nestingDiffers)
-    text += "~  the steps agree, but their grouping into nested pass managers differs\n";
+    text += marked(marks.changed,
+                   "~  the steps agree, but their grouping into nested pass managers differs");
   text += std::to_string(diff.count(Change::Removed)) + " removed, " +
           std::to_string(diff.count(Change::Added)) + " added, " +
           std::to_string(diff.count(Change::Changed)) + " changed\n";

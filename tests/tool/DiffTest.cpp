@@ -55,8 +55,7 @@ DiffOf diffOf(const char *a, const char *b) {
 // result, and text says nothing when the pipelines are equal.
 TEST_P(DiffCommandTest, StatusSaysWhetherThePipelinesDifferAndEachFormatWritesTheResult) {
   const DiffCommandCase &c = GetParam();
-  const int status =
-      c.outcome == Outcome::Equal ? vgp::tool::kSuccess : vgp::tool::kPipelinesDiffer;
+  const int status = c.outcome == Outcome::Equal ? 0 : 1;
   DiffOf diff = diffOf(c.a, c.b);
   const vgp::PipelineDiffResult &result = diff.result;
   EXPECT_EQ(result.equal(), c.outcome == Outcome::Equal);
@@ -170,11 +169,11 @@ TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNoDiffOnStandardOutput) {
     const char *a = pipelines.first;
     const char *b = pipelines.second;
     Captured text = tool_tests::diff(a, b, tool_tests::OutputFormat::Text);
-    EXPECT_EQ(text.status, vgp::tool::kUsageError) << a << " / " << b;
+    EXPECT_EQ(text.status, 2) << a << " / " << b;
     EXPECT_EQ(text.out, "");
     EXPECT_EQ(text.err.rfind("error: ", 0), 0u) << text.err;
     Captured json = tool_tests::diff(a, b, tool_tests::OutputFormat::Json);
-    EXPECT_EQ(json.status, vgp::tool::kUsageError) << a << " / " << b;
+    EXPECT_EQ(json.status, 2) << a << " / " << b;
     EXPECT_EQ(nlohmann::json::parse(json.out)["format"], "vorn-gpu-pipelines/error/1");
     EXPECT_EQ(json.err, text.err);
   }

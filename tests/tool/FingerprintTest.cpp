@@ -232,7 +232,7 @@ TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
 TEST_F(FingerprintCommandTest, TextThatDoesNotParseGivesNoDigest) {
   Captured run = tool_tests::fingerprint("gpu-lower-to-rocdl-pipeline{wave64=maybe}",
                                          tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("error: invalid value 'maybe'"), std::string::npos) << run.err;
 }

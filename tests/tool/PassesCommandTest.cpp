@@ -53,7 +53,7 @@ TEST(PassesCommand, ShowsOnePassWithItsFieldsTypesAndDefaults) {
 
 TEST(PassesCommand, AnUnknownPassIsAUsageErrorWithItsNameQuoted) {
   tool_tests::Captured run = passes("cse\x1b[2J", tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kUsageError);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::UsageError));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "error: unknown pass 'cse\\x1b[2J'; 'vorn-gpu-pipelines passes' lists them\n");
 }

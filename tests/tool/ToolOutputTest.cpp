@@ -153,7 +153,7 @@ TEST_F(ToolOutputTest, NoDefaultAndAnEmptyDefaultAreShownApart) {
 TEST_F(ToolOutputTest, RejectedTextWritesOneMessageAndNothingToStandardOutput) {
   Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
                                    tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "error: invalid value 'abc' for option 'opt-level': expected an integer\n"
                      "  gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}\n"

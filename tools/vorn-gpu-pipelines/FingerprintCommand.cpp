@@ -9,7 +9,7 @@
 namespace vgp {
 namespace tool {
 
-int runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
@@ -18,20 +18,20 @@ int runFingerprint(const Request &request, std::ostream &out, std::ostream &err)
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
     out << canonicalForm(*pipeline.manager);
-    return kSuccess;
+    return Outcome::Success;
   }
   std::string digest = fingerprint(*pipeline.manager);
   if (digest.empty())
     return refuse(request,
                   {Refusal::Kind::Internal, "the SHA-256 digest could not be computed",
                    request.pipelines.at(0), 0},
-                  kUsageError, out, err);
+                  Outcome::ToolFailure, out, err);
   if (request.format == OutputFormat::Json) {
     writeJson(out, fingerprintJson(pipeline, digest));
-    return kSuccess;
+    return Outcome::Success;
   }
   out << digest << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

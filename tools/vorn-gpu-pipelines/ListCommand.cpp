@@ -9,15 +9,15 @@
 namespace vgp {
 namespace tool {
 
-int runList(const Request &request, std::ostream &out, std::ostream &) {
+Outcome runList(const Request &request, std::ostream &out, std::ostream &) {
   std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> all = vorn::PassPipelineInfo::getAll();
   if (request.format == OutputFormat::Json) {
     writeJson(out, pipelineListJson(all));
-    return kSuccess;
+    return Outcome::Success;
   }
   for (const auto &info : all)
     out << info->getPassArgument().view() << "\n    " << info->getPassDescription().view() << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

@@ -11,7 +11,7 @@
 namespace vgp {
 namespace tool {
 
-int runOptions(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runOptions(const Request &request, std::ostream &out, std::ostream &err) {
   const std::string &name = request.pipelines.at(0);
   std::shared_ptr<const vorn::PassPipelineInfo> info = vorn::PassPipelineInfo::lookup(name);
   vorn::OwnedPassOptions record = info ? info->createDefaultOptions() : nullptr;
@@ -23,13 +23,13 @@ int runOptions(const Request &request, std::ostream &out, std::ostream &err) {
                    "option " + quotedText(unknown->getOption()->ArgStr.view()) + " of " + name +
                        " has a type that cannot be listed",
                    name, 0},
-                  kUsageError, out, err);
+                  Outcome::ToolFailure, out, err);
   std::vector<OptionInfo> options = describeOptions(*record, info->getOptionHints());
   if (request.format == OutputFormat::Json)
     writeJson(out, pipelineOptionsJson(info->getPassArgument().view(), options));
   else
     out << optionsText(options);
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

@@ -8,7 +8,7 @@
 namespace vgp {
 namespace tool {
 
-int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
@@ -18,7 +18,7 @@ int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
     writeJson(out, printJson(pipeline));
   else
     out << printedPipeline(pipeline) << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

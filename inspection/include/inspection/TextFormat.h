@@ -59,6 +59,26 @@ VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &option
 VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                                         std::string_view textB);
 
+/// What a diff's text puts around each kind of line, for a reader that
+/// colours them (say, a terminal); each pair is written before and after.
+struct DiffMarks {
+  struct Pair {
+    std::string before, after;
+  };
+  /// The two header lines.
+  Pair heading;
+  /// A step only A runs.
+  Pair removed;
+  /// A step only B runs.
+  Pair added;
+  /// A step both run with other values, with its lines of differences.
+  Pair changed;
+};
+
+/// diffText with each line between the marks of its kind.
+VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
+                                        std::string_view textB, const DiffMarks &marks);
+
 /// The pass library as text: per pass its name, then summary, constructor
 /// and record indented; for one pass also each field as
 /// "name (type, default: value)".
