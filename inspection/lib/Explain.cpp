@@ -79,8 +79,8 @@ struct TrialBuild {
 std::vector<TrialBuild> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
                                   const std::vector<PipelineStep> &baseline) {
   std::vector<TrialBuild> builds;
-  const TrialHints hints{knownTrialValues(
-      studied.kind, knownValues(pipeline.info->getOptionHints(), studied.name))};
+  const TrialHints hints{
+      knownTrialValues(studied.kind, knownValues(pipeline.info->getOptionHints(), studied.name))};
   for (OptionValue &value : trialValues(studied.kind, studied.value, hints)) {
     vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
     if (!record)

@@ -188,8 +188,8 @@ std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record)
         *option,
         [&](const auto &typed, auto tag) {
           using T = ValueTypeOf<decltype(tag)>;
-          OptionInfo described{typed.ArgStr.str(), decltype(tag)::kind, std::nullopt,
-                               typed.HelpStr.str(), {}};
+          OptionInfo described{
+              typed.ArgStr.str(), decltype(tag)::kind, std::nullopt, typed.HelpStr.str(), {}};
           if constexpr (IsListValueType<T>::value) {
             T initial;
             for (const auto &element : typed.defaults)

@@ -62,11 +62,11 @@ py::object pipelineOptions(py::handle pipeline) {
     return py::cast(notAPipelineName(name));
   py::list options;
   for (const OptionInfo &option : described)
-    options.append(py::make_tuple(
-        pythonText(option.name), optionTypeName(option.kind),
-        option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
-        pythonText(option.description), pythonTexts(option.known.values),
-        pythonTexts(option.known.patterns)));
+    options.append(
+        py::make_tuple(pythonText(option.name), optionTypeName(option.kind),
+                       option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
+                       pythonText(option.description), pythonTexts(option.known.values),
+                       pythonTexts(option.known.patterns)));
   return std::move(options);
 }
 

@@ -101,17 +101,17 @@ TEST_P(KnownTrialValues, AreTheListedValuesAsTheKindReadsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KnownTrialValues,
-    testing::Values(
-        KnownTextCase{"Strings",
-                      OptionKind::String,
-                      {{"fatbin", "isa"}, {}, ""},
-                      {std::string("fatbin"), std::string("isa")}},
-        KnownTextCase{"PatternsGiveNone", OptionKind::String, {{}, {"sm_NN"}, "chip"}, {}},
-        KnownTextCase{"IntegersReadAsTheKind",
-                      OptionKind::Uint,
-                      {{"3", "-1", "x", "0x10"}, {}, ""},
-                      {std::uint64_t{3}, std::uint64_t{16}}},
-        KnownTextCase{"ListsGiveNone", OptionKind::List, {{"a,b"}, {}, ""}, {}}),
+    testing::Values(KnownTextCase{"Strings",
+                                  OptionKind::String,
+                                  {{"fatbin", "isa"}, {}, ""},
+                                  {std::string("fatbin"), std::string("isa")}},
+                    KnownTextCase{
+                        "PatternsGiveNone", OptionKind::String, {{}, {"sm_NN"}, "chip"}, {}},
+                    KnownTextCase{"IntegersReadAsTheKind",
+                                  OptionKind::Uint,
+                                  {{"3", "-1", "x", "0x10"}, {}, ""},
+                                  {std::uint64_t{3}, std::uint64_t{16}}},
+                    KnownTextCase{"ListsGiveNone", OptionKind::List, {{"a,b"}, {}, ""}, {}}),
     vgp_catalogue::CaseName());
 
 } // namespace

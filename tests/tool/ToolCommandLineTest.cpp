@@ -224,11 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  true,
                  Err::Empty},
-        ExitCase{"FormatTheCommandDoesNotWrite",
-                 {"print", kNvvm, "--format=dot"},
-                 2,
-                 false,
-                 Err::Usage},
+        ExitCase{
+            "FormatTheCommandDoesNotWrite", {"print", kNvvm, "--format=dot"}, 2, false, Err::Usage},
         ExitCase{"FormatWithoutItsValue", {"list", "--format"}, 2, false, Err::Usage},
         ExitCase{"ColourChoice", {"--color=never", "list"}, 0, true, Err::Empty},
         ExitCase{"UnknownColourChoice", {"list", "--color=sometimes"}, 2, false, Err::Usage},

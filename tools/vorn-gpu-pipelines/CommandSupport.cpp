@@ -23,8 +23,8 @@ Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, 
   return outcome;
 }
 
-Outcome reportFailure(const Request &request, const PipelineTextFailure &failure,
-                      std::ostream &out, std::ostream &err) {
+Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
+                      std::ostream &err) {
   PipelineTextFailure named = failure;
   if (failure.unknownName && named.message.find("did you mean") == std::string::npos)
     named.message += "; 'vorn-gpu-pipelines list' and 'vorn-gpu-pipelines passes' show the names";

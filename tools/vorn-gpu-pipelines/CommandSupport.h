@@ -28,8 +28,8 @@ Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, 
 /// Refuses pipeline text that does not read: the failure's report on `err`
 /// and, with --format=json, its error document on `out`. Returns what it
 /// means: a usage error for an unknown name, else rejected input.
-Outcome reportFailure(const Request &request, const PipelineTextFailure &failure,
-                      std::ostream &out, std::ostream &err);
+Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
+                      std::ostream &err);
 
 /// Writes the notes on `pipeline` (nothing for text that is not one named
 /// pipeline) unless the request asks for quiet. JSON documents hold the

@@ -100,8 +100,9 @@ const CommandEntry kCommands[] = {
                    "it after the option text is applied (a list still holding its initial\n"
                    "elements prints nothing); other text in its canonical form. The output is\n"
                    "valid pipeline text.\n",
-        .json = "{\"format\", \"pipeline\", \"options\", \"printed\" (the text),\n"
-                " \"values\": [{\"name\", \"type\", \"value\"}] (one named pipeline only), \"notes\"}",
+        .json =
+            "{\"format\", \"pipeline\", \"options\", \"printed\" (the text),\n"
+            " \"values\": [{\"name\", \"type\", \"value\"}] (one named pipeline only), \"notes\"}",
         .examples = rowsOf(kPrintExamples),
         .run = runPrint,
     },
@@ -115,10 +116,11 @@ const CommandEntry kCommands[] = {
         .details = "Text: the passes in execution order as nested pipeline text, OP(...) for each\n"
                    "pass manager, each pass with its record fields; it reads back as PIPELINE.\n"
                    "dot: a Graphviz picture, each nested manager a cluster (dot -Tsvg).\n",
-        .json = "{\"format\", \"pipeline\", \"options\", \"anchor\", \"passes\": [{\"name\",\n"
-                "  \"constructor\", \"record\", \"fields\": [{\"name\", \"value\"}]} or {\"anchor\",\n"
-                "  \"passes\"}], \"notes\"}\n"
-                "\"record\" and \"fields\" only for passes built with a record",
+        .json =
+            "{\"format\", \"pipeline\", \"options\", \"anchor\", \"passes\": [{\"name\",\n"
+            "  \"constructor\", \"record\", \"fields\": [{\"name\", \"value\"}]} or {\"anchor\",\n"
+            "  \"passes\"}], \"notes\"}\n"
+            "\"record\" and \"fields\" only for passes built with a record",
         .examples = rowsOf(kBuildExamples),
         .run = runBuild,
     },
@@ -129,10 +131,11 @@ const CommandEntry kCommands[] = {
         .formats = rowsOf(kTextAndJson),
         .flags = {},
         .statusConvention = StatusConvention::Tool,
-        .details = "Builds the pipeline as given and again with OPTION at other values (its type's\n"
-                   "probes and the values its pipeline knows it to take), all else equal, and\n"
-                   "aligns the steps: which steps come and go, and which record fields follow\n"
-                   "the option, with their values. Steps are numbered from 1.\n",
+        .details =
+            "Builds the pipeline as given and again with OPTION at other values (its type's\n"
+            "probes and the values its pipeline knows it to take), all else equal, and\n"
+            "aligns the steps: which steps come and go, and which record fields follow\n"
+            "the option, with their values. Steps are numbered from 1.\n",
         .json = "{\"format\", \"pipeline\", \"options\",\n"
                 " \"option\": {\"name\", \"type\", \"value\", \"description\"},\n"
                 " \"steps\", \"changesPasses\",\n"
@@ -154,7 +157,8 @@ const CommandEntry kCommands[] = {
         .details = "Steps are aligned on (anchor path, pass name): '- A7' a step only A runs,\n"
                    "'+ B7' one only B runs, '~ A15 B7' one both run with other record values,\n"
                    "then its 'field: A -> B' lines. Nothing when equal. dot marks the steps.\n",
-        .json = "{\"format\", \"equal\", \"removed\", \"added\", \"changed\", \"steps\": {\"a\", \"b\"},\n"
+        .json = "{\"format\", \"equal\", \"removed\", \"added\", \"changed\", \"steps\": {\"a\", "
+                "\"b\"},\n"
                 " \"nestingDiffers\", \"differences\": [{\"change\": \"removed\", \"a\": STEP}\n"
                 "   | {\"change\": \"added\", \"b\": STEP}\n"
                 "   | {\"change\": \"changed\", \"a\", \"b\", \"fields\": [{\"name\", \"a\", "
@@ -172,10 +176,11 @@ const CommandEntry kCommands[] = {
         .formats = rowsOf(kTextAndJson),
         .flags = rowsOf(kFingerprintFlags),
         .statusConvention = StatusConvention::Tool,
-        .details = "The digest of the canonical form, the compact JSON of \"version\" (the\n"
-                   "library's) and the \"anchor\" and \"passes\" of 'build --format=json': texts\n"
-                   "that build the same passes share it, and every release changes it. 'fingerprint\n"
-                   "--canonical P | sha256sum' gives the same digest.\n",
+        .details =
+            "The digest of the canonical form, the compact JSON of \"version\" (the\n"
+            "library's) and the \"anchor\" and \"passes\" of 'build --format=json': texts\n"
+            "that build the same passes share it, and every release changes it. 'fingerprint\n"
+            "--canonical P | sha256sum' gives the same digest.\n",
         .json = "{\"format\", \"pipeline\", \"options\", \"algorithm\": \"sha256\", \"version\",\n"
                 " \"fingerprint\", \"notes\"}",
         .examples = rowsOf(kFingerprintExamples),
@@ -191,10 +196,11 @@ const CommandEntry kCommands[] = {
         .details = "Text: each pass with its summary, constructor and record; with NAME also its\n"
                    "fields, 'name (type, default: value)', which pipeline text sets as\n"
                    "NAME{field=value ...}.\n",
-        .json = "{\"format\", \"passes\": [{\"name\", \"summary\", \"constructor\", \"record\"}]};\n"
-                "with NAME {\"format\", \"name\", \"summary\", \"constructor\", \"record\",\n"
-                " \"fields\": [{\"name\", \"type\", \"default\"}]}\n"
-                "\"record\" is null for a pass without one; defaults typed as the field is",
+        .json =
+            "{\"format\", \"passes\": [{\"name\", \"summary\", \"constructor\", \"record\"}]};\n"
+            "with NAME {\"format\", \"name\", \"summary\", \"constructor\", \"record\",\n"
+            " \"fields\": [{\"name\", \"type\", \"default\"}]}\n"
+            "\"record\" is null for a pass without one; defaults typed as the field is",
         .examples = rowsOf(kPassesExamples),
         .run = runPasses,
     },

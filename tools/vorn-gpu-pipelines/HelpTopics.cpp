@@ -73,11 +73,12 @@ std::string pipelineTextTopic() {
 }
 
 std::string jsonTopic() {
-  std::string text = "With --format=json each command writes one JSON document (indented, UTF-8;\n"
-                     "invalid UTF-8 in the input replaced by U+FFFD). Its first key, \"format\",\n"
-                     "names its kind and version (vorn-gpu-pipelines/build/1); the JSON Schema of\n"
-                     "each kind is installed as share/vorn-gpu-pipelines/schemas/KIND.schema.json.\n"
-                     "The keys of each:\n";
+  std::string text =
+      "With --format=json each command writes one JSON document (indented, UTF-8;\n"
+      "invalid UTF-8 in the input replaced by U+FFFD). Its first key, \"format\",\n"
+      "names its kind and version (vorn-gpu-pipelines/build/1); the JSON Schema of\n"
+      "each kind is installed as share/vorn-gpu-pipelines/schemas/KIND.schema.json.\n"
+      "The keys of each:\n";
   for (const CommandEntry &command : commandTable()) {
     if (!command.json)
       continue;

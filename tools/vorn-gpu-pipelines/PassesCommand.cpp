@@ -25,12 +25,13 @@ Outcome runPasses(const Request &request, std::ostream &out, std::ostream &err) 
     for (const vorn::PassInfo &candidate : vorn::passInfos())
       names.push_back(candidate.getName().str());
     std::string suggestion = didYouMean(request.pass, names);
-    return refuse(request,
-                  {Refusal::Kind::UnknownName,
-                   "unknown pass " + quotedText(request.pass) +
-                       (suggestion.empty() ? "; 'vorn-gpu-pipelines passes' lists them" : suggestion),
-                   request.pass, 0},
-                  Outcome::UsageError, out, err);
+    return refuse(
+        request,
+        {Refusal::Kind::UnknownName,
+         "unknown pass " + quotedText(request.pass) +
+             (suggestion.empty() ? "; 'vorn-gpu-pipelines passes' lists them" : suggestion),
+         request.pass, 0},
+        Outcome::UsageError, out, err);
   }
   if (json)
     writeJson(out, passInfoJson(*pass));
