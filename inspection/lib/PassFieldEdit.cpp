@@ -66,16 +66,18 @@ std::optional<std::string> numberText(const OptionValue &value) {
   return text;
 }
 
-/// The first type, as listings name it, whose values are held as `value`'s
-/// alternative.
-std::string heldTypeName(const OptionValue &value) {
+/// What `value` holds, for a message: "a number" for the held type of a
+/// type with a range, else the first type held alike, as listings name it.
+std::string describeHeld(const OptionValue &value) {
+  if (numberText(value))
+    return "a number";
   std::optional<OptionKind> kind;
   forEachOptionType([&](auto tag) {
     using Type = decltype(tag);
     if (!kind && std::holds_alternative<typename Type::Held>(value))
       kind = Type::kind;
   });
-  return kind ? optionTypeName(*kind) : std::string();
+  return kind ? "a " + optionTypeName(*kind) : std::string("a value");
 }
 
 /// `value` as the text that follows `field=` in option text.
@@ -99,7 +101,7 @@ EditResult<std::string> valueText(const vorn::PassFieldInfo &field, const Option
   return editError(Kind::WrongValueType, "invalid value for option " + inQuotes(field.name) +
                                              ": expected " +
                                              vorn::getPassFieldTypeName(field.type).str() +
-                                             ", not " + heldTypeName(value));
+                                             ", not " + describeHeld(value));
 }
 
 const vorn::PassFieldInfo *findField(quor::ArrayRef<vorn::PassFieldInfo> fields,

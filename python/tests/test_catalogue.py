@@ -6,6 +6,7 @@ import pytest
 
 import vorn_gpu_pipelines as vgp
 from conftest import case_ids, tool_stdout_line
+from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 
 
 def test_pipelines_are_the_tools_list_in_name_order(run_tool):
@@ -148,8 +149,8 @@ def test_passes_describe_the_passes_pipelines_build():
 
 def test_passes_are_the_tools_pass_listing(run_tool):
     listed = json.loads(run_tool("passes", "--format=json").stdout)["passes"]
-    assert [(p.name, p.summary, p.constructor, p.record or "") for p in vgp.passes()] == [
-        (entry["pass"], entry["summary"], entry["constructor"], entry["record"])
+    assert [(p.name, p.summary, p.constructor, p.record) for p in vgp.passes()] == [
+        (entry["name"], entry["summary"], entry["constructor"], entry["record"])
         for entry in listed
     ]
 
@@ -157,16 +158,17 @@ def test_passes_are_the_tools_pass_listing(run_tool):
 def test_pass_fields_are_the_tools_and_their_defaults_read_back(run_tool):
     for info in vgp.passes():
         described = json.loads(run_tool("passes", "--format=json", info.name).stdout)
-        assert [(f.name, f.type) for f in info.fields] == [
-            (entry["name"], entry["type"]) for entry in described["fields"]
+        assert [(f.name, f.type, f.default) for f in info.fields] == [
+            (entry["name"], entry["type"], entry["default"]) for entry in described["fields"]
         ]
         # A pass named alone has its record's defaults.
         alone = vgp.build(info.name).entries
         assert len(alone) == 1 and alone[0].name == info.name
         # A built pass keys its fields by the names the pass library gives them.
         assert list(alone[0].fields.items()) == [(f.name, f.default) for f in info.fields]
-        for field, entry in zip(info.fields, described["fields"]):
-            written = vgp.build(f"{info.name}{{{field.name}={entry['default']}}}").entries[0]
+        for field in info.fields:
+            text = core.format_option_value(field.type, field.default)
+            written = vgp.build(f"{info.name}{{{field.name}={text}}}").entries[0]
             assert written.fields[field.name] == field.default, (info.name, field.name)
 
 

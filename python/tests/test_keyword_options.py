@@ -8,10 +8,11 @@ from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 OPTIONS = [
     (pipeline.name, option) for pipeline in vgp.pipelines() for option in vgp.options(pipeline.name)
 ]
-# Every option kind the library knows; each table below has a row for each.
+# Every option type the library knows, as OptionInfo.type spells it; each
+# table below has a row for each.
 KINDS = core.option_kinds()
-INTEGER_RANGES = {"int": (-(2**31), 2**31 - 1), "uint": (0, 2**32 - 1),
-                  "long": (-(2**63), 2**63 - 1)}
+INTEGER_RANGES = {"int32": (-(2**31), 2**31 - 1), "uint32": (0, 2**32 - 1),
+                  "int64": (-(2**63), 2**63 - 1)}
 
 
 def option_id(case):
@@ -23,21 +24,22 @@ def keyword(option):
     return option.name.replace("-", "_")
 
 
-ZERO_VALUES = {"bool": False, "int": 0, "uint": 0, "long": 0, "string": "", "list": []}
+ZERO_VALUES = {"bool": False, "int32": 0, "uint32": 0, "int64": 0, "string": "",
+               "list<string>": []}
 # A value of the kind other than the given one.
 OTHER_VALUES = {
     "bool": lambda value: not value,
-    "int": lambda value: value + 1,
-    "uint": lambda value: value + 1,
-    "long": lambda value: value + 1,
+    "int32": lambda value: value + 1,
+    "uint32": lambda value: value + 1,
+    "int64": lambda value: value + 1,
     "string": lambda value: value + " other{value}",
-    "list": lambda value: ["x y", "a,b", ""] if value != ["x y", "a,b", ""] else [],
+    "list<string>": lambda value: ["x y", "a,b", ""] if value != ["x y", "a,b", ""] else [],
 }
 
 
 def value_when_not_given(option):
-    """The initial value, or the type's zero for an option declared without one."""
-    return ZERO_VALUES[option.type] if option.initial is None else option.initial
+    """The default, or the type's zero for an option declared without one."""
+    return ZERO_VALUES[option.type] if option.default is None else option.default
 
 
 def other_value(option):
@@ -74,38 +76,39 @@ def test_keyword_sets_its_option(case):
 
 
 @pytest.mark.parametrize("case", OPTIONS, ids=option_id)
-def test_initial_value_as_keyword_builds_the_default(case):
+def test_default_as_keyword_builds_the_default(case):
     pipeline, option = case
     given = value_when_not_given(option)
     assert vgp.build(pipeline, **{keyword(option): given}) == vgp.build(pipeline)
 
 
 @pytest.mark.parametrize("case", OPTIONS, ids=option_id)
-def test_initial_value_matches_the_tool(case, run_tool):
+def test_default_matches_the_tool(case, run_tool):
     import json
 
     pipeline, option = case
     listed = json.loads(run_tool("options", "--format=json", pipeline).stdout)["options"]
     entry = next(entry for entry in listed if entry["name"] == option.name)
     assert entry["description"] == option.description
-    assert entry["type"] == ("list<string>" if option.type == "list" else option.type)
-    # The tool shows the initial value as option text; read back, it is ours.
-    from_tool = vgp.build(f"{pipeline}{{{option.name}={entry['initial']}}}")
-    assert record_value(from_tool, option.name) == value_when_not_given(option)
+    assert entry["type"] == option.type
+    assert entry["default"] == option.default
+    assert type(entry["default"]) is type(option.default)
+    assert (entry["knownValues"], entry["knownPatterns"]) == (option.known_values,
+                                                              option.known_patterns)
 
 
-def test_an_option_without_initial_value_says_so():
+def test_an_option_without_default_says_so():
     chip = next(o for o in vgp.options("gpu-lower-to-rocdl-pipeline") if o.name == "chip")
-    assert chip.initial is None
+    assert chip.default is None
 
 
 WRONG_TYPES = {
     "bool": [1, 0, "true", None, 1.0],
-    "int": [True, False, 1.5, "1", None],
-    "uint": [True, 2.0, "2", None],
-    "long": [True, 64.0, "64", None],
+    "int32": [True, False, 1.5, "1", None],
+    "uint32": [True, 2.0, "2", None],
+    "int64": [True, 64.0, "64", None],
     "string": [1, True, b"bytes", None, ["a"]],
-    "list": ["a,b", [1], ("a", 2), None, [b"x"], {"a": "b"}],
+    "list<string>": ["a,b", [1], ("a", 2), None, [b"x"], {"a": "b"}],
 }
 
 

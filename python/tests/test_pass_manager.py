@@ -51,7 +51,7 @@ def json_entries(passes):
             entries.append(("nest", entry["anchor"], json_entries(entry["passes"])))
         else:
             fields = [(f["name"], f["value"]) for f in entry.get("fields", [])]
-            entries.append(("pass", entry["pass"], entry["constructor"], entry.get("record"),
+            entries.append(("pass", entry["name"], entry["constructor"], entry.get("record"),
                             fields))
     return entries
 

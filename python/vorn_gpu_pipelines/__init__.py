@@ -111,16 +111,21 @@ class PipelineInfo:
 class OptionInfo:
     """One option of a pipeline.
 
-    ``type`` is "bool", "int" (32-bit), "uint" (32-bit unsigned), "long"
-    (64-bit), "string" or "list" (of strings); ``initial`` is the value the
-    option has when not given (a list for a list option), or None when it
-    was declared without one.
+    ``type`` is "bool", "int32", "uint32", "int64", "string" or
+    "list<string>", as the tool and the JSON spell it; ``default`` is the
+    value the option has when not given (a list for a list option), or None
+    when it was declared without one. ``known_values`` are the values the
+    pipeline knows the option to take and ``known_patterns`` families of
+    them, in which N stands for one decimal digit ("sm_NN"); both are empty
+    for most options.
     """
 
     name: str
     type: str
-    initial: Optional[OptionValue]
+    default: Optional[OptionValue]
     description: str
+    known_values: List[str]
+    known_patterns: List[str]
 
 
 @dataclasses.dataclass(frozen=True)
@@ -202,7 +207,7 @@ def _entries(passes: List[Dict[str, Any]]) -> List[Union[Pass, Nest]]:
             entries.append(Nest(entry["anchor"], _entries(entry["passes"])))
         else:
             fields = {field["name"]: field["value"] for field in entry.get("fields", [])}
-            entries.append(Pass(entry["pass"], entry["constructor"], entry.get("record"), fields))
+            entries.append(Pass(entry["name"], entry["constructor"], entry.get("record"), fields))
     return entries
 
 

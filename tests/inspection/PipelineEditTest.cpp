@@ -367,22 +367,22 @@ INSTANTIATE_TEST_SUITE_P(
                                           {{"index-type-bitwidth", std::string("64")}});
                     },
                     Kind::WrongValueType,
-                    "invalid value for option 'index-type-bitwidth': expected int32, not string", 0,
-                    nullptr},
+                    "invalid value for option 'index-type-bitwidth': expected int32, not a string",
+                    0, nullptr},
         RefusalCase{"ListForAStringField", kFields,
                     [](const EditablePipeline &p) {
                       return p.withFields(StepSelector::step(1),
                                           {{"target-chip", std::vector<std::string>{"sm_90"}}});
                     },
                     Kind::WrongValueType,
-                    "invalid value for option 'target-chip': expected string, not list<string>", 0,
-                    nullptr},
+                    "invalid value for option 'target-chip': expected string, not a list<string>",
+                    0, nullptr},
         RefusalCase{"IntegerForABoolField", kFields,
                     [](const EditablePipeline &p) {
                       return p.withFields(StepSelector::step(1), {{"flag1", std::uint64_t{1}}});
                     },
                     Kind::WrongValueType,
-                    "invalid value for option 'flag1': expected bool, not uint", 0, nullptr},
+                    "invalid value for option 'flag1': expected bool, not a number", 0, nullptr},
         RefusalCase{
             "StringThatOptionTextCannotHold", kFields,
             [](const EditablePipeline &p) {

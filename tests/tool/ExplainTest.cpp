@@ -84,14 +84,14 @@ TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
                          "did you mean 'cubin-chip'?\n");
 
   Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
-                                          tool_tests::OutputFormat::Json);
+                                          tool_tests::OutputFormat::Text);
   EXPECT_EQ(rejected.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_EQ(rejected.out, "");
   EXPECT_NE(rejected.err.find("error: invalid value 'abc'"), std::string::npos) << rejected.err;
 }
 
-// A pipeline that no table in the tool could know: a mode named only in its
-// description decides whether a device pass runs.
+// A pipeline that no table in the tool could know: a mode that only its own
+// data names as a known value decides whether a device pass runs.
 struct ProbeOptions : vorn::PassPipelineOptions<ProbeOptions> {
   PassOptions::Option<std::string> mode{*this, "mode", quor::cl::desc("Speed: careful | fast"),
                                         quor::cl::init("careful")};
@@ -112,8 +112,9 @@ void buildProbePipeline(vorn::OpPassManager &manager, const ProbeOptions &option
 class ExplainAnyPipelineTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    vorn::PassPipelineRegistration<ProbeOptions>("tool-test-probe-pipeline", "A probe.",
-                                                 buildProbePipeline);
+    vorn::PassPipelineRegistration<ProbeOptions>(
+        "tool-test-probe-pipeline", "A probe.", buildProbePipeline,
+        {vorn::OptionHint::known("mode", "", {"careful", "fast"})});
   }
 };
 

@@ -224,11 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  true,
                  Err::Empty},
-        ExitCase{"FormatTheCommandDoesNotWrite",
-                 {"print", kNvvm, "--format=json"},
-                 2,
-                 false,
-                 Err::Usage},
+        ExitCase{
+            "FormatTheCommandDoesNotWrite", {"print", kNvvm, "--format=dot"}, 2, false, Err::Usage},
         ExitCase{"FormatWithoutItsValue", {"list", "--format"}, 2, false, Err::Usage},
         ExitCase{"ColourChoice", {"--color=never", "list"}, 0, true, Err::Empty},
         ExitCase{"UnknownColourChoice", {"list", "--color=sometimes"}, 2, false, Err::Usage},
@@ -370,7 +367,9 @@ TEST_F(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
   std::vector<std::string> keys;
   for (const auto &item : dump.items())
     keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"pipeline", "options", "anchor", "passes"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"format", "pipeline", "options", "anchor", "passes",
+                                            "notes"}));
+  EXPECT_EQ(dump["format"], "vorn-gpu-pipelines/build/1");
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
   EXPECT_EQ(dump["options"], "chip=gfx942");
   EXPECT_EQ(dump["anchor"], "builtin.module");

@@ -16,7 +16,7 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   switch (request.format) {
   case OutputFormat::Json:

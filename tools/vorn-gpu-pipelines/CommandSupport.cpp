@@ -15,22 +15,29 @@ void writeJson(std::ostream &out, const nlohmann::ordered_json &json) {
   out << dumpJson(json) << '\n';
 }
 
-Outcome reportFailure(const PipelineTextFailure &failure, std::ostream &err) {
-  if (!failure.unknownName) {
-    err << failure.report();
-    return Outcome::RejectedInput;
-  }
+Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, std::ostream &out,
+               std::ostream &err) {
+  err << "error: " << refusal.message << '\n';
+  if (request.format == OutputFormat::Json)
+    writeJson(out, refusalJson(refusal));
+  return outcome;
+}
+
+Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
+                      std::ostream &err) {
   PipelineTextFailure named = failure;
-  if (named.message.find("did you mean") == std::string::npos)
+  if (failure.unknownName && named.message.find("did you mean") == std::string::npos)
     named.message += "; 'vorn-gpu-pipelines list' and 'vorn-gpu-pipelines passes' show the names";
   err << named.report();
-  return Outcome::UsageError;
+  if (request.format == OutputFormat::Json)
+    writeJson(out, refusalJson(refusalOf(named)));
+  return failure.unknownName ? Outcome::UsageError : Outcome::RejectedInput;
 }
 
 void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err) {
-  if (request.quiet || !pipeline.info || !pipeline.record)
+  if (request.quiet)
     return;
-  for (const OptionNote &note : optionNotes(*pipeline.info, *pipeline.record))
+  for (const OptionNote &note : pipelineNotes(pipeline))
     err << noteText(note);
 }
 
@@ -63,14 +70,18 @@ std::string didYouMean(std::string_view typed, const std::vector<std::string> &c
   return "; did you mean " + quotedText(candidates[found]) + "?";
 }
 
-void reportUnknownPipeline(std::string_view name, std::ostream &err) {
+Outcome reportUnknownPipeline(const Request &request, std::string_view name, std::ostream &out,
+                              std::ostream &err) {
   std::vector<std::string> names;
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     names.push_back(info->getPassArgument().str());
   std::string suggestion = didYouMean(name, names);
-  err << "error: unknown pipeline " << quotedText(name)
-      << (suggestion.empty() ? "; 'vorn-gpu-pipelines list' shows the registered ones" : suggestion)
-      << '\n';
+  Refusal refusal{Refusal::Kind::UnknownName,
+                  "unknown pipeline " + quotedText(name) +
+                      (suggestion.empty() ? "; 'vorn-gpu-pipelines list' shows the registered ones"
+                                          : suggestion),
+                  std::string(name), 0};
+  return refuse(request, refusal, Outcome::UsageError, out, err);
 }
 
 } // namespace tool

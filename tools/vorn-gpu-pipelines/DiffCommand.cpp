@@ -4,6 +4,7 @@
 #include "CommandSupport.h"
 #include "PipelineInput.h"
 
+#include "inspection/Notes.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineDiffJson.h"
 #include "inspection/PipelineDot.h"
@@ -31,12 +32,12 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, a, failure) ||
       !readPipelineArgument(request, 1, b, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, a, err);
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json)
-    writeJson(out, pipelineDiffJson(result));
+    writeJson(out, pipelineDiffJson(result, pipelineNotes(a), pipelineNotes(b)));
   else if (request.format == OutputFormat::Dot)
     out << diffDot(result, collectSteps(*a.manager), collectSteps(*b.manager),
                    pictureTitle(pipelineLabel(request, 0)),

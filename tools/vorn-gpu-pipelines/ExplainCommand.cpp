@@ -14,23 +14,25 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
-  if (!pipeline.info || !pipeline.record) {
-    err << "error: explain takes one named pipeline, NAME or NAME{option text}; "
-           "'vorn-gpu-pipelines list' shows them\n";
-    return Outcome::UsageError;
-  }
+    return reportFailure(request, failure, out, err);
+  if (!pipeline.info || !pipeline.record)
+    return refuse(request,
+                  {Refusal::Kind::Usage,
+                   "explain takes one named pipeline, NAME or NAME{option text}; "
+                   "'vorn-gpu-pipelines list' shows them",
+                   request.pipelines.at(0), 0},
+                  Outcome::UsageError, out, err);
   OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
     std::vector<std::string> names;
     for (const OptionBase *option : pipeline.record->getOptions())
       names.push_back(option->getOption()->ArgStr.str());
     std::string suggestion = didYouMean(request.option, names);
-    err << "error: " << failure.message;
+    std::string message = failure.message;
     if (suggestion.empty())
-      err << "; 'vorn-gpu-pipelines options " << pipeline.pipeline << "' lists them";
-    err << suggestion << '\n';
-    return Outcome::UsageError;
+      message += "; 'vorn-gpu-pipelines options " + pipeline.pipeline + "' lists them";
+    return refuse(request, {Refusal::Kind::UnknownName, message + suggestion, request.option, 0},
+                  Outcome::UsageError, out, err);
   }
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)

@@ -4,6 +4,7 @@
 #include "PipelineInput.h"
 
 #include "inspection/Fingerprint.h"
+#include "inspection/PipelineJson.h"
 
 namespace vgp {
 namespace tool {
@@ -12,7 +13,7 @@ Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
@@ -20,15 +21,13 @@ Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &
     return Outcome::Success;
   }
   std::string digest = fingerprint(*pipeline.manager);
-  if (digest.empty()) {
-    err << "error: the SHA-256 digest could not be computed\n";
-    return Outcome::ToolFailure;
-  }
+  if (digest.empty())
+    return refuse(request,
+                  {Refusal::Kind::Internal, "the SHA-256 digest could not be computed",
+                   request.pipelines.at(0), 0},
+                  Outcome::ToolFailure, out, err);
   if (request.format == OutputFormat::Json) {
-    writeJson(out, {{"pipeline", pipeline.pipeline},
-                    {"options", pipeline.options},
-                    {"algorithm", "sha256"},
-                    {"fingerprint", digest}});
+    writeJson(out, fingerprintJson(pipeline, digest));
     return Outcome::Success;
   }
   out << digest << '\n';

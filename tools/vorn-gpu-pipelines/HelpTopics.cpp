@@ -64,13 +64,21 @@ std::string pipelineTextTopic() {
          "standard error, without changing the exit status: a value none of those the\n"
          "builder tells apart (an XeVM xegpu-op-level other than workgroup, subgroup or\n"
          "lane), an empty value for an option the builder needs (a ROCDL pipeline without\n"
-         "a chip), and a value that reaches 32-bit record fields as its low 32 bits\n"
-         "(index-bitwidth=4294967360 reaches them as 64). -q, --quiet suppresses them.\n";
+         "a chip), a value that reaches 32-bit record fields as its low 32 bits\n"
+         "(index-bitwidth=4294967360 reaches them as 64), and a value none of those the\n"
+         "option is known to take, such as its vendor's chips and the binary formats\n"
+         "(cubin-format=fatbn: did you mean fatbin?); 'options NAME' lists the known\n"
+         "values. -q, --quiet keeps them off standard error; a JSON document holds them\n"
+         "as \"notes\" either way.\n";
 }
 
 std::string jsonTopic() {
-  std::string text = "With --format=json each command writes one JSON object (indented, UTF-8;\n"
-                     "invalid UTF-8 in the input replaced by U+FFFD), with these keys:\n";
+  std::string text =
+      "With --format=json each command writes one JSON document (indented, UTF-8;\n"
+      "invalid UTF-8 in the input replaced by U+FFFD). Its first key, \"format\",\n"
+      "names its kind and version (vorn-gpu-pipelines/build/1); the JSON Schema of\n"
+      "each kind is installed as share/vorn-gpu-pipelines/schemas/KIND.schema.json.\n"
+      "The keys of each:\n";
   for (const CommandEntry &command : commandTable()) {
     if (!command.json)
       continue;
@@ -83,18 +91,24 @@ std::string jsonTopic() {
     }
   }
   return text +
-         "STEP is {\"step\", \"anchor\", \"pass\", \"constructor\", \"record\", \"fields\"}; "
-         "steps are\n"
-         "numbered from 1 in execution order across nestings; \"anchor\" is the path of\n"
-         "managers, e.g. builtin.module/gpu.module. Field values are JSON booleans,\n"
-         "numbers, strings or arrays of strings; option values are option text.\n"
+         "Steps are numbered from 1 in execution order across nestings; \"anchor\" is the\n"
+         "path of managers, e.g. builtin.module/gpu.module. A thing's name is under\n"
+         "\"name\"; option and field values, and defaults, are typed: JSON booleans,\n"
+         "integers, strings or arrays of strings, null for no default. Types are spelled\n"
+         "bool, int32, uint32, int64, string, list<string>. Each note of \"notes\" is\n"
+         "{\"kind\", \"pipeline\", \"option\", \"value\", \"suggestion\", \"message\"}.\n"
+         "A refusal writes {\"format\": \"vorn-gpu-pipelines/error/1\", \"error\": {\"kind\",\n"
+         "\"message\", \"text\", \"offset\", \"line\", \"column\"}} to standard output as\n"
+         "well as its report to standard error; the exit status is the same.\n"
          "\n"
          "The fingerprint is the SHA-256 digest of the canonical form: the compact JSON\n"
-         "of the \"anchor\" and \"passes\" of build's object (no white space, no final\n"
-         "newline), every string written byte by byte: printable ASCII as itself, \\\"\n"
-         "and \\\\ for '\"' and '\\', \\u00XX for every other byte. It covers every pass,\n"
-         "its order and nesting, every record name, field name and value; not the\n"
-         "pipeline name or the option text.\n";
+         "of \"version\", the library's, and the \"anchor\" and \"passes\" of build's\n"
+         "object (no white space, no final newline), every string written byte by byte:\n"
+         "printable ASCII as itself, \\\" and \\\\ for '\"' and '\\', \\u00XX for every\n"
+         "other byte. It covers the library's version (so every release changes it), every\n"
+         "pass, its order and nesting, every record name, field name and value; not the\n"
+         "pipeline name or the option text. A compile-cache key holds the fingerprint and\n"
+         "the input.\n";
 }
 
 std::string statusLine(int status, const char *meaning) {

@@ -2,9 +2,9 @@
 #include "Command.h"
 #include "CommandSupport.h"
 
-#include "vorn/PipelineRegistry.h"
+#include "inspection/RegistryJson.h"
 
-using nlohmann::ordered_json;
+#include "vorn/PipelineRegistry.h"
 
 namespace vgp {
 namespace tool {
@@ -12,11 +12,7 @@ namespace tool {
 Outcome runList(const Request &request, std::ostream &out, std::ostream &) {
   std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> all = vorn::PassPipelineInfo::getAll();
   if (request.format == OutputFormat::Json) {
-    ordered_json pipelines = ordered_json::array();
-    for (const auto &info : all)
-      pipelines.push_back({{"name", info->getPassArgument().str()},
-                           {"description", info->getPassDescription().str()}});
-    writeJson(out, {{"pipelines", std::move(pipelines)}});
+    writeJson(out, pipelineListJson(all));
     return Outcome::Success;
   }
   for (const auto &info : all)

@@ -25,9 +25,13 @@ Outcome runPasses(const Request &request, std::ostream &out, std::ostream &err) 
     for (const vorn::PassInfo &candidate : vorn::passInfos())
       names.push_back(candidate.getName().str());
     std::string suggestion = didYouMean(request.pass, names);
-    err << "error: unknown pass " << quotedText(request.pass)
-        << (suggestion.empty() ? "; 'vorn-gpu-pipelines passes' lists them" : suggestion) << '\n';
-    return Outcome::UsageError;
+    return refuse(
+        request,
+        {Refusal::Kind::UnknownName,
+         "unknown pass " + quotedText(request.pass) +
+             (suggestion.empty() ? "; 'vorn-gpu-pipelines passes' lists them" : suggestion),
+         request.pass, 0},
+        Outcome::UsageError, out, err);
   }
   if (json)
     writeJson(out, passInfoJson(*pass));

@@ -3,6 +3,8 @@
 #include "CommandSupport.h"
 #include "PipelineInput.h"
 
+#include "inspection/PipelineJson.h"
+
 namespace vgp {
 namespace tool {
 
@@ -10,9 +12,12 @@ Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
-  out << printedPipeline(pipeline) << '\n';
+  if (request.format == OutputFormat::Json)
+    writeJson(out, printJson(pipeline));
+  else
+    out << printedPipeline(pipeline) << '\n';
   return Outcome::Success;
 }
 

@@ -177,7 +177,7 @@ public:
 
   StringRef ArgStr;
   StringRef HelpStr;
-  /// Names the kind of value in help lines ("int", "string", ...).
+  /// Names the kind of value in help lines ("int32", "string", ...).
   StringRef ValueStr;
 
   void setArgStr(StringRef name) { ArgStr = name; }
