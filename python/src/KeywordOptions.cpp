@@ -50,7 +50,7 @@ OptionValue keywordValue(py::handle keyword, const py::str &optionName, OptionKi
     using Type = decltype(tag);
     using Held = typename Type::Held;
     using Converter = PythonValue<Held>;
-    py::str kindName(Type::name);
+    py::str kindName(optionTypeName(Type::kind));
     if (!Converter::accepts(value))
       raise(PyExc_TypeError,
             py::str("option '{}' ({}, {}) takes {}, not {}")

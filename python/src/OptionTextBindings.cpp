@@ -15,10 +15,18 @@ namespace vgp::python {
 
 namespace {
 
+/// The kind whose type OptionInfo.type spells `typeName`.
+std::optional<OptionKind> kindOfType(const std::string &typeName) {
+  for (OptionKind kind : optionKinds())
+    if (optionTypeName(kind) == typeName)
+      return kind;
+  return std::nullopt;
+}
+
 py::object formatValue(const std::string &kindName, py::handle value) {
-  std::optional<OptionKind> kind = optionKindNamed(kindName);
+  std::optional<OptionKind> kind = kindOfType(kindName);
   if (!kind)
-    raise(PyExc_ValueError, py::str("unknown option kind '{}'").format(kindName));
+    raise(PyExc_ValueError, py::str("unknown option type '{}'").format(kindName));
   OptionValue converted = visitOptionType(*kind, [&](auto tag) {
     using Held = typename decltype(tag)::Held;
     using Converter = PythonValue<Held>;
@@ -45,7 +53,7 @@ py::object formatValue(const std::string &kindName, py::handle value) {
 py::list kindNames() {
   py::list names;
   for (OptionKind kind : optionKinds())
-    names.append(py::str(optionKindName(kind)));
+    names.append(py::str(optionTypeName(kind)));
   return names;
 }
 
@@ -53,7 +61,7 @@ py::list kindNames() {
 
 void bindOptionText(py::module_ &module) {
   module.def("option_kinds", &kindNames,
-             "The name of every option kind, in the order of the kinds.");
+             "The spelling of every option type (OptionInfo.type), in the order of the kinds.");
   module.def("format_option_value", &formatValue, py::arg("kind"), py::arg("value"),
              "The value as the text that follows 'name=' in option text and reads back to\n"
              "exactly this value, or None when no option text can hold it (or the value lies\n"

@@ -180,6 +180,20 @@ py::list steps(const BuiltPipeline &pipeline) {
   return list;
 }
 
+/// [(name, value)] of every option of the record the pipeline was built
+/// from: what the option text or keywords delivered. None when it was not
+/// built from one named pipeline.
+py::object recordValues(const BuiltPipeline &pipeline) {
+  const std::shared_ptr<const OptionsRecord> &record = pipeline.origin().record;
+  if (!record)
+    return py::none();
+  py::list values;
+  for (const OptionBase *option : record->getOptions())
+    values.append(py::make_tuple(pythonText(option->getOption()->ArgStr.str()),
+                                 pythonOptionValue(optionValue(*option))));
+  return std::move(values);
+}
+
 py::list texts(const std::vector<std::string> &strings) {
   py::list list;
   for (const std::string &text : strings)
@@ -291,7 +305,9 @@ void bindPipelines(py::module_ &module) {
           "The option text of a named pipeline as given.")
       .def(
           "notes", [](const BuiltPipeline &p) { return texts(p.origin().notes); },
-          "The notes the tool prints for the text, without 'note: '.");
+          "The notes the tool prints for the text, without 'note: '.")
+      .def("record_values", &recordValues,
+           "[(name, value)] of the options record the pipeline was built from, or None.");
 
   module.def("build", &build, py::arg("caller"), py::arg("pipeline"), py::arg("keywords"),
              "Builds pipeline text, or a pipeline name or the text of one named pipeline with\n"

@@ -4,21 +4,9 @@ The typed overloads of these functions, one per pipeline, are in the stub
 beside this file, which the build writes from the package's pipeline list.
 """
 
-import warnings
-from typing import Dict
-
 from . import _vorn_gpu_pipelines as _core
-from ._errors import PipelineNote, _checked
-from ._pipeline import PassManager
-
-
-def _built(caller: str, pipeline: str, options: Dict[str, object]) -> PassManager:
-    return PassManager(_checked(_core.build(caller, pipeline, options)))
-
-
-def _warn_notes(pm: PassManager, stacklevel: int) -> None:
-    for note in pm.notes:
-        warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
+from ._errors import _checked, _warn_notes
+from ._pipeline import PassManager, _built
 
 
 def build(pipeline: str, **options: object) -> PassManager:
@@ -39,7 +27,7 @@ def build(pipeline: str, **options: object) -> PassManager:
     option's range or a value option text cannot hold.
     """
     pm = _built("build", pipeline, options)
-    _warn_notes(pm, stacklevel=2)
+    _warn_notes(pm.notes, stacklevel=2)
     return pm
 
 

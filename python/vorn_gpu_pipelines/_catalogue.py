@@ -74,7 +74,7 @@ def _pass_info(described: "_core._PassDescription") -> PassInfo:
 
 
 @overload
-def passes() -> List[PassInfo]: ...
+def passes(name: None = None) -> List[PassInfo]: ...
 
 
 @overload

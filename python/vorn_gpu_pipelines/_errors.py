@@ -1,5 +1,7 @@
 """The package's exceptions and warnings, and how refusals of the extension become them."""
 
+import collections.abc
+import warnings
 from typing import NoReturn, Optional, Tuple, TypeVar, Union
 
 from . import _vorn_gpu_pipelines as _core
@@ -76,6 +78,12 @@ class UnknownStepError(LookupError):
 class PipelineNote(UserWarning):
     """A note the tool prints on a pipeline: a value the pipeline accepts but
     likely did not mean, or one it narrows or falls back from."""
+
+
+def _warn_notes(notes: collections.abc.Iterable[str], stacklevel: int) -> None:
+    """Warns each note as a PipelineNote, for the caller ``stacklevel`` frames up."""
+    for note in notes:
+        warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
 
 
 def _text_error(failure: _core.TextFailure) -> PipelineTextError:

@@ -8,19 +8,8 @@ from __future__ import annotations
 
 import dataclasses
 import json
-from typing import (
-    Any,
-    Dict,
-    Iterable,
-    Iterator,
-    List,
-    Mapping,
-    Optional,
-    Sequence,
-    Tuple,
-    Union,
-    overload,
-)
+import collections.abc
+from typing import Any, Dict, List, Optional, Tuple, Union, overload
 
 from . import _vorn_gpu_pipelines as _core
 from ._errors import UnknownStepError, _checked, _edited
@@ -31,7 +20,7 @@ from ._values import FieldValue, GivenValue
 Selector = Union[int, str]
 
 
-class PassFields(Mapping[str, FieldValue]):
+class PassFields(collections.abc.Mapping[str, FieldValue]):
     """The fields of a pass's record, read-only and hashable.
 
     Keyed by the field's name in pipeline text (``"target-chip"``), in
@@ -40,7 +29,7 @@ class PassFields(Mapping[str, FieldValue]):
 
     __slots__ = ("_items",)
 
-    def __init__(self, items: Iterable[Tuple[str, FieldValue]] = ()) -> None:
+    def __init__(self, items: collections.abc.Iterable[Tuple[str, FieldValue]] = ()) -> None:
         """The fields ``items``, (name, value) pairs in declaration order."""
         self._items: Dict[str, FieldValue] = dict(items)
 
@@ -48,7 +37,7 @@ class PassFields(Mapping[str, FieldValue]):
         """The value of the field ``name``."""
         return self._items[name]
 
-    def __iter__(self) -> Iterator[str]:
+    def __iter__(self) -> collections.abc.Iterator[str]:
         """The field names in declaration order."""
         return iter(self._items)
 
@@ -194,7 +183,7 @@ def _entries(built: List[Any]) -> Tuple[Entry, ...]:
     return tuple(entries)
 
 
-class PassManager(Sequence[Entry]):
+class PassManager(collections.abc.Sequence[Entry]):
     """A built pipeline: an immutable, hashable value.
 
     A sequence of its top-level entries in execution order: ``Pass`` and
@@ -244,7 +233,7 @@ class PassManager(Sequence[Entry]):
         """The number of top-level entries."""
         return len(self.entries)
 
-    def __iter__(self) -> Iterator[Entry]:
+    def __iter__(self) -> collections.abc.Iterator[Entry]:
         """The top-level entries in execution order."""
         return iter(self.entries)
 
@@ -336,6 +325,10 @@ class PassManager(Sequence[Entry]):
         built = self._built
         return (_restore, (built.canonical_text(), built.source(), built.pipeline(),
                            built.options(), built.notes()))
+
+
+def _built(caller: str, pipeline: str, options: Dict[str, object]) -> PassManager:
+    return PassManager(_checked(_core.build(caller, pipeline, options)))
 
 
 def _restore(canonical_text: str, source: str, pipeline: str, options: str,

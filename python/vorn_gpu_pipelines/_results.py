@@ -4,9 +4,8 @@ import dataclasses
 from typing import List, Optional, Tuple, Union
 
 from . import _vorn_gpu_pipelines as _core
-from ._building import _built, _warn_notes
-from ._errors import _checked
-from ._pipeline import PassManager, Step
+from ._errors import _checked, _warn_notes
+from ._pipeline import PassManager, Step, _built
 from ._values import FieldValue, OptionValue
 
 
@@ -86,7 +85,7 @@ def _compared(value: Union[PassManager, str], argument: str) -> PassManager:
         return value
     if isinstance(value, str):
         pm = _built("diff", value, {})
-        _warn_notes(pm, stacklevel=3)
+        _warn_notes(pm.notes, stacklevel=3)
         return pm
     raise TypeError(f"diff() takes a PassManager or pipeline text as {argument}, "
                     f"not {type(value).__name__}")

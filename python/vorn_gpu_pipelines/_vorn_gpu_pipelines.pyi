@@ -1,6 +1,6 @@
 """The compiled half of vorn_gpu_pipelines; use the package, not this module."""
 
-from typing import Any, Dict, List, Optional, Tuple, Union
+from typing import Any, Dict, List, Mapping, Optional, Tuple, Union
 
 from vorn_gpu_pipelines._values import FieldValue, OptionValue
 
@@ -67,6 +67,7 @@ class BuiltPipeline(metaclass=_BindingType):
     def pipeline(self) -> str: ...
     def options(self) -> str: ...
     def notes(self) -> List[str]: ...
+    def record_values(self) -> Optional[List[Tuple[str, OptionValue]]]: ...
 
 #: (name, summary, constructor, record, [(field, type, default)]) of a pass.
 _PassDescription = Tuple[str, str, str, Optional[str], List[Tuple[str, str, Optional[FieldValue]]]]
@@ -109,9 +110,11 @@ def replace(
     pipeline: BuiltPipeline, selector: Union[int, str], text: str
 ) -> Union[BuiltPipeline, EditFailure]: ...
 def with_fields(
-    pipeline: BuiltPipeline, selector: Union[int, str], fields: Dict[str, object]
+    pipeline: BuiltPipeline, selector: Union[int, str], fields: Mapping[str, object]
 ) -> Union[BuiltPipeline, EditFailure]: ...
-def pass_with_fields(pass_: BuiltPass, fields: Dict[str, object]) -> Union[BuiltPass, EditFailure]: ...
+def pass_with_fields(
+    pass_: BuiltPass, fields: Mapping[str, object]
+) -> Union[BuiltPass, EditFailure]: ...
 def pass_from_text(text: str) -> Union[BuiltPass, TextFailure, None]: ...
 def diff(
     a: BuiltPipeline, b: BuiltPipeline, label_a: str, label_b: str
