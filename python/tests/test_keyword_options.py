@@ -4,7 +4,7 @@ import pytest
 
 import vorn_gpu_pipelines as vgp
 from conftest import built, handed_out
-from vorn_gpu_pipelines import _building
+from vorn_gpu_pipelines import _building, _pipeline
 from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 
 OPTIONS = [
@@ -254,7 +254,8 @@ def test_a_call_with_keyword_options_is_one_call_into_the_library(monkeypatch):
 
             return counted
 
-    monkeypatch.setattr(_building, "_core", CountingModule())
+    for module in (_building, _pipeline):
+        monkeypatch.setattr(module, "_core", CountingModule())
     pm = built("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3,
                    cubin_features="+ptx80")
     printed = vgp.print_options("gpu-lower-to-xevm-pipeline", math_extend_extra_types=["f16"])
