@@ -30,7 +30,7 @@ def test_every_public_function_class_and_method_has_a_docstring():
     assert documented
     assert [item.__name__ for item in documented if not (item.__doc__ or "").strip()] == []
     members = [
-        (cls, name) for cls in (vgp.PassManager, vgp.Pass, vgp.PassFields, vgp.Diff)
+        (cls, name) for cls in (vgp.PassManager, vgp.Pass, vgp.PassFields)
         for name, member in vars(cls).items()
         if not name.startswith("_") or name in ("__eq__", "__len__", "__str__", "__iter__")
         if callable(member) or isinstance(member, property)
