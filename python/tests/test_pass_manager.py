@@ -129,7 +129,8 @@ def test_nests_and_records_are_as_built():
     assert len(attach) == 1
     assert attach[0].record is not None and attach[0].fields["target-chip"] == "sm_90"
     outlining = next(e for e in pm if isinstance(e, vgp.Pass) and e.name == "gpu-kernel-outlining")
-    assert outlining.record is None and outlining.fields == {} and str(outlining) == "gpu-kernel-outlining"
+    assert outlining.record is None and outlining.fields == {}
+    assert str(outlining) == "gpu-kernel-outlining"
 
 
 def test_length_counts_top_level_entries_and_pass_count_every_pass():
