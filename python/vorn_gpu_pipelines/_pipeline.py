@@ -173,6 +173,10 @@ class Step:
     pass_: Pass
 
 
+# How much of the text a pipeline came from its repr shows.
+_REPR_WIDTH = 60
+
+
 def _entries(built: List[Any]) -> Tuple[Entry, ...]:
     entries: List[Entry] = []
     for entry in built:
@@ -289,8 +293,11 @@ class PassManager(collections.abc.Sequence[Entry]):
         return self._built.canonical_text()
 
     def __repr__(self) -> str:
-        """The pipeline it was built from and its number of passes."""
-        return f"<PassManager {self._built.pipeline()!r}: {self.pass_count} passes>"
+        """The pipeline it was built from (shortened) and its number of passes."""
+        pipeline = self._built.pipeline()
+        if len(pipeline) > _REPR_WIDTH:
+            pipeline = pipeline[:_REPR_WIDTH - 3] + "..."
+        return f"<PassManager {pipeline!r}: {self.pass_count} passes>"
 
     def to_json(self) -> str:
         """The JSON ``build --format=json`` prints for the same text (without its final newline)."""
