@@ -107,7 +107,7 @@ mv "$prefix" "$scratch/moved"
   PYTHONPATH="$scratch/moved/$site_dir" "$python" -c '
 import vorn_gpu_pipelines as vgp
 assert vgp.__file__.startswith("'"$scratch/moved/"'"), vgp.__file__
-print("   ", len(vgp.build("gpu-lower-to-nvvm-pipeline")), "passes from", vgp.__file__)
+print("   ", vgp.build("gpu-lower-to-nvvm-pipeline").pass_count, "passes from", vgp.__file__)
 '
 )
 echo "-- Python checks passed"
