@@ -8,6 +8,7 @@
 #include "Bindings.h"
 #include "BuiltPass.h"
 #include "BuiltPipeline.h"
+#include "PipelineNames.h"
 #include "PythonText.h"
 #include "PythonValues.h"
 
@@ -178,12 +179,7 @@ py::object passFromText(py::handle text) {
   std::string bytes = libraryBytes(text);
   ReadPipeline read;
   PipelineTextFailure failure;
-  bool ok;
-  {
-    py::gil_scoped_release release;
-    ok = readPipeline(bytes, read, failure);
-  }
-  if (!ok)
+  if (!readPipelineUnlocked(bytes, read, failure))
     return py::cast(std::move(failure));
   quor::ArrayRef<vorn::OpPassManager::Entry> entries = read.manager->getEntries();
   if (entries.size() != 1 || !entries[0].getPass())

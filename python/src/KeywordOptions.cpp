@@ -141,12 +141,7 @@ bool readNamedPipeline(const py::str &caller, const char *what, py::handle pipel
     failure = notAPipelineName(text);
     return false;
   }
-  bool reads;
-  {
-    py::gil_scoped_release release;
-    reads = readPipeline(text, read, failure);
-  }
-  if (!reads)
+  if (!readPipelineUnlocked(text, read, failure))
     return false;
   if (!read.info)
     raise(PyExc_TypeError,

@@ -3,6 +3,7 @@
 #include "BuiltPass.h"
 #include "BuiltPipeline.h"
 #include "KeywordOptions.h"
+#include "PipelineNames.h"
 #include "PythonText.h"
 #include "PythonValues.h"
 
@@ -42,12 +43,7 @@ py::object build(const py::str &caller, py::handle pipeline, const py::dict &key
   PipelineTextFailure failure;
   if (keywords.empty()) {
     ReadPipeline read;
-    bool ok;
-    {
-      py::gil_scoped_release release;
-      ok = vgp::readPipeline(text, read, failure);
-    }
-    if (!ok)
+    if (!readPipelineUnlocked(text, read, failure))
       return py::cast(std::move(failure));
     std::optional<BuiltPipeline> built;
     {

@@ -15,7 +15,8 @@ from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 STUB = Path(vgp.__file__).parent / "_building.pyi"
 # The annotation of a keyword of each option type, in the order of the kinds.
 ANNOTATIONS = dict(zip(core.option_kinds(),
-                       ["bool", "int", "int", "int", "str", "Union[List[str], Tuple[str, ...]]"]))
+                       ["bool", "int", "int", "int", "str", "Union[List[str], Tuple[str, ...]]"],
+                       strict=True))
 
 
 def overloads(function):
