@@ -6,9 +6,10 @@ nothing here changes a pipeline.
 
 from __future__ import annotations
 
+import collections.abc
 import dataclasses
 import json
-import collections.abc
+import sys
 from typing import Any, Dict, List, Optional, Tuple, Union, overload
 
 from . import _vorn_gpu_pipelines as _core
@@ -54,11 +55,16 @@ class PassFields(collections.abc.Mapping[str, FieldValue]):
         return f"PassFields({self._items!r})"
 
 
-def _selector(value: Selector) -> Selector:
-    # Steps count from 1; the editing core refuses the rest with the range
-    # it has, which a number below 1 would only misquote.
-    if isinstance(value, int) and not isinstance(value, bool) and value < 1:
-        raise UnknownStepError(f"step {value} is out of range: steps are numbered from 1")
+def _selector(pm: PassManager, value: Selector) -> Selector:
+    # Steps count from 1; the editing core refuses the other numbers it can
+    # hold with the range it has, and a number below 1 or beyond what a step
+    # number holds never reaches it.
+    if isinstance(value, int) and not isinstance(value, bool):
+        if value < 1:
+            raise UnknownStepError(f"step {value} is out of range: steps are numbered from 1")
+        if value > sys.maxsize:
+            raise UnknownStepError(
+                f"step {value} is out of range: the pipeline has {pm.pass_count} steps")
     return value
 
 
@@ -261,7 +267,7 @@ class PassManager(collections.abc.Sequence[Entry]):
         A selector is a step number or a pass name (every step of that
         pass). An unknown one raises UnknownStepError, a LookupError.
         """
-        picked = [_selector(selector) for selector in selectors]
+        picked = [_selector(self, selector) for selector in selectors]
         return PassManager(_edited("without", _core.without(self._built, picked)))
 
     def insert(self, selector: Selector, text: str, *, after: bool = False) -> PassManager:
@@ -270,17 +276,17 @@ class PassManager(collections.abc.Sequence[Entry]):
         The text is read in the step's nesting; text that does not read
         raises PipelineTextError.
         """
-        result = _core.insert(self._built, _selector(selector), text, after)
+        result = _core.insert(self._built, _selector(self, selector), text, after)
         return PassManager(_edited("insert", result))
 
     def replace(self, selector: Selector, text: str) -> PassManager:
         """With each step ``selector`` picks replaced by pipeline ``text``."""
-        return PassManager(_edited("replace", _core.replace(self._built, _selector(selector),
-                                                            text)))
+        result = _core.replace(self._built, _selector(self, selector), text)
+        return PassManager(_edited("replace", result))
 
     def with_fields(self, selector: Selector, **fields: GivenValue) -> PassManager:
         """With ``fields`` set on each step ``selector`` picks, as :meth:`Pass.with_fields`."""
-        result = _core.with_fields(self._built, _selector(selector), fields)
+        result = _core.with_fields(self._built, _selector(self, selector), fields)
         return PassManager(_edited("with_fields", result))
 
     def __str__(self) -> str:
@@ -297,7 +303,8 @@ class PassManager(collections.abc.Sequence[Entry]):
         pipeline = self._built.pipeline()
         if len(pipeline) > _REPR_WIDTH:
             pipeline = pipeline[:_REPR_WIDTH - 3] + "..."
-        return f"<PassManager {pipeline!r}: {self.pass_count} passes>"
+        count = self.pass_count
+        return f"<PassManager {pipeline!r}: {count} {'pass' if count == 1 else 'passes'}>"
 
     def to_json(self) -> str:
         """The JSON ``build --format=json`` prints for the same text (without its final newline)."""
