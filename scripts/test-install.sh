@@ -6,7 +6,9 @@
 # pkg-config only (after moving the prefix, which an installed copy must
 # survive). Checks that every place that states the version states the
 # project's, that the package refuses unknown and unmet components by name,
-# and that the uninstall target removes exactly what the install wrote.
+# that the installed tool's JSON documents are valid against the installed
+# schemas, and that the uninstall target removes exactly what the install
+# wrote.
 # scripts/test-docs.sh checks that the C++ examples of the docs are excerpts
 # of the consumer's source.
 set -euo pipefail
@@ -149,6 +151,9 @@ echo "-- installed tool"
 expect "$scratch/out.txt" "^vorn-gpu-pipelines ${version//./\\.}\$"
 "$prefix/bin/vorn-gpu-pipelines" build gpu-lower-to-nvvm-pipeline >"$scratch/out.txt"
 expect "$scratch/out.txt" '^builtin\.module\($' 'gpu-nvvm-attach-target\{.* target-chip=sm_75 '
+echo "-- installed tool's JSON against the installed schemas"
+/usr/bin/python3 "$root/tests/json/check_documents.py" --tool "$prefix/bin/vorn-gpu-pipelines" \
+  --schemas "$prefix/share/vorn-gpu-pipelines/schemas"
 
 echo "-- find_package: versions and components"
 # check_find_package NAME ARGUMENTS STATUS [PATTERN...] [-- -DVAR=VALUE...]

@@ -1,11 +1,12 @@
 //===- Explain.cpp - What one option of a pipeline reaches ----------------===//
 //
 // Nothing here knows the pipelines. Trial values come from the option's
-// value type and description (TrialValues.h).
+// value type and the values its pipeline knows it to take (TrialValues.h).
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/Explain.h"
 
+#include "inspection/KnownValues.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineSteps.h"
 
@@ -78,7 +79,9 @@ struct TrialBuild {
 std::vector<TrialBuild> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
                                   const std::vector<PipelineStep> &baseline) {
   std::vector<TrialBuild> builds;
-  for (OptionValue &value : trialValues(studied.kind, studied.value, studied.description)) {
+  const TrialHints hints{
+      knownTrialValues(studied.kind, knownValues(pipeline.info->getOptionHints(), studied.name))};
+  for (OptionValue &value : trialValues(studied.kind, studied.value, hints)) {
     vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
     if (!record)
       break;
@@ -150,6 +153,7 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
   explanation.option = std::move(studied);
   explanation.steps = baseline.size();
   explanation.fields = collectEffects(baseline, builds);
+  explanation.notes = pipelineNotes(pipeline);
   for (TrialBuild &build : builds)
     explanation.trials.push_back(std::move(build.trial));
   result = std::move(explanation);

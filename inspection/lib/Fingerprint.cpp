@@ -3,6 +3,8 @@
 
 #include "inspection/PipelineJson.h"
 
+#include "gpu_pipelines/Version.h"
+
 #include <openssl/evp.h>
 
 using nlohmann::ordered_json;
@@ -78,8 +80,17 @@ std::string canonicalJson(const ordered_json &json) {
   return out;
 }
 
+const char *libraryVersion() { return VORN_GPU_PIPELINES_VERSION_STRING; }
+
+ordered_json canonicalTree(const vorn::OpPassManager &manager) {
+  ordered_json passes = passManagerJson(manager);
+  return {{"version", libraryVersion()},
+          {"anchor", std::move(passes["anchor"])},
+          {"passes", std::move(passes["passes"])}};
+}
+
 std::string canonicalForm(const vorn::OpPassManager &manager) {
-  return canonicalJson(passManagerJson(manager));
+  return canonicalJson(canonicalTree(manager));
 }
 
 std::string sha256Hex(std::string_view bytes) {

@@ -1,7 +1,7 @@
 //===- Notes.cpp - Option values a pipeline accepts but likely did not mean ===//
 #include "inspection/Notes.h"
 
-#include "inspection/OptionValues.h"
+#include "inspection/KnownValues.h"
 
 #include "quor/EditDistance.h"
 
@@ -27,6 +27,59 @@ std::optional<std::int64_t> integerValue(const OptionValue &value) {
   return std::nullopt;
 }
 
+/// Fills in `note` for `hint` and returns true when the hint applies to
+/// the value `text`.
+bool applies(const vorn::OptionHint &hint, const vorn::PassPipelineInfo &info,
+             const std::string &text, OptionNote &note) {
+  switch (hint.kind) {
+  case vorn::OptionHint::Kind::OneOf: {
+    for (const std::string &expected : hint.values)
+      if (expected == text)
+        return false;
+    note.expected = hint.values;
+    std::vector<quor::StringRef> candidates(hint.values.begin(), hint.values.end());
+    size_t near = quor::findNearMiss(text, candidates, quor::nearMissLimit(text));
+    if (near != quor::StringRef::npos)
+      note.suggestion = hint.values[near];
+    return true;
+  }
+  case vorn::OptionHint::Kind::Required:
+    note.kind = OptionNote::Kind::MissingRequired;
+    return text.empty();
+  case vorn::OptionHint::Kind::NarrowedToInt32: {
+    std::optional<std::int64_t> number = integerValue(note.value);
+    if (!number || (*number >= std::numeric_limits<std::int32_t>::min() &&
+                    *number <= std::numeric_limits<std::int32_t>::max() &&
+                    std::holds_alternative<std::int64_t>(note.value)))
+      return false;
+    // An unsigned value above the int32 range wraps as well.
+    if (std::holds_alternative<std::uint64_t>(note.value) &&
+        std::get<std::uint64_t>(note.value) <=
+            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      return false;
+    note.kind = OptionNote::Kind::Narrowed;
+    // The low 32 bits, read as a signed number: what the fields receive.
+    auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number));
+    note.received = std::to_string(static_cast<std::int32_t>(low));
+    return true;
+  }
+  case vorn::OptionHint::Kind::Known: {
+    // An empty value is no typo; a Required hint speaks for it.
+    if (text.empty() || !std::holds_alternative<std::string>(note.value))
+      return false;
+    KnownValues known = knownValues(info.getOptionHints(), hint.option);
+    if (known.contains(text))
+      return false;
+    note.kind = OptionNote::Kind::Unknown;
+    note.expected = known.values;
+    note.expected.insert(note.expected.end(), known.patterns.begin(), known.patterns.end());
+    note.suggestion = known.suggestion(text);
+    return true;
+  }
+  }
+  return false;
+}
+
 } // namespace
 
 std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
@@ -36,57 +89,25 @@ std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
     const OptionBase *option = findOption(record, hint.option);
     if (!option || !findOptionKind(*option))
       continue;
-    OptionKind kind = optionKind(*option);
-    OptionValue value = optionValue(*option);
     OptionNote note{OptionNote::Kind::NotOneOf,
                     info.getPassArgument().str(),
                     hint.option,
-                    valueAsText(kind, value),
+                    optionKind(*option),
+                    optionValue(*option),
                     {},
                     {},
                     {},
                     hint.consequence};
-    switch (hint.kind) {
-    case vorn::OptionHint::Kind::OneOf: {
-      bool known = false;
-      for (const std::string &expected : hint.values)
-        known = known || expected == note.value;
-      if (known)
-        continue;
-      note.expected = hint.values;
-      std::vector<quor::StringRef> candidates(hint.values.begin(), hint.values.end());
-      size_t near = quor::findNearMiss(note.value, candidates, quor::nearMissLimit(note.value),
-                                       quor::LetterCase::Ignored);
-      if (near != quor::StringRef::npos)
-        note.suggestion = hint.values[near];
-      break;
-    }
-    case vorn::OptionHint::Kind::Required:
-      if (!note.value.empty())
-        continue;
-      note.kind = OptionNote::Kind::MissingRequired;
-      break;
-    case vorn::OptionHint::Kind::NarrowedToInt32: {
-      std::optional<std::int64_t> number = integerValue(value);
-      if (!number || (*number >= std::numeric_limits<std::int32_t>::min() &&
-                      *number <= std::numeric_limits<std::int32_t>::max() &&
-                      std::holds_alternative<std::int64_t>(value)))
-        continue;
-      // An unsigned value above the int32 range wraps as well.
-      if (std::holds_alternative<std::uint64_t>(value) &&
-          std::get<std::uint64_t>(value) <=
-              static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        continue;
-      note.kind = OptionNote::Kind::Narrowed;
-      // The low 32 bits, read as a signed number: what the fields receive.
-      auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number));
-      note.received = std::to_string(static_cast<std::int32_t>(low));
-      break;
-    }
-    }
-    notes.push_back(std::move(note));
+    if (applies(hint, info, valueAsText(note.valueKind, note.value), note))
+      notes.push_back(std::move(note));
   }
   return notes;
+}
+
+std::vector<OptionNote> pipelineNotes(const ReadPipeline &pipeline) {
+  if (!pipeline.info || !pipeline.record)
+    return {};
+  return optionNotes(*pipeline.info, *pipeline.record);
 }
 
 } // namespace vgp

@@ -131,6 +131,14 @@ std::string optionTypeName(OptionKind kind) {
   });
 }
 
+std::optional<OptionKind> optionKindOfType(std::string_view name) {
+  std::optional<OptionKind> found;
+  for (OptionKind kind : optionKinds())
+    if (name == optionTypeName(kind))
+      found = kind;
+  return found;
+}
+
 std::vector<OptionKind> optionKinds() {
   std::vector<OptionKind> kinds;
   forEachOptionType([&](auto tag) { kinds.push_back(decltype(tag)::kind); });
@@ -180,17 +188,15 @@ std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record)
         *option,
         [&](const auto &typed, auto tag) {
           using T = ValueTypeOf<decltype(tag)>;
-          OptionInfo described{typed.ArgStr.str(), decltype(tag)::kind, heldValue<T>(T()),
-                               typed.HelpStr.str()};
+          OptionInfo described{
+              typed.ArgStr.str(), decltype(tag)::kind, std::nullopt, typed.HelpStr.str(), {}};
           if constexpr (IsListValueType<T>::value) {
             T initial;
             for (const auto &element : typed.defaults)
               initial.push_back(element.value);
-            described.initial = std::move(initial);
-          } else {
-            described.hasInitial = typed.defaultValue.valid;
-            if (described.hasInitial)
-              described.initial = heldValue<T>(typed.defaultValue.value);
+            described.defaultValue = std::move(initial);
+          } else if (typed.defaultValue.valid) {
+            described.defaultValue = heldValue<T>(typed.defaultValue.value);
           }
           return std::optional<OptionInfo>(std::move(described));
         },
@@ -198,6 +204,14 @@ std::vector<OptionInfo> describeOptions(const vorn::detail::PassOptions &record)
     if (info)
       infos.push_back(std::move(*info));
   }
+  return infos;
+}
+
+std::vector<OptionInfo> describeOptions(const OptionsRecord &record,
+                                        quor::ArrayRef<vorn::OptionHint> hints) {
+  std::vector<OptionInfo> infos = describeOptions(record);
+  for (OptionInfo &info : infos)
+    info.known = knownValues(hints, info.name);
   return infos;
 }
 

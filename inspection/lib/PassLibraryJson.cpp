@@ -1,17 +1,23 @@
 //===- PassLibraryJson.cpp - The pass library as JSON ---------------------===//
 #include "inspection/PassLibraryJson.h"
 
+#include "inspection/JsonFormat.h"
+#include "inspection/PipelineJson.h"
+#include "inspection/RecordFields.h"
+
 using nlohmann::ordered_json;
 
 namespace vgp {
 
 namespace {
 
-ordered_json passSummary(const vorn::PassInfo &pass) {
-  return {{"pass", pass.getName().str()},
-          {"summary", pass.getSummary().str()},
-          {"constructor", pass.getConstructorName().str()},
-          {"record", pass.getRecordName().str()}};
+/// "name", "summary", "constructor", "record", after what `document` holds.
+ordered_json passSummary(ordered_json document, const vorn::PassInfo &pass) {
+  document["name"] = pass.getName().str();
+  document["summary"] = pass.getSummary().str();
+  document["constructor"] = pass.getConstructorName().str();
+  document["record"] = pass.hasRecord() ? ordered_json(pass.getRecordName().str()) : nullptr;
+  return document;
 }
 
 } // namespace
@@ -19,17 +25,25 @@ ordered_json passSummary(const vorn::PassInfo &pass) {
 ordered_json passLibraryJson() {
   ordered_json passes = ordered_json::array();
   for (const vorn::PassInfo &pass : vorn::passInfos())
-    passes.push_back(passSummary(pass));
-  return {{"passes", std::move(passes)}};
+    passes.push_back(passSummary(ordered_json::object(), pass));
+  ordered_json document = jsonDocument(JsonKind::Passes);
+  document["passes"] = std::move(passes);
+  return document;
 }
 
 ordered_json passInfoJson(const vorn::PassInfo &pass) {
-  ordered_json entry = passSummary(pass);
+  ordered_json entry = passSummary(jsonDocument(JsonKind::Pass), pass);
+  // The defaults as a pass made with them holds them, typed as the fields.
+  std::vector<RecordField> defaults;
+  if (pass.hasRecord())
+    defaults = recordFields(*pass.createPass());
   ordered_json fields = ordered_json::array();
-  for (const vorn::PassFieldInfo &field : pass.getFields())
+  for (const vorn::PassFieldInfo &field : pass.getFields()) {
+    const FieldValue *value = findField(defaults, field.name);
     fields.push_back({{"name", field.name},
                       {"type", vorn::getPassFieldTypeName(field.type).str()},
-                      {"default", field.defaultText}});
+                      {"default", value ? fieldValueJson(*value) : ordered_json(nullptr)}});
+  }
   entry["fields"] = std::move(fields);
   return entry;
 }

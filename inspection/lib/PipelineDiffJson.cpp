@@ -1,6 +1,8 @@
 //===- PipelineDiffJson.cpp - Two built pipelines compared, as JSON -------===//
 #include "inspection/PipelineDiffJson.h"
 
+#include "inspection/JsonFormat.h"
+#include "inspection/NotesJson.h"
 #include "inspection/PipelineJson.h"
 
 #include <utility>
@@ -14,7 +16,7 @@ namespace {
 using Change = StepDifference::Change;
 
 ordered_json stepReference(const PipelineStep &step) {
-  return {{"step", step.number}, {"anchor", step.anchorPath}, {"pass", step.pass}};
+  return {{"step", step.number}, {"anchor", step.anchorPath}, {"name", step.pass}};
 }
 
 ordered_json optionalFieldJson(const std::optional<FieldValue> &value) {
@@ -48,17 +50,28 @@ ordered_json differenceJson(const StepDifference &difference) {
 
 } // namespace
 
-ordered_json pipelineDiffJson(const PipelineDiffResult &diff) {
+ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<OptionNote> &notesA,
+                              const std::vector<OptionNote> &notesB) {
   ordered_json differences = ordered_json::array();
   for (const StepDifference &difference : diff.differences)
     differences.push_back(differenceJson(difference));
-  return {{"equal", diff.equal()},
-          {"removed", diff.count(Change::Removed)},
-          {"added", diff.count(Change::Added)},
-          {"changed", diff.count(Change::Changed)},
-          {"steps", {{"a", diff.stepsA}, {"b", diff.stepsB}}},
-          {"nestingDiffers", diff.nestingDiffers},
-          {"differences", std::move(differences)}};
+  ordered_json notes = ordered_json::array();
+  for (const auto &[side, sideNotes] : {std::pair("a", &notesA), std::pair("b", &notesB)})
+    for (const OptionNote &note : *sideNotes) {
+      ordered_json entry = {{"side", side}};
+      entry.update(noteJson(note));
+      notes.push_back(std::move(entry));
+    }
+  ordered_json document = jsonDocument(JsonKind::Diff);
+  document["equal"] = diff.equal();
+  document["removed"] = diff.count(Change::Removed);
+  document["added"] = diff.count(Change::Added);
+  document["changed"] = diff.count(Change::Changed);
+  document["steps"] = {{"a", diff.stepsA}, {"b", diff.stepsB}};
+  document["nestingDiffers"] = diff.nestingDiffers;
+  document["differences"] = std::move(differences);
+  document["notes"] = std::move(notes);
+  return document;
 }
 
 } // namespace vgp

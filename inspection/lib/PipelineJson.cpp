@@ -1,7 +1,13 @@
 //===- PipelineJson.cpp - A built pipeline as JSON ------------------------===//
 #include "inspection/PipelineJson.h"
 
+#include "inspection/Fingerprint.h"
+#include "inspection/JsonFormat.h"
+#include "inspection/Notes.h"
+#include "inspection/NotesJson.h"
+
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 using nlohmann::ordered_json;
@@ -29,6 +35,21 @@ ordered_json fieldValueJson(const FieldValue &value) {
   return std::visit(FieldValueWriter(), value);
 }
 
+ordered_json optionValueJson(const OptionValue &value) {
+  return std::visit(
+      [](const auto &held) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::vector<std::string>>) {
+          ordered_json array = ordered_json::array();
+          for (const std::string &element : held)
+            array.push_back(element);
+          return array;
+        } else {
+          return ordered_json(held);
+        }
+      },
+      value);
+}
+
 ordered_json fieldsJson(const std::vector<RecordField> &fields) {
   ordered_json list = ordered_json::array();
   for (const RecordField &field : fields)
@@ -41,7 +62,7 @@ ordered_json fieldsJson(const vorn::Pass &pass) { return fieldsJson(recordFields
 ordered_json stepJson(const PipelineStep &step) {
   ordered_json entry = {{"step", step.number},
                         {"anchor", step.anchorPath},
-                        {"pass", step.pass},
+                        {"name", step.pass},
                         {"constructor", step.constructor}};
   if (step.hasRecord()) {
     entry["record"] = step.record;
@@ -51,7 +72,7 @@ ordered_json stepJson(const PipelineStep &step) {
 }
 
 ordered_json passJson(const vorn::Pass &pass) {
-  ordered_json entry = {{"pass", pass.getArgument().str()},
+  ordered_json entry = {{"name", pass.getArgument().str()},
                         {"constructor", pass.getConstructorName().str()}};
   if (pass.hasRecord()) {
     entry["record"] = pass.getRecordName().str();
@@ -71,14 +92,52 @@ ordered_json passManagerJson(const vorn::OpPassManager &manager) {
   return {{"anchor", manager.getOpName().str()}, {"passes", std::move(passes)}};
 }
 
+namespace {
+
+/// "format", then the pipeline's name and its option text as given.
+ordered_json readPipelineDocument(JsonKind kind, const ReadPipeline &pipeline) {
+  ordered_json document = jsonDocument(kind);
+  document["pipeline"] = pipeline.pipeline;
+  document["options"] = pipeline.options;
+  return document;
+}
+
+} // namespace
+
 ordered_json pipelineJson(const ReadPipeline &pipeline) {
-  ordered_json dump = {{"pipeline", pipeline.pipeline}, {"options", pipeline.options}};
-  if (!pipeline.manager)
-    return dump;
-  ordered_json tree = passManagerJson(*pipeline.manager);
-  dump["anchor"] = std::move(tree["anchor"]);
-  dump["passes"] = std::move(tree["passes"]);
+  ordered_json dump = readPipelineDocument(JsonKind::Build, pipeline);
+  if (pipeline.manager) {
+    ordered_json tree = passManagerJson(*pipeline.manager);
+    dump["anchor"] = std::move(tree["anchor"]);
+    dump["passes"] = std::move(tree["passes"]);
+  }
+  dump["notes"] = notesJson(pipelineNotes(pipeline));
   return dump;
+}
+
+ordered_json printJson(const ReadPipeline &pipeline) {
+  ordered_json document = readPipelineDocument(JsonKind::Print, pipeline);
+  document["printed"] = printedPipeline(pipeline);
+  if (pipeline.info && pipeline.record) {
+    ordered_json values = ordered_json::array();
+    for (const OptionBase *option : pipeline.record->getOptions())
+      if (std::optional<OptionKind> kind = findOptionKind(*option))
+        values.push_back({{"name", option->getOption()->ArgStr.str()},
+                          {"type", optionTypeName(*kind)},
+                          {"value", optionValueJson(optionValue(*option))}});
+    document["values"] = std::move(values);
+  }
+  document["notes"] = notesJson(pipelineNotes(pipeline));
+  return document;
+}
+
+ordered_json fingerprintJson(const ReadPipeline &pipeline, const std::string &digest) {
+  ordered_json document = readPipelineDocument(JsonKind::Fingerprint, pipeline);
+  document["algorithm"] = "sha256";
+  document["version"] = libraryVersion();
+  document["fingerprint"] = digest;
+  document["notes"] = notesJson(pipelineNotes(pipeline));
+  return document;
 }
 
 std::string dumpJson(const ordered_json &json) {

@@ -65,11 +65,18 @@ std::string quotedText(std::string_view text) {
   return out;
 }
 
-std::string initialValueText(const OptionInfo &option) {
-  if (!option.hasInitial)
+std::string defaultValueText(const OptionInfo &option) {
+  if (!option.defaultValue)
     return "none";
-  std::string text = reportedValue(option.kind, option.initial);
-  return text.empty() ? "none" : text;
+  return displayValue(reportedValue(option.kind, *option.defaultValue));
+}
+
+std::string knownValuesText(const KnownValues &known) {
+  std::string text;
+  for (const std::vector<std::string> *list : {&known.values, &known.patterns})
+    for (const std::string &value : *list)
+      text += (text.empty() ? "" : ", ") + value;
+  return text;
 }
 
 std::string fieldValueText(const FieldValue &value) {
@@ -94,35 +101,74 @@ std::string stepRanges(const std::vector<size_t> &numbers) {
   return text;
 }
 
-std::string noteText(const OptionNote &note) {
-  std::string text = "note: ";
+namespace {
+
+/// A note's value as it appears in `option=value`: option text when that is
+/// plain printable ASCII, else the value quoted.
+std::string assignedValueText(const OptionNote &note) {
+  std::optional<std::string> text = formatOptionValue(note.valueKind, note.value);
+  auto plain = [](const std::string &spelled) {
+    return std::all_of(spelled.begin(), spelled.end(), [](char c) { return c > ' ' && c < 0x7f; });
+  };
+  if (text && !text->empty() && plain(*text))
+    return *text;
+  if (const std::string *held = std::get_if<std::string>(&note.value))
+    return quotedText(*held);
+  return text.value_or(std::string());
+}
+
+std::string joinedQuoted(const std::vector<std::string> &values) {
+  std::string text;
+  for (size_t i = 0; i < values.size(); ++i)
+    text += (i == 0 ? "" : ", ") + quotedText(values[i]);
+  return text;
+}
+
+} // namespace
+
+std::string noteMessage(const OptionNote &note) {
   switch (note.kind) {
   case OptionNote::Kind::NotOneOf: {
-    text += note.option + " " + quotedText(note.value) + " is none of ";
-    for (size_t i = 0; i < note.expected.size(); ++i)
-      text += (i == 0 ? "" : ", ") + quotedText(note.expected[i]);
-    text += "; " + note.consequence;
+    const std::string *text = std::get_if<std::string>(&note.value);
+    std::string message = note.option + " " + quotedText(text ? *text : assignedValueText(note)) +
+                          " is none of " + joinedQuoted(note.expected) + "; " + note.consequence;
     if (!note.suggestion.empty())
-      text += " (did you mean " + quotedText(note.suggestion) + "?)";
-    break;
+      message += " (did you mean " + quotedText(note.suggestion) + "?)";
+    return message;
   }
   case OptionNote::Kind::MissingRequired:
-    text += "no " + note.option + " given for " + note.pipeline + ", so " + note.consequence;
-    break;
+    return "no " + note.option + " given for " + note.pipeline + ", so " + note.consequence;
   case OptionNote::Kind::Narrowed:
-    // The value is a number, so it needs no quoting.
-    text += note.option + "=" + note.value + " reaches " + note.consequence + " as " +
-            note.received + " (its low 32 bits); write a value that fits in 32 bits";
+    return note.option + "=" + assignedValueText(note) + " reaches " + note.consequence + " as " +
+           note.received + " (its low 32 bits); write a value that fits in 32 bits";
+  case OptionNote::Kind::Unknown:
     break;
   }
-  return text + '\n';
+  std::string message = note.option + "=" + assignedValueText(note) + ": ";
+  if (!note.consequence.empty())
+    message += "no known " + note.consequence + "; ";
+  // Known values come from the pipeline's own data, not from input, so
+  // they need no quoting.
+  if (!note.suggestion.empty())
+    return message + "did you mean " + note.suggestion + "?";
+  if (note.consequence.empty())
+    message += "no known value; ";
+  message += "known values: ";
+  for (size_t i = 0; i < note.expected.size(); ++i)
+    message += (i == 0 ? "" : ", ") + note.expected[i];
+  return message;
 }
+
+std::string noteText(const OptionNote &note) { return "note: " + noteMessage(note) + '\n'; }
 
 std::string optionsText(const std::vector<OptionInfo> &options) {
   std::string text;
-  for (const OptionInfo &option : options)
+  for (const OptionInfo &option : options) {
     text += option.name + " (" + optionTypeName(option.kind) +
-            ", initial: " + initialValueText(option) + ")\n    " + option.description + '\n';
+            ", default: " + defaultValueText(option) + ")\n    " + option.description + '\n';
+    if (!option.known.empty())
+      text += "    known values: " + knownValuesText(option.known) + '\n';
+  }
   return text;
 }
 
@@ -159,6 +205,11 @@ std::string headerLabel(std::string_view text) {
 
 std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                      std::string_view textB) {
+  return diffText(diff, textA, textB, DiffMarks());
+}
+
+std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std::string_view textB,
+                     const DiffMarks &marks) {
   using Change = StepDifference::Change;
   auto label = [](const StepDifference &difference) {
     switch (difference.change) {
@@ -174,9 +225,13 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
   auto sideStep = [](const StepDifference &difference) -> const PipelineStep & {
     return difference.a ? *difference.a : *difference.b;
   };
-  std::string text =
-      "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)\n";
-  text += "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)\n";
+  auto marked = [](const DiffMarks::Pair &pair, const std::string &line) {
+    return pair.before + line + pair.after + '\n';
+  };
+  std::string text = marked(marks.heading, "--- A: " + headerLabel(textA) + " (" +
+                                               std::to_string(diff.stepsA) + " steps)");
+  text += marked(marks.heading,
+                 "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
   size_t width = 0, anchorWidth = 0;
   for (const StepDifference &difference : diff.differences) {
     width = std::max(width, label(difference).size());
@@ -184,30 +239,34 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
   }
   for (const StepDifference &difference : diff.differences) {
     const PipelineStep &step = sideStep(difference);
+    const DiffMarks::Pair &pair = difference.change == Change::Removed ? marks.removed
+                                  : difference.change == Change::Added ? marks.added
+                                                                       : marks.changed;
     std::string where = label(difference);
-    text += (difference.change == Change::Removed ? "-  "
-             : difference.change == Change::Added ? "+  "
-                                                  : "~  ") +
-            where;
-    pad(text, width - where.size() + 2);
-    text += step.anchorPath;
-    pad(text, anchorWidth - step.anchorPath.size() + 2);
+    std::string line = (difference.change == Change::Removed ? "-  "
+                        : difference.change == Change::Added ? "+  "
+                                                             : "~  ") +
+                       where;
+    pad(line, width - where.size() + 2);
+    line += step.anchorPath;
+    pad(line, anchorWidth - step.anchorPath.size() + 2);
     if (difference.change != Change::Changed) {
-      text += stepPassText(step) + '\n';
+      text += marked(pair, line + stepPassText(step));
       continue;
     }
-    text += step.pass + '\n';
+    text += marked(pair, line + step.pass);
     if (difference.constructorDiffers())
-      text += "     constructor: " + difference.a->constructor + " -> " +
-              difference.b->constructor + '\n';
+      text += marked(pair, "     constructor: " + difference.a->constructor + " -> " +
+                               difference.b->constructor);
     if (difference.recordDiffers())
-      text += "     record: " + difference.a->record + " -> " + difference.b->record + '\n';
+      text += marked(pair, "     record: " + difference.a->record + " -> " + difference.b->record);
     for (const FieldDifference &field : difference.fields)
-      text += "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) + " -> " +
-              sideValueText(field.b) + '\n';
+      text += marked(pair, "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) +
+                               " -> " + sideValueText(field.b));
   }
   if (diff.nestingDiffers)
-    text += "~  the steps agree, but their grouping into nested pass managers differs\n";
+    text += marked(marks.changed,
+                   "~  the steps agree, but their grouping into nested pass managers differs");
   text += std::to_string(diff.count(Change::Removed)) + " removed, " +
           std::to_string(diff.count(Change::Added)) + " added, " +
           std::to_string(diff.count(Change::Changed)) + " changed\n";

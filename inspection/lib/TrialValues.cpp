@@ -2,40 +2,13 @@
 #include "inspection/TrialValues.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace vgp {
 
 namespace {
 
-std::vector<std::string> descriptionWords(std::string_view text) {
-  auto isWordChar = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
-           c == '+';
-  };
-  std::vector<std::string> words;
-  for (size_t i = 0; i < text.size();) {
-    if (!isWordChar(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && isWordChar(text[end]))
-      ++end;
-    std::string word(text.substr(i, end - i));
-    // Punctuation that ends a sentence or a parenthesis is not part of a word.
-    while (!word.empty() && (word.back() == '.' || word.back() == '-' || word.back() == '+'))
-      word.pop_back();
-    if (word.size() >= 2)
-      words.push_back(word);
-    i = end;
-  }
-  return words;
-}
-
-/// Every candidate in order: the type's probes, then the words of the
-/// description for a textual type, then the known values.
+/// Every candidate in order: the type's probes, then the known values.
 std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &current,
                                          const TrialHints &hints) {
   return visitOptionType(kind, [&](auto tag) {
@@ -47,14 +20,6 @@ std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &cur
       return values;
     for (const auto &probe : Type::probes(*value))
       values.push_back(heldValue<T>(probe));
-    if constexpr (Type::isText) {
-      for (const std::string &word : descriptionWords(hints.description)) {
-        T parsed{};
-        quor::StringRef problem;
-        if (!Type::parse(word, parsed, problem))
-          values.push_back(heldValue<T>(parsed));
-      }
-    }
     for (const OptionValue &known : hints.knownValues)
       if (valueAs<T>(known))
         values.push_back(known);
@@ -73,9 +38,22 @@ std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current
   return values;
 }
 
-std::vector<OptionValue> trialValues(OptionKind kind, const OptionValue &current,
-                                     std::string_view description) {
-  return trialValues(kind, current, TrialHints{description, {}});
+std::vector<OptionValue> knownTrialValues(OptionKind kind, const KnownValues &known) {
+  return visitOptionType(kind, [&](auto tag) {
+    using Type = decltype(tag);
+    using T = ValueTypeOf<Type>;
+    std::vector<OptionValue> values;
+    // A list's option text is its elements; a listed value is one text.
+    if constexpr (!quor::cl::IsListValueType<T>::value) {
+      for (const std::string &text : known.values) {
+        T parsed{};
+        quor::StringRef problem;
+        if (!Type::parse(text, parsed, problem))
+          values.push_back(heldValue<T>(parsed));
+      }
+    }
+    return values;
+  });
 }
 
 } // namespace vgp

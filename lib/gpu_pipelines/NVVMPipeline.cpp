@@ -116,7 +116,11 @@ const PipelineListing nvvmPipelineListing = {
 void registerGPUToNVVMPipeline() {
   PassPipelineRegistration<GPUToNVVMPipelineOptions>(
       nvvmPipelineListing.name, nvvmPipelineListing.description, buildLowerToNVVMPassPipeline,
-      {{OptionHint::Kind::NarrowedToInt32, "index-bitwidth", {}, "the index bit-width fields"}});
+      {OptionHint::narrowedToInt32("index-bitwidth", "the index bit-width fields"),
+       // NVIDIA names a chip by its compute capability: sm_75, sm_90a, sm_100.
+       OptionHint::known("cubin-chip", "NVIDIA chip", {}, {"sm_NN", "sm_NNa", "sm_NNN", "sm_NNNa"}),
+       // The formats the serialisation pass writes.
+       OptionHint::known("cubin-format", "", {"fatbin", "binary", "isa", "quor", "offloading"})});
 }
 
 } // namespace gpu

@@ -124,12 +124,14 @@ const PipelineListing rocdlPipelineListing = {
 void registerGPUToROCDLPipeline() {
   PassPipelineRegistration<GPUToROCDLPipelineOptions>(
       rocdlPipelineListing.name, rocdlPipelineListing.description, buildLowerToROCDLPassPipeline,
-      {{OptionHint::Kind::Required,
-        "chip",
-        {},
-        "every chip field stays empty; the option's description calls the chip required (e.g. "
-        "chip=gfx942)"},
-       {OptionHint::Kind::NarrowedToInt32, "index-bitwidth", {}, "the index bit-width fields"}});
+      {OptionHint::required("chip", "every chip field stays empty; the option's description calls "
+                                    "the chip required (e.g. chip=gfx942)"),
+       // AMD names a chip gfx and its generation, version and stepping:
+       // gfx942, gfx90a, gfx1100.
+       OptionHint::known("chip", "AMD chip", {"gfx90a", "gfx942", "gfx1100"},
+                         {"gfxNNN", "gfxNNNN", "gfxNNa", "gfxNNc"}),
+       OptionHint::known("binary-format", "", {"fatbin", "binary", "isa", "quor", "offloading"}),
+       OptionHint::narrowedToInt32("index-bitwidth", "the index bit-width fields")});
 }
 
 } // namespace gpu

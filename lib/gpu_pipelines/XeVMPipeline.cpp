@@ -210,11 +210,12 @@ const PipelineListing xevmPipelineListing = {
 void registerGPUToXeVMPipeline() {
   PassPipelineRegistration<GPUToXeVMPipelineOptions>(
       xevmPipelineListing.name, xevmPipelineListing.description, buildLowerToXeVMPassPipeline,
-      {{OptionHint::Kind::OneOf,
-        "xegpu-op-level",
-        {"workgroup", "subgroup", "lane"},
-        "the XeVM builder takes the lane path"},
-       {OptionHint::Kind::NarrowedToInt32, "opt-level", {}, "the attach-target record"}});
+      {OptionHint::oneOf("xegpu-op-level", {"workgroup", "subgroup", "lane"},
+                         "the XeVM builder takes the lane path"),
+       // Intel names a GPU by its code name.
+       OptionHint::known("zebin-chip", "Intel chip", {"bmg", "pvc", "lnl", "ptl", "dg2", "mtl"}),
+       OptionHint::known("binary-format", "", {"fatbin", "binary", "isa", "quor", "offloading"}),
+       OptionHint::narrowedToInt32("opt-level", "the attach-target record")});
 }
 
 } // namespace gpu

@@ -9,37 +9,49 @@
 #include "quor/raw_ostream.h"
 #include "vorn/PassManagerPrinter.h"
 
-#include <string_view>
 #include <utility>
 
 namespace vgp::python {
 
 namespace {
 
-/// A note line as the tool prints it, without its "note: " and line end.
-std::string noteMessage(const OptionNote &note) {
-  constexpr std::string_view prefix = "note: ";
-  std::string text = noteText(note);
-  if (text.compare(0, prefix.size(), prefix) == 0)
-    text.erase(0, prefix.size());
-  if (!text.empty() && text.back() == '\n')
-    text.pop_back();
-  return text;
+/// The origin of `read`, read from `source`; takes its names and record.
+PipelineOrigin originOf(ReadPipeline &read, std::string source) {
+  PipelineOrigin origin;
+  origin.source = std::move(source);
+  for (const OptionNote &note : pipelineNotes(read))
+    origin.notes.push_back(noteMessage(note));
+  origin.pipeline = std::move(read.pipeline);
+  origin.options = std::move(read.options);
+  origin.info = std::move(read.info);
+  origin.record = std::move(read.record);
+  return origin;
 }
 
 } // namespace
 
 BuiltPipeline BuiltPipeline::fromRead(ReadPipeline read, std::string source) {
-  PipelineOrigin origin;
-  origin.source = std::move(source);
-  origin.pipeline = std::move(read.pipeline);
-  origin.options = std::move(read.options);
-  if (read.info && read.record)
-    for (const OptionNote &note : optionNotes(*read.info, *read.record))
-      origin.notes.push_back(noteMessage(note));
-  origin.info = std::move(read.info);
-  origin.record = std::move(read.record);
+  PipelineOrigin origin = originOf(read, std::move(source));
   return BuiltPipeline(EditablePipeline(std::move(read.manager)), std::move(origin));
+}
+
+BuiltPipeline BuiltPipeline::restored(EditablePipeline value, std::string source,
+                                      std::string pipeline, std::string options) {
+  ReadPipeline origin;
+  origin.pipeline = std::move(pipeline);
+  origin.options = std::move(options);
+  // The record comes back from the option text it was reported with, which
+  // reads back to the same values.
+  if (std::shared_ptr<const vorn::PassPipelineInfo> info =
+          vorn::PassPipelineInfo::lookup(origin.pipeline)) {
+    quor::cl::TextError error;
+    std::unique_ptr<OptionsRecord> record = info->createDefaultOptions();
+    if (record && quor::succeeded(record->parseFromString(origin.options, error))) {
+      origin.info = std::move(info);
+      origin.record = std::move(record);
+    }
+  }
+  return BuiltPipeline(std::move(value), originOf(origin, std::move(source)));
 }
 
 BuiltPipeline BuiltPipeline::edited(EditablePipeline value) {

@@ -44,10 +44,12 @@ class BuiltPipeline {
 public:
   /// The pipeline readPipeline or buildNamedPipeline gave for `source`.
   static BuiltPipeline fromRead(ReadPipeline read, std::string source);
+  /// A pipeline made again from its canonical text, with the origin it
+  /// had: its named pipeline's record read again from its option text.
+  static BuiltPipeline restored(EditablePipeline value, std::string source, std::string pipeline,
+                                std::string options);
   /// A pipeline an edit made: it comes from its own canonical text.
   static BuiltPipeline edited(EditablePipeline value);
-  /// A pipeline made again from its canonical text, with the origin it had.
-  BuiltPipeline(EditablePipeline value, PipelineOrigin origin);
 
   const EditablePipeline &value() const { return pipeline; }
   const vorn::OpPassManager &manager() const { return pipeline.manager(); }
@@ -62,6 +64,8 @@ public:
   std::string canonicalForm() const;
 
 private:
+  BuiltPipeline(EditablePipeline value, PipelineOrigin origin);
+
   EditablePipeline pipeline;
   std::shared_ptr<const PipelineOrigin> from;
 };

@@ -38,8 +38,9 @@ py::list registeredPipelines() {
   return pipelines;
 }
 
-/// (name, type, default or None, description) per option, or a
-/// TextFailure when no pipeline of that name is registered.
+/// (name, type, default or None, description, known values, known
+/// patterns) per option, or a TextFailure when no pipeline of that name is
+/// registered.
 py::object pipelineOptions(py::handle pipeline) {
   std::string name = libraryBytes(pipeline);
   std::vector<OptionInfo> described;
@@ -48,8 +49,9 @@ py::object pipelineOptions(py::handle pipeline) {
     py::gil_scoped_release release;
     if (auto info = vorn::PassPipelineInfo::lookup(name)) {
       registered = true;
-      info->withOptions(
-          [&](const vorn::detail::PassOptions &record) { described = describeOptions(record); });
+      info->withOptions([&](const vorn::detail::PassOptions &record) {
+        described = describeOptions(record, info->getOptionHints());
+      });
     }
   }
   if (!registered)
@@ -58,8 +60,10 @@ py::object pipelineOptions(py::handle pipeline) {
   for (const OptionInfo &option : described)
     options.append(
         py::make_tuple(pythonText(option.name), optionTypeName(option.kind),
-                       option.hasInitial ? pythonOptionValue(option.initial) : py::none(),
-                       pythonText(option.description)));
+                       option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
+                       pythonText(option.description),
+                       PythonValue<std::vector<std::string>>::toPython(option.known.values),
+                       PythonValue<std::vector<std::string>>::toPython(option.known.patterns)));
   return std::move(options);
 }
 
@@ -121,9 +125,9 @@ void bindCatalogue(py::module_ &module) {
   module.def("pipelines", &registeredPipelines,
              "[(name, description)] of every registered pipeline, ordered by name.");
   module.def("options", &pipelineOptions, py::arg("name"),
-             "[(name, type, default, description)] of the pipeline's options in declaration\n"
-             "order (default None when the option has none), or a TextFailure for a name that\n"
-             "names no registered pipeline.");
+             "[(name, type, default, description, known_values, known_patterns)] of the\n"
+             "pipeline's options in declaration order (default None when the option has\n"
+             "none), or a TextFailure for a name that names no registered pipeline.");
   module.def("passes", &passLibrary,
              "[(name, summary, constructor, record, [(field, type, default)])] of every pass of\n"
              "the pass library, ordered by name.");

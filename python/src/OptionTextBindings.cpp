@@ -15,16 +15,8 @@ namespace vgp::python {
 
 namespace {
 
-/// The kind whose type OptionInfo.type spells `typeName`.
-std::optional<OptionKind> kindOfType(const std::string &typeName) {
-  for (OptionKind kind : optionKinds())
-    if (optionTypeName(kind) == typeName)
-      return kind;
-  return std::nullopt;
-}
-
 py::object formatValue(const std::string &kindName, py::handle value) {
-  std::optional<OptionKind> kind = kindOfType(kindName);
+  std::optional<OptionKind> kind = optionKindOfType(kindName);
   if (!kind)
     raise(PyExc_ValueError, py::str("unknown option type '{}'").format(kindName));
   OptionValue converted = visitOptionType(*kind, [&](auto tag) {

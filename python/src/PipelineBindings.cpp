@@ -112,28 +112,27 @@ py::object optionValues(py::handle pipeline) {
 /// A pipeline made again from its canonical text, with the origin it had
 /// (what pickling keeps of it), or a TextFailure.
 py::object restore(py::handle canonicalText, py::handle source, py::handle pipeline,
-                   py::handle options, const py::list &notes) {
-  PipelineOrigin origin;
-  origin.source = libraryBytes(source);
-  origin.pipeline = libraryBytes(pipeline);
-  origin.options = libraryBytes(options);
-  for (py::handle note : notes)
-    origin.notes.push_back(libraryBytes(note));
+                   py::handle options) {
   std::string text = libraryBytes(canonicalText);
+  std::string sourceBytes = libraryBytes(source), pipelineBytes = libraryBytes(pipeline),
+              optionBytes = libraryBytes(options);
   std::optional<EditResult<EditablePipeline>> read;
+  std::optional<BuiltPipeline> built;
   {
     py::gil_scoped_release release;
     read = EditablePipeline::read(text);
+    if (*read)
+      built = BuiltPipeline::restored(std::move(*read).value(), std::move(sourceBytes),
+                                      std::move(pipelineBytes), std::move(optionBytes));
   }
-  if (!*read) {
-    PipelineTextFailure failure;
-    failure.text = std::move(text);
-    failure.column = read->error().offset;
-    failure.place = read->error().place;
-    failure.message = read->error().message;
-    return py::cast(std::move(failure));
-  }
-  return py::cast(BuiltPipeline(std::move(*read).value(), std::move(origin)));
+  if (built)
+    return py::cast(std::move(*built));
+  PipelineTextFailure failure;
+  failure.text = std::move(text);
+  failure.column = read->error().offset;
+  failure.place = read->error().place;
+  failure.message = read->error().message;
+  return py::cast(std::move(failure));
 }
 
 /// The entries of `elements`, the tree of a pipeline value: ("pass",
@@ -318,7 +317,7 @@ void bindPipelines(py::module_ &module) {
              "[(keyword, value)] of every option of the one named pipeline of the text, in\n"
              "declaration order, or a TextFailure.");
   module.def("restore", &restore, py::arg("canonical_text"), py::arg("source"), py::arg("pipeline"),
-             py::arg("options"), py::arg("notes"),
+             py::arg("options"),
              "A BuiltPipeline made again from its canonical text and origin, or a TextFailure.");
 }
 

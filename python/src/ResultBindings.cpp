@@ -10,6 +10,7 @@
 #include "PythonValues.h"
 
 #include "inspection/Explain.h"
+#include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/TextFormat.h"
@@ -83,10 +84,10 @@ py::list numbers(const std::vector<size_t> &values) {
 }
 
 /// (pipeline, options, (name, type, value, description), steps, changes
-/// passes, trials, fields, text): each trial (value, steps, same passes,
-/// steps without, [(after, step, anchor, pass)]), each field (step, anchor,
-/// pass, record, field, value, [(option value, field value)]); or a
-/// TextFailure.
+/// passes, trials, fields, notes, text): each trial (value, steps, same
+/// passes, steps without, [(after, step, anchor, pass)]), each field (step,
+/// anchor, pass, record, field, value, [(option value, field value)]), each
+/// note as the tool words it without "note: "; or a TextFailure.
 py::object explain(py::handle pipeline, py::handle optionName) {
   std::string text = libraryBytes(pipeline);
   std::string option = libraryBytes(optionName);
@@ -123,11 +124,14 @@ py::object explain(py::handle pipeline, py::handle optionName) {
                                  pythonText(field.record), pythonText(field.field),
                                  pythonFieldValue(field.value), fieldTrials));
   }
+  py::list notes;
+  for (const OptionNote &note : explanation.notes)
+    notes.append(pythonText(noteMessage(note)));
   return py::make_tuple(
       pythonText(explanation.pipeline), pythonText(explanation.options),
       py::make_tuple(pythonText(explained.name), optionTypeName(explained.kind),
                      pythonOptionValue(explained.value), pythonText(explained.description)),
-      explanation.steps, explanation.changesPasses(), trials, fields, pythonText(printed));
+      explanation.steps, explanation.changesPasses(), trials, fields, notes, pythonText(printed));
 }
 
 } // namespace

@@ -5,7 +5,7 @@ import json
 import pytest
 
 import vorn_gpu_pipelines as vgp
-from conftest import built, case_ids, tool_stdout_line
+from conftest import built, case_ids, handed_out, tool_stdout_line
 from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 
 
@@ -75,7 +75,7 @@ def json_value(value):
 
 def step_json(step, full):
     """A Step as the tool's diff JSON shows a step: in full for a step one side lacks."""
-    shown = {"step": step.number, "anchor": step.anchor, "pass": step.pass_.name}
+    shown = {"step": step.number, "anchor": step.anchor, "name": step.pass_.name}
     if not full:
         return shown
     shown["constructor"] = step.pass_.constructor
@@ -169,11 +169,6 @@ EXPLAINED = [
 ]
 
 
-def option_text(kind, value):
-    """How the tool's JSON reports an option value: as option text, "" for the empty string."""
-    return "" if value == "" else core.format_option_value(kind, value)
-
-
 @pytest.mark.parametrize("case", EXPLAINED, ids=case_ids(EXPLAINED))
 def test_explain_is_what_the_tool_finds(case, run_tool):
     _, pipeline, option = case
@@ -181,22 +176,22 @@ def test_explain_is_what_the_tool_finds(case, run_tool):
     name = option.replace("_", "-")
     expected = json.loads(run_tool("explain", "--format=json", pipeline, name).stdout)
     assert isinstance(result, vgp.Explanation)
-    kind = result.option.type
     assert (result.pipeline, result.options, result.steps, result.changes_passes) == (
         expected["pipeline"], expected["options"], expected["steps"], expected["changesPasses"])
-    assert {"name": result.option.name, "type": kind,
-            "value": option_text(kind, result.option.value),
+    assert {"name": result.option.name, "type": result.option.type,
+            "value": json_value(result.option.value),
             "description": result.option.description} == expected["option"]
-    assert [{"value": option_text(kind, t.value), "steps": t.steps, "samePasses": t.same_passes,
+    assert [{"value": json_value(t.value), "steps": t.steps, "samePasses": t.same_passes,
              "withoutSteps": list(t.without_steps),
              "addedSteps": [{"after": s.after, "step": s.step, "anchor": s.anchor,
                              "pass": s.pass_name} for s in t.added_steps]}
             for t in result.trials] == expected["trials"]
     assert [{"step": f.step, "anchor": f.anchor, "pass": f.pass_name, "record": f.record,
-             "field": f.field, "value": json_value(f.value),
-             "trials": [{"value": option_text(kind, t.value),
-                         "fieldValue": json_value(t.field_value)} for t in f.trials]}
+             "name": f.field, "value": json_value(f.value),
+             "trials": [{"value": json_value(t.value), "fieldValue": json_value(t.field_value)}
+                        for t in f.trials]}
             for f in result.fields] == expected["fields"]
+    assert [note["message"] for note in expected["notes"]] == list(result.notes)
     assert str(result) == run_tool("explain", pipeline, name).stdout.decode("utf-8")
     hash(result)
 
@@ -237,8 +232,8 @@ def test_passes_describe_the_passes_pipelines_build():
 
 def test_passes_are_the_tools_pass_listing(run_tool):
     listed = json.loads(run_tool("passes", "--format=json").stdout)["passes"]
-    assert [(p.name, p.summary, p.constructor, p.record or "") for p in vgp.passes()] == [
-        (entry["pass"], entry["summary"], entry["constructor"], entry["record"])
+    assert [(p.name, p.summary, p.constructor, p.record) for p in vgp.passes()] == [
+        (entry["name"], entry["summary"], entry["constructor"], entry["record"])
         for entry in listed
     ]
 
@@ -246,16 +241,18 @@ def test_passes_are_the_tools_pass_listing(run_tool):
 def test_pass_fields_are_the_tools_and_their_defaults_read_back(run_tool):
     for info in vgp.passes():
         described = json.loads(run_tool("passes", "--format=json", info.name).stdout)
-        assert [(f.name, f.type) for f in info.fields] == [
-            (entry["name"], entry["type"]) for entry in described["fields"]
+        assert [(f.name, f.type, f.default) for f in info.fields] == [
+            (entry["name"], entry["type"], handed_out(entry["default"]))
+            for entry in described["fields"]
         ]
         # A pass named alone has its record's defaults.
         alone = vgp.build(info.name).entries
         assert len(alone) == 1 and alone[0].name == info.name
         # A built pass keys its fields by the names the pass library gives them.
         assert list(alone[0].fields.items()) == [(f.name, f.default) for f in info.fields]
-        for field, entry in zip(info.fields, described["fields"]):
-            written = vgp.build(f"{info.name}{{{field.name}={entry['default']}}}").entries[0]
+        for field in info.fields:
+            text = core.format_option_value(field.type, field.default)
+            written = vgp.build(f"{info.name}{{{field.name}={text}}}").entries[0]
             assert written.fields[field.name] == field.default, (info.name, field.name)
 
 

@@ -43,6 +43,12 @@ def test_refused_text_raises_with_the_tools_message(case, run_tool, capfd):
     assert tool.returncode in (1, 2)
     assert tool.stdout == b""
     expected = tool.stderr.decode("utf-8")
+    if tool.returncode == 2:
+        # A usage error ends in the tool's pointer to its --help, which means
+        # nothing in Python.
+        pointer = "Try 'vorn-gpu-pipelines build --help'.\n"
+        assert expected.endswith(pointer)
+        expected = expected[: -len(pointer)]
     first, rest = expected.split("\n", 1)
     if first != f"error: {error.message}":
         # Without a near miss the tool points at its own listing commands,

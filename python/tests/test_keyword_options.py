@@ -10,13 +10,11 @@ from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 OPTIONS = [
     (pipeline.name, option) for pipeline in vgp.pipelines() for option in vgp.options(pipeline.name)
 ]
-# Every option type the library knows, as OptionInfo.type spells it, in the
-# order of the kinds (bool, the 32-bit int, the 32-bit unsigned, the 64-bit
-# int, string, list of strings); each table below has a row for each.
+# Every option type the library knows, as OptionInfo.type spells it; each
+# table below has a row for each.
 KINDS = core.option_kinds()
-BOOL, INT32, UINT32, INT64, STRING, LIST = KINDS
-INTEGER_RANGES = {INT32: (-(2**31), 2**31 - 1), UINT32: (0, 2**32 - 1),
-                  INT64: (-(2**63), 2**63 - 1)}
+INTEGER_RANGES = {"int32": (-(2**31), 2**31 - 1), "uint32": (0, 2**32 - 1),
+                  "int64": (-(2**63), 2**63 - 1)}
 
 
 def option_id(case):
@@ -28,15 +26,16 @@ def keyword(option):
     return option.name.replace("-", "_")
 
 
-ZERO_VALUES = {BOOL: False, INT32: 0, UINT32: 0, INT64: 0, STRING: "", LIST: ()}
+ZERO_VALUES = {"bool": False, "int32": 0, "uint32": 0, "int64": 0, "string": "",
+               "list<string>": ()}
 # A value of the kind other than the given one.
 OTHER_VALUES = {
-    BOOL: lambda value: not value,
-    INT32: lambda value: value + 1,
-    UINT32: lambda value: value + 1,
-    INT64: lambda value: value + 1,
-    STRING: lambda value: value + " other{value}",
-    LIST: lambda value: ("x y", "a,b", "") if value != ("x y", "a,b", "") else (),
+    "bool": lambda value: not value,
+    "int32": lambda value: value + 1,
+    "uint32": lambda value: value + 1,
+    "int64": lambda value: value + 1,
+    "string": lambda value: value + " other{value}",
+    "list<string>": lambda value: ("x y", "a,b", "") if value != ("x y", "a,b", "") else (),
 }
 
 
@@ -94,9 +93,10 @@ def test_default_matches_the_tool(case, run_tool):
     entry = next(entry for entry in listed if entry["name"] == option.name)
     assert entry["description"] == option.description
     assert entry["type"] == option.type
-    # The tool shows the initial value as option text; read back, it is ours.
-    from_tool = built(f"{pipeline}{{{option.name}={entry['initial']}}}")
-    assert record_value(from_tool, option.name) == value_when_not_given(option)
+    assert handed_out(entry["default"]) == option.default
+    assert type(handed_out(entry["default"])) is type(option.default)
+    assert (tuple(entry["knownValues"]), tuple(entry["knownPatterns"])) == (
+        option.known_values, option.known_patterns)
 
 
 def test_an_option_without_default_says_so():
@@ -105,12 +105,12 @@ def test_an_option_without_default_says_so():
 
 
 WRONG_TYPES = {
-    BOOL: [1, 0, "true", None, 1.0],
-    INT32: [True, False, 1.5, "1", None],
-    UINT32: [True, 2.0, "2", None],
-    INT64: [True, 64.0, "64", None],
-    STRING: [1, True, b"bytes", None, ["a"]],
-    LIST: ["a,b", [1], ("a", 2), None, [b"x"], {"a": "b"}],
+    "bool": [1, 0, "true", None, 1.0],
+    "int32": [True, False, 1.5, "1", None],
+    "uint32": [True, 2.0, "2", None],
+    "int64": [True, 64.0, "64", None],
+    "string": [1, True, b"bytes", None, ["a"]],
+    "list<string>": ["a,b", [1], ("a", 2), None, [b"x"], {"a": "b"}],
 }
 
 

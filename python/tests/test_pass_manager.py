@@ -58,7 +58,7 @@ def json_entries(passes):
         else:
             fields = [(f["name"], tuple(f["value"]) if isinstance(f["value"], list) else f["value"])
                       for f in entry.get("fields", [])]
-            entries.append(("pass", entry["pass"], entry["constructor"], entry.get("record"),
+            entries.append(("pass", entry["name"], entry["constructor"], entry.get("record"),
                             fields))
     return entries
 

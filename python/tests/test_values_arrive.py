@@ -17,7 +17,7 @@ LIST_OPTIONS = [
     (pipeline.name, option.name)
     for pipeline in vgp.pipelines()
     for option in vgp.options(pipeline.name)
-    if option.type.startswith("list")
+    if option.type == "list<string>"
 ]
 
 # The bytes option text gives meaning to, and a few it does not.
@@ -132,7 +132,7 @@ def passes_named(entries, name):
 @pytest.mark.parametrize("case", FIELDS_REACHED, ids=lambda case: case[0])
 def test_values_reach_the_pass_fields_exactly(case):
     _, pipeline, option_name, pass_name, field = case
-    is_list = any(o.name == option_name and o.type.startswith("list")
+    is_list = any(o.name == option_name and o.type == "list<string>"
                   for o in vgp.options(pipeline))
     values = LISTS_THAT_ARRIVE if is_list else STRINGS_THAT_ARRIVE
     for value in values:

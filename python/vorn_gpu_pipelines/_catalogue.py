@@ -23,13 +23,18 @@ class OptionInfo:
     ``type`` is spelled as the tool and the JSON spell it ("bool", "int32",
     "uint32", "int64", "string", "list<string>"); ``default`` is the value
     the option has when not given (a tuple for a list option), or None when
-    it was declared without one.
+    it was declared without one. ``known_values`` are the values the
+    pipeline knows the option to take and ``known_patterns`` families of
+    them, in which N stands for one decimal digit ("sm_NN"); both are empty
+    for most options.
     """
 
     name: str
     type: str
     default: Optional[OptionValue]
     description: str
+    known_values: Tuple[str, ...]
+    known_patterns: Tuple[str, ...]
 
 
 @dataclasses.dataclass(frozen=True)

@@ -334,17 +334,16 @@ class PassManager(collections.abc.Sequence[Entry]):
         """Consistent with ``==``: the hash of the canonical form."""
         return hash(self._built.canonical_form())
 
-    def __reduce__(self) -> Tuple[Any, Tuple[str, str, str, str, List[str]]]:
+    def __reduce__(self) -> Tuple[Any, Tuple[str, str, str, str]]:
         """Pickles as its canonical text and where it came from."""
         built = self._built
         return (_restore, (built.canonical_text(), built.source(), built.pipeline(),
-                           built.options(), built.notes()))
+                           built.options()))
 
 
 def _built(caller: str, pipeline: str, options: Dict[str, object]) -> PassManager:
     return PassManager(_checked(_core.build(caller, pipeline, options)))
 
 
-def _restore(canonical_text: str, source: str, pipeline: str, options: str,
-             notes: List[str]) -> PassManager:
-    return PassManager(_checked(_core.restore(canonical_text, source, pipeline, options, notes)))
+def _restore(canonical_text: str, source: str, pipeline: str, options: str) -> PassManager:
+    return PassManager(_checked(_core.restore(canonical_text, source, pipeline, options)))

@@ -180,7 +180,8 @@ class Explanation:
     """What one option of a named pipeline reaches, measured as the tool's
     ``explain`` measures it: the pipeline is built as given and again with
     the option at other values (``trials``); ``fields`` are the record fields
-    those builds change. ``str(e)`` is the text the tool prints."""
+    those builds change; ``notes`` the notes the tool prints on the pipeline
+    as given. ``str(e)`` is the text the tool prints."""
 
     pipeline: str
     options: str
@@ -189,6 +190,7 @@ class Explanation:
     changes_passes: bool
     trials: Tuple[ExplainTrial, ...]
     fields: Tuple[ReachedField, ...]
+    notes: Tuple[str, ...]
     text: str = dataclasses.field(repr=False, compare=False)
 
     def __str__(self) -> str:
@@ -204,7 +206,7 @@ def explain(pipeline: str, option: str) -> Explanation:
     """
     if not isinstance(pipeline, str) or not isinstance(option, str):
         raise TypeError("explain() takes the pipeline text and the option name as str")
-    (name, options, explained, steps, changes_passes, trials, fields,
+    (name, options, explained, steps, changes_passes, trials, fields, notes,
      text) = _checked(_core.explain(pipeline, option))
     return Explanation(
         pipeline=name,
@@ -220,5 +222,6 @@ def explain(pipeline: str, option: str) -> Explanation:
             ReachedField(step, anchor, pass_name, record, field, value,
                          tuple(FieldTrial(*trial) for trial in field_trials))
             for step, anchor, pass_name, record, field, value, field_trials in fields),
+        notes=tuple(notes),
         text=text,
     )

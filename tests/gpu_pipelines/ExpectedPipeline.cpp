@@ -63,7 +63,7 @@ Json passJson(const Step &step) {
   auto found = passNames().find(step.constructor);
   if (found == passNames().end())
     ADD_FAILURE() << "no textual name known for constructor " << step.constructor;
-  Json entry = {{"pass", found == passNames().end() ? std::string() : found->second},
+  Json entry = {{"name", found == passNames().end() ? std::string() : found->second},
                 {"constructor", step.constructor}};
   if (!step.record.empty()) {
     Json fields = Json::array();

@@ -1,7 +1,7 @@
 //===- EveryKindRecord.h - A record with one option of every value type ---===//
 //
 // Made from OptionValueTypes itself, so that a listed type has its option
-// here without a change: each option is named by its kind ("bool", "uint",
+// here without a change: each option is named by its kind ("bool", "uint32",
 // "list", ...), in the order of the kinds, and declared without an initial
 // value.
 //

@@ -39,7 +39,7 @@ class TrialValues : public testing::TestWithParam<TrialCase> {};
 
 TEST_P(TrialValues, StayInsideTheKindsRange) {
   const TrialCase &c = GetParam();
-  EXPECT_EQ(vgp::trialValues(c.kind, c.current, ""), c.expected);
+  EXPECT_EQ(vgp::trialValues(c.kind, c.current), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,14 +71,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {std::vector<std::string>{"probe1", "probe2"}}}),
     [](const testing::TestParamInfo<TrialCase> &info) { return std::string(info.param.name); });
 
-TEST(TrialValues, AStringTriesTheWordsOfItsDescriptionOnce) {
-  Values values = vgp::trialValues(OptionKind::String, std::string("lane"),
-                                   "Level: workgroup | subgroup | lane. Or subgroup.");
-  EXPECT_EQ(values,
-            (Values{std::string("lane-probe1"), std::string("lane-probe2"), std::string("Level"),
-                    std::string("workgroup"), std::string("subgroup"), std::string("Or")}));
-}
-
 class ExplainReach : public testing::Test {
 protected:
   static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
@@ -90,6 +82,51 @@ vgp::OptionExplanation explain(const char *pipeline, const char *option) {
   EXPECT_TRUE(vgp::explainOption(pipeline, option, result, failure)) << failure.report();
   return result;
 }
+
+struct KnownTrialCase {
+  const char *name;
+  const char *pipeline;
+  const char *option;
+  std::vector<std::string> tried;
+
+  friend void PrintTo(const KnownTrialCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ExplainTriesKnownValues : public ExplainReach,
+                                public testing::WithParamInterface<KnownTrialCase> {};
+
+// A string option is tried at its type's probes and at the values its
+// pipeline knows it to take; never at the words of its description, which
+// names "Compilation", "format" and "cubin" too.
+TEST_P(ExplainTriesKnownValues, ProbesThenTheListedKnownValues) {
+  const KnownTrialCase &c = GetParam();
+  Values tried;
+  for (const vgp::ExplainTrial &trial : explain(c.pipeline, c.option).trials)
+    tried.push_back(trial.value);
+  Values expected(c.tried.begin(), c.tried.end());
+  EXPECT_EQ(tried, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipelines, ExplainTriesKnownValues,
+    testing::Values(KnownTrialCase{"NvvmFormats",
+                                   "gpu-lower-to-nvvm-pipeline",
+                                   "cubin-format",
+                                   {"fatbin-probe1", "fatbin-probe2", "binary", "isa", "quor",
+                                    "offloading"}},
+                    KnownTrialCase{"XevmLevelsTheBuilderTellsApart",
+                                   "gpu-lower-to-xevm-pipeline",
+                                   "xegpu-op-level",
+                                   {"workgroup-probe1", "workgroup-probe2", "subgroup", "lane"}},
+                    KnownTrialCase{"ChipFamiliesGiveNoValues",
+                                   "gpu-lower-to-nvvm-pipeline",
+                                   "cubin-chip",
+                                   {"sm_75-probe1", "sm_75-probe2"}},
+                    KnownTrialCase{"NothingKnown",
+                                   "gpu-lower-to-nvvm-pipeline",
+                                   "cubin-triple",
+                                   {"nvptx64-nvidia-cuda-probe1", "nvptx64-nvidia-cuda-probe2"}}),
+    vgp_catalogue::CaseName());
 
 using Reach = std::vector<std::pair<size_t, std::string>>; // (step, field)
 
@@ -399,22 +436,24 @@ TEST(ExplainWriters, JsonWritesEveryMemberUnderItsKey) {
   explanation.trials = {explanation.trials[2], explanation.trials[4]};
   EXPECT_EQ(
       vgp::canonicalJson(vgp::explanationJson(explanation)),
-      R"({"pipeline":"probe-pipeline","options":"mode=careful",)"
+      R"({"format":"vorn-gpu-pipelines/explain/1","pipeline":"probe-pipeline",)"
+      R"("options":"mode=careful",)"
       R"("option":{"name":"mode","type":"string","value":"careful",)"
       R"("description":"Speed: careful | fast | lean"},"steps":2,"changesPasses":true,)"
       R"("trials":[{"value":"","steps":2,"samePasses":true,"withoutSteps":[],"addedSteps":[]},)"
       R"({"value":"swap","steps":2,"samePasses":false,"withoutSteps":[1],)"
-      R"("addedSteps":[{"after":0,"step":1,"anchor":"builtin.module","pass":"canonicalizer"}]}],)"
+      R"("addedSteps":[{"after":0,"step":1,"anchor":"builtin.module","name":"canonicalizer"}]}],)"
       R"("fields":[{"step":1,"anchor":"builtin.module/gpu.module","pass":"xegpu-propagate-layout",)"
-      R"("record":"XeGPUPropagateLayoutOptions","field":"layout-kind","value":"lane",)"
+      R"("record":"XeGPUPropagateLayoutOptions","name":"layout-kind","value":"lane",)"
       R"("trials":[{"value":"","fieldValue":""}]},)"
       R"({"step":2,"anchor":"builtin.module","pass":"convert-index-to-quor",)"
-      R"("record":"ConvertIndexToQUORPassOptions","field":"index-type-bitwidth","value":64,)"
-      R"("trials":[{"value":"lean","fieldValue":32},{"value":"swap","fieldValue":16}]}]})");
+      R"("record":"ConvertIndexToQUORPassOptions","name":"index-type-bitwidth","value":64,)"
+      R"("trials":[{"value":"lean","fieldValue":32},{"value":"swap","fieldValue":16}]}],)"
+      R"("notes":[]})");
 }
 
-// Option values are written as option text of the option's kind; field
-// values as JSON of the field's type.
+// Option values are written as JSON of the option's kind, field values as
+// JSON of the field's type: a list as an array of its elements either way.
 TEST(ExplainWriters, JsonWritesValuesByTheirKind) {
   vgp::OptionExplanation explanation;
   explanation.option = {"types", OptionKind::List, std::vector<std::string>{"a", "b c"}, ""};
@@ -428,11 +467,10 @@ TEST(ExplainWriters, JsonWritesValuesByTheirKind) {
                          {{std::vector<std::string>{}, std::vector<std::string>{}}}}};
   nlohmann::ordered_json json = vgp::explanationJson(explanation);
   EXPECT_EQ(json["option"]["type"], "list<string>");
-  EXPECT_EQ(json["option"]["value"], "{a,{b c}}");
-  EXPECT_EQ(json["trials"][0]["value"], "{}");
+  EXPECT_EQ(vgp::canonicalJson(json["option"]["value"]), R"(["a","b c"])");
+  EXPECT_EQ(vgp::canonicalJson(json["trials"][0]["value"]), "[]");
   EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["value"]), R"(["a","b c"])");
-  EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["trials"][0]),
-            R"({"value":"{}","fieldValue":[]})");
+  EXPECT_EQ(vgp::canonicalJson(json["fields"][0]["trials"][0]), R"({"value":[],"fieldValue":[]})");
 }
 
 } // namespace

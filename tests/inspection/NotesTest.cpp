@@ -62,7 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"XevmOptLevelAboveInt32", "gpu-lower-to-xevm-pipeline{opt-level=2147483648}",
                  "note: opt-level=2147483648 reaches the attach-target record as -2147483648 (its "
                  "low 32 bits); write a value that fits in 32 bits\n"},
-        NoteCase{"XevmOptLevelInt32Top", "gpu-lower-to-xevm-pipeline{opt-level=2147483647}", ""}),
+        NoteCase{"XevmOptLevelInt32Top", "gpu-lower-to-xevm-pipeline{opt-level=2147483647}", ""},
+        NoteCase{"UnknownChipWithSuggestion", "gpu-lower-to-nvvm-pipeline{cubin-chip=sm90}",
+                 "note: cubin-chip=sm90: no known NVIDIA chip; did you mean sm_90?\n"},
+        NoteCase{"ChipOfAKnownFamily", "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_100a}", ""},
+        NoteCase{"UnknownChipNothingClose", "gpu-lower-to-rocdl-pipeline{chip=mi300}",
+                 "note: chip=mi300: no known AMD chip; known values: gfx90a, gfx942, gfx1100, "
+                 "gfxNNN, gfxNNNN, gfxNNa, gfxNNc\n"},
+        NoteCase{"UnknownFormatWithSuggestion", "gpu-lower-to-nvvm-pipeline{cubin-format=fatbn}",
+                 "note: cubin-format=fatbn: did you mean fatbin?\n"},
+        NoteCase{"UnknownFormatNothingClose", "gpu-lower-to-xevm-pipeline{binary-format=elf}",
+                 "note: binary-format=elf: no known value; known values: fatbin, binary, isa, "
+                 "quor, offloading\n"},
+        NoteCase{"UnknownChipWithControlBytes", "gpu-lower-to-xevm-pipeline{zebin-chip=\x1b[2J}",
+                 "note: zebin-chip='\\x1b[2J': no known Intel chip; known values: bmg, pvc, lnl, "
+                 "ptl, dg2, mtl\n"},
+        NoteCase{"UnknownChipWithSpace", "gpu-lower-to-xevm-pipeline{zebin-chip={p vc}}",
+                 "note: zebin-chip='p vc': no known Intel chip; did you mean pvc?\n"}),
     [](const testing::TestParamInfo<NoteCase> &info) { return std::string(info.param.name); });
 
 } // namespace

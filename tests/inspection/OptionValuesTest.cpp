@@ -73,8 +73,12 @@ TEST(OptionKinds, EveryKindsTrialValuesSetFormatAndReadBack) {
     OptionBase *option = vgp::findOption(record, vgp::optionKindName(kind));
     ASSERT_NE(option, nullptr);
     const OptionValue initial = vgp::optionValue(*option);
-    EXPECT_EQ(initial, vgp::describeOptions(record)[static_cast<size_t>(kind)].initial);
-    std::vector<OptionValue> trials = vgp::trialValues(kind, initial, "");
+    // Declared without a default: the option holds its kind's zero value,
+    // and a list's default is its (empty) list of initial elements.
+    const std::optional<OptionValue> declared =
+        vgp::describeOptions(record)[static_cast<size_t>(kind)].defaultValue;
+    EXPECT_EQ(declared.value_or(initial), initial);
+    std::vector<OptionValue> trials = vgp::trialValues(kind, initial);
     EXPECT_FALSE(trials.empty());
     for (const OptionValue &value : trials) {
       std::optional<std::string> text = vgp::formatOptionValue(kind, value);
@@ -120,9 +124,9 @@ TEST_P(OptionTypeNames, ListingsSpellEachKind) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionTypeNames,
                          testing::Values(TypeNameCase{"Bool", "bool", "bool"},
-                                         TypeNameCase{"Int", "int", "int"},
-                                         TypeNameCase{"Uint", "uint", "uint"},
-                                         TypeNameCase{"Long", "long", "long"},
+                                         TypeNameCase{"Int", "int32", "int32"},
+                                         TypeNameCase{"Uint", "uint32", "uint32"},
+                                         TypeNameCase{"Long", "int64", "int64"},
                                          TypeNameCase{"String", "string", "string"},
                                          TypeNameCase{"ListOfStrings", "list", "list<string>"}),
                          vgp_catalogue::CaseName());
@@ -148,9 +152,9 @@ TEST_P(IntegerRanges, AreTheRangesOfTheOptionTypes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, IntegerRanges,
-    testing::Values(RangeCase{"Int32", "int", {{-2147483647 - 1, 2147483647u}}},
-                    RangeCase{"Uint32", "uint", {{0, 4294967295u}}},
-                    RangeCase{"Int64", "long", {{INT64_MIN, std::uint64_t{INT64_MAX}}}},
+    testing::Values(RangeCase{"Int32", "int32", {{-2147483647 - 1, 2147483647u}}},
+                    RangeCase{"Uint32", "uint32", {{0, 4294967295u}}},
+                    RangeCase{"Int64", "int64", {{INT64_MIN, std::uint64_t{INT64_MAX}}}},
                     RangeCase{"BoolHasNone", "bool", std::nullopt},
                     RangeCase{"StringHasNone", "string", std::nullopt},
                     RangeCase{"ListHasNone", "list", std::nullopt}),
@@ -206,13 +210,12 @@ TEST(OptionValues, InitialValuesStayTheDeclaredOnesAfterOptionTextIsRead) {
       record.parseFromString("flag=false level=1 chip=x features=y types=a extras=b")));
   std::vector<vgp::OptionInfo> options = vgp::describeOptions(record);
   ASSERT_EQ(options.size(), 8u);
-  const OptionValue expected[] = {
-      true,          std::int64_t{2}, std::uint64_t{2}, std::int64_t{-3}, std::string("sm_75"),
-      std::string(), Strings{"f16"},  Strings{}};
+  // features is declared without a default: none, not the empty string.
+  const std::optional<OptionValue> expected[] = {
+      true,         std::int64_t{2}, std::uint64_t{2}, std::int64_t{-3}, std::string("sm_75"),
+      std::nullopt, Strings{"f16"},  Strings{}};
   for (size_t i = 0; i < options.size(); ++i)
-    EXPECT_EQ(options[i].initial, expected[i]) << options[i].name;
-  EXPECT_FALSE(options[5].hasInitial) << "features is declared without an initial value";
-  EXPECT_TRUE(options[4].hasInitial);
+    EXPECT_EQ(options[i].defaultValue, expected[i]) << options[i].name;
   EXPECT_EQ(options[1].description, "An int.");
 }
 

@@ -275,23 +275,24 @@ TEST_F(PipelineDiffTest, PairedStepsOfOtherRecordsShowEveryFieldThatDiffers) {
 // comes from one member.
 TEST_F(PipelineDiffTest, JsonWriterWritesEachDifferenceWithItsSides) {
   auto [a, b] = fixturePipelines();
-  EXPECT_EQ(vgp::canonicalJson(vgp::pipelineDiffJson(vgp::diffPipelines(a, b))),
-            R"({"equal":false,"removed":2,"added":1,"changed":1,"steps":{"a":3,"b":2},)"
-            R"("nestingDiffers":false,"differences":[)"
-            R"({"change":"removed","a":{"step":1,"anchor":"builtin.module","pass":"cse",)"
-            R"("constructor":"createCSEPass"}},)"
-            R"({"change":"changed","a":{"step":2,"anchor":"builtin.module","pass":"fixture"},)"
-            R"("b":{"step":1,"anchor":"builtin.module","pass":"fixture"},)"
-            R"("constructor":{"a":"createFixtureA","b":"createFixtureB"},)"
-            R"("record":{"a":"FixtureAOptions","b":"FixtureBOptions"},)"
-            R"("fields":[{"name":"width","a":4,"b":8},{"name":"mode","a":"fast","b":null},)"
-            R"({"name":"tags","a":null,"b":["x y",""]}]},)"
-            R"({"change":"removed","a":{"step":3,"anchor":"builtin.module",)"
-            R"("pass":"canonicalizer","constructor":"createCanonicalizerPass"}},)"
-            R"({"change":"added","b":{"step":2,"anchor":"builtin.module/gpu.module",)"
-            R"("pass":"convert-index-to-quor","constructor":"createConvertIndexToQUORPass",)"
-            R"("record":"ConvertIndexToQUORPassOptions",)"
-            R"("fields":[{"name":"index-type-bitwidth","value":32}]}}]})");
+  EXPECT_EQ(
+      vgp::canonicalJson(vgp::pipelineDiffJson(vgp::diffPipelines(a, b))),
+      R"({"format":"vorn-gpu-pipelines/diff/1","equal":false,"removed":2,"added":1,"changed":1,"steps":{"a":3,"b":2},)"
+      R"("nestingDiffers":false,"differences":[)"
+      R"({"change":"removed","a":{"step":1,"anchor":"builtin.module","name":"cse",)"
+      R"("constructor":"createCSEPass"}},)"
+      R"({"change":"changed","a":{"step":2,"anchor":"builtin.module","name":"fixture"},)"
+      R"("b":{"step":1,"anchor":"builtin.module","name":"fixture"},)"
+      R"("constructor":{"a":"createFixtureA","b":"createFixtureB"},)"
+      R"("record":{"a":"FixtureAOptions","b":"FixtureBOptions"},)"
+      R"("fields":[{"name":"width","a":4,"b":8},{"name":"mode","a":"fast","b":null},)"
+      R"({"name":"tags","a":null,"b":["x y",""]}]},)"
+      R"({"change":"removed","a":{"step":3,"anchor":"builtin.module",)"
+      R"("name":"canonicalizer","constructor":"createCanonicalizerPass"}},)"
+      R"({"change":"added","b":{"step":2,"anchor":"builtin.module/gpu.module",)"
+      R"("name":"convert-index-to-quor","constructor":"createConvertIndexToQUORPass",)"
+      R"("record":"ConvertIndexToQUORPassOptions",)"
+      R"("fields":[{"name":"index-type-bitwidth","value":32}]}}],"notes":[]})");
 }
 
 TEST_F(PipelineDiffTest, TextWriterShowsBothSidesOfEveryDifference) {

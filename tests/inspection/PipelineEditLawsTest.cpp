@@ -14,10 +14,12 @@
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineSteps.h"
 #include "inspection/RecordFields.h"
+#include "inspection/TrialValues.h"
 
 #include "CataloguedPipeline.h"
 
 #include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +107,15 @@ protected:
     const vgp_catalogue::CataloguedPipeline &pipeline = catalogue[below(catalogue.size())];
     std::unique_ptr<vgp_catalogue::AnyRecord> record = pipeline.makeRecord();
     std::string options;
-    for (const vgp::OptionInfo &option : vgp::describeOptions(record->options())) {
+    auto info = vorn::PassPipelineInfo::lookup(pipeline.name);
+    for (const vgp::OptionInfo &option :
+         vgp::describeOptions(record->options(), info->getOptionHints())) {
       if (below(3) != 0)
         continue;
-      std::vector<OptionValue> values =
-          vgp::trialValues(option.kind, option.initial, option.description);
+      const OptionValue current =
+          vgp::optionValue(*vgp::findOption(record->options(), option.name));
+      std::vector<OptionValue> values = vgp::trialValues(
+          option.kind, current, vgp::TrialHints{vgp::knownTrialValues(option.kind, option.known)});
       if (values.empty())
         continue;
       std::optional<std::string> text =

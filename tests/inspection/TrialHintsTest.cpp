@@ -1,8 +1,8 @@
 //===- TrialHintsTest.cpp - Trial values from what is known of an option --===//
 //
-// Besides its type's probes, an option is tried at the words of its
-// description when its type is textual, and at the values it is known to
-// take, whatever its type, as long as they belong to its kind and range.
+// Besides its type's probes, an option is tried at the values it is known to
+// take, whatever its type, as long as they belong to its kind and range;
+// never at the words of its description.
 //
 //===----------------------------------------------------------------------===//
 #include "TestNames.h"
@@ -21,11 +21,10 @@ using vgp::OptionKind;
 using vgp::OptionValue;
 using Values = std::vector<OptionValue>;
 
-/// The trials beyond those the description alone gives.
-Values addedByKnownValues(OptionKind kind, const OptionValue &current, std::string_view description,
-                          Values known) {
-  Values without = vgp::trialValues(kind, current, description);
-  Values with = vgp::trialValues(kind, current, vgp::TrialHints{description, std::move(known)});
+/// The trials beyond those of the type alone.
+Values addedByKnownValues(OptionKind kind, const OptionValue &current, Values known) {
+  Values without = vgp::trialValues(kind, current);
+  Values with = vgp::trialValues(kind, current, vgp::TrialHints{std::move(known)});
   EXPECT_GE(with.size(), without.size());
   EXPECT_EQ(Values(with.begin(), with.begin() + static_cast<long>(without.size())), without)
       << "known values come after the others";
@@ -44,7 +43,7 @@ class KnownValues : public testing::TestWithParam<KnownCase> {};
 
 TEST_P(KnownValues, AreTriedWhenTheyBelongToTheKindAndRange) {
   const KnownCase &c = GetParam();
-  EXPECT_EQ(addedByKnownValues(c.kind, c.current, "", c.known), c.added);
+  EXPECT_EQ(addedByKnownValues(c.kind, c.current, c.known), c.added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,18 +80,38 @@ INSTANTIATE_TEST_SUITE_P(
                               {std::vector<std::string>{"bf16", "f16"}}}),
     vgp_catalogue::CaseName());
 
-TEST(DescriptionWords, AreTriedOnlyForATextualType) {
-  const char *description = "Bitwidth: 32 or 64.";
-  EXPECT_EQ(vgp::trialValues(OptionKind::Long, std::int64_t{64}, description),
-            (Values{std::int64_t{65}, std::int64_t{66}}));
-  Values strings = vgp::trialValues(OptionKind::String, std::string("64"), description);
-  EXPECT_EQ(strings, (Values{std::string("64-probe1"), std::string("64-probe2"),
-                             std::string("Bitwidth"), std::string("32"), std::string("or")}));
-}
-
 TEST(TrialValues, AValueOfAnotherKindHasNoTrials) {
-  EXPECT_EQ(vgp::trialValues(OptionKind::Bool, std::string("true"), vgp::TrialHints{"", {true}}),
+  EXPECT_EQ(vgp::trialValues(OptionKind::Bool, std::string("true"), vgp::TrialHints{{true}}),
             Values{});
 }
+
+struct KnownTextCase {
+  const char *name;
+  OptionKind kind;
+  vgp::KnownValues known;
+  Values values;
+};
+
+class KnownTrialValues : public testing::TestWithParam<KnownTextCase> {};
+
+TEST_P(KnownTrialValues, AreTheListedValuesAsTheKindReadsThem) {
+  const KnownTextCase &c = GetParam();
+  EXPECT_EQ(vgp::knownTrialValues(c.kind, c.known), c.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownTrialValues,
+    testing::Values(KnownTextCase{"Strings",
+                                  OptionKind::String,
+                                  {{"fatbin", "isa"}, {}, ""},
+                                  {std::string("fatbin"), std::string("isa")}},
+                    KnownTextCase{
+                        "PatternsGiveNone", OptionKind::String, {{}, {"sm_NN"}, "chip"}, {}},
+                    KnownTextCase{"IntegersReadAsTheKind",
+                                  OptionKind::Uint,
+                                  {{"3", "-1", "x", "0x10"}, {}, ""},
+                                  {std::uint64_t{3}, std::uint64_t{16}}},
+                    KnownTextCase{"ListsGiveNone", OptionKind::List, {{"a,b"}, {}, ""}, {}}),
+    vgp_catalogue::CaseName());
 
 } // namespace

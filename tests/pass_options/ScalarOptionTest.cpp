@@ -307,7 +307,8 @@ TEST(ScalarOptionListing, WritesAValueLineOnlyWhenItDiffersFromTheDefaultOrIsFor
 
 TEST(ScalarOptionHelp, HelpLineNamesOptionTypeAndDescriptionAligned) {
   TestRecord record;
-  const char *types[] = {"bool", "int", "uint", "long", "string", "string", "string", "string"};
+  const char *types[] = {"bool",   "int32",  "uint32", "int64",
+                         "string", "string", "string", "string"};
   const size_t globalWidth = 28;
   for (size_t i = 0; i < record.getOptions().size(); ++i) {
     const quor::cl::Option &option = *record.getOptions()[i]->getOption();
@@ -319,7 +320,8 @@ TEST(ScalarOptionHelp, HelpLineNamesOptionTypeAndDescriptionAligned) {
                         option.HelpStr.str() + "\n");
   }
   // Narrower than the name: no padding at all.
-  EXPECT_EQ(capturedStdout([&] { record.level.printOptionInfo(0); }), "  level=<int>  - An int.\n");
+  EXPECT_EQ(capturedStdout([&] { record.level.printOptionInfo(0); }),
+            "  level=<int32>  - An int.\n");
 }
 
 template <typename T>

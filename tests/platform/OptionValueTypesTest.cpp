@@ -46,7 +46,7 @@ template <typename... Types> struct ScalarTypes<OptionValueTypeList<Types...>> {
   using type = typename ScalarsIn<Collected<>, Types...>::type;
 };
 
-/// Typed tests named by the type's own name ("bool", "uint", ...).
+/// Typed tests named by the type's own name ("bool", "uint32", ...).
 struct TypeName {
   template <typename T> static std::string GetName(int) { return OptionValueType<T>::name; }
 };

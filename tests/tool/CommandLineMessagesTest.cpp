@@ -26,7 +26,7 @@ class HostileArguments : public tool_tests::RegisteredPipelinesTest,
 TEST_P(HostileArguments, AreQuotedInUsageErrors) {
   const HostileArgumentsCase &c = GetParam();
   tool_tests::Captured run = tool_tests::runCommandLine(c.arguments);
-  EXPECT_EQ(run.status, vgp::tool::kUsageError);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::UsageError));
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(vgp::tool::holdsTerminalControls(run.err)) << run.err;
   EXPECT_NE(run.err.find(c.quoted), std::string::npos) << run.err;

@@ -10,6 +10,7 @@
 #include "inspection/TextFormat.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <ostream>
 #include <sstream>
@@ -34,29 +35,37 @@ struct DiffCommandCase {
 class DiffCommandTest : public tool_tests::RegisteredPipelinesTest,
                         public testing::WithParamInterface<DiffCommandCase> {};
 
-vgp::PipelineDiffResult diffOf(const char *a, const char *b) {
+struct DiffOf {
+  vgp::PipelineDiffResult result;
+  std::vector<vgp::OptionNote> notesA, notesB;
+};
+
+DiffOf diffOf(const char *a, const char *b) {
   vgp::ReadPipeline readA, readB;
   vgp::PipelineTextFailure failure;
   EXPECT_TRUE(vgp::readPipeline(a, readA, failure)) << failure.report();
   EXPECT_TRUE(vgp::readPipeline(b, readB, failure)) << failure.report();
   if (!readA.manager || !readB.manager)
     return {};
-  return vgp::diffPipelines(*readA.manager, *readB.manager);
+  return {vgp::diffPipelines(*readA.manager, *readB.manager), vgp::pipelineNotes(readA),
+          vgp::pipelineNotes(readB)};
 }
 
 // The status is diff(1)'s; each format is its writer's form of the one
 // result, and text says nothing when the pipelines are equal.
 TEST_P(DiffCommandTest, StatusSaysWhetherThePipelinesDifferAndEachFormatWritesTheResult) {
   const DiffCommandCase &c = GetParam();
-  const int status =
-      c.outcome == Outcome::Equal ? vgp::tool::kSuccess : vgp::tool::kPipelinesDiffer;
-  vgp::PipelineDiffResult result = diffOf(c.a, c.b);
+  const int status = c.outcome == Outcome::Equal ? 0 : 1;
+  DiffOf diff = diffOf(c.a, c.b);
+  const vgp::PipelineDiffResult &result = diff.result;
   EXPECT_EQ(result.equal(), c.outcome == Outcome::Equal);
 
+  // Quiet keeps notes off standard error, not out of the document.
   Captured json =
       tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Json, tool_tests::Notes::Quiet);
   EXPECT_EQ(json.status, status) << json.err;
-  EXPECT_EQ(json.out, vgp::dumpJson(vgp::pipelineDiffJson(result)) + "\n");
+  EXPECT_EQ(json.out,
+            vgp::dumpJson(vgp::pipelineDiffJson(result, diff.notesA, diff.notesB)) + "\n");
 
   Captured text =
       tool_tests::diff(c.a, c.b, tool_tests::OutputFormat::Text, tool_tests::Notes::Quiet);
@@ -147,7 +156,9 @@ TEST_F(DiffTest, EqualPipelinesPrintNothingAsText) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNothingOnStandardOutput) {
+// With JSON, standard output holds only the error document (RefusalTest
+// checks its keys).
+TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNoDiffOnStandardOutput) {
   const std::pair<const char *, const char *> cases[] = {
       {"gpu-lower-to-nvvm-pipeline{opt-level=abc}", "gpu-lower-to-nvvm-pipeline"},
       {"gpu-lower-to-nvvm-pipeline", "gpu-lower-to-nvvm-pipeline{cubin-chp=x}"},
@@ -157,10 +168,14 @@ TEST_F(DiffTest, TroubleOnEitherSideIsStatusTwoWithNothingOnStandardOutput) {
   for (const auto &pipelines : cases) {
     const char *a = pipelines.first;
     const char *b = pipelines.second;
-    Captured run = tool_tests::diff(a, b, tool_tests::OutputFormat::Json);
-    EXPECT_EQ(run.status, vgp::tool::kUsageError) << a << " / " << b;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
+    Captured text = tool_tests::diff(a, b, tool_tests::OutputFormat::Text);
+    EXPECT_EQ(text.status, 2) << a << " / " << b;
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err.rfind("error: ", 0), 0u) << text.err;
+    Captured json = tool_tests::diff(a, b, tool_tests::OutputFormat::Json);
+    EXPECT_EQ(json.status, 2) << a << " / " << b;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["format"], "vorn-gpu-pipelines/error/1");
+    EXPECT_EQ(json.err, text.err);
   }
 }
 

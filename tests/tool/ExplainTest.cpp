@@ -45,11 +45,11 @@ TEST_F(ExplainTest, EachFormatWritesTheResult) {
     vgp::OptionExplanation explanation = explanationOf(pipeline, option);
     Captured json = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Json,
                                         tool_tests::Notes::Quiet);
-    EXPECT_EQ(json.status, vgp::tool::kSuccess) << json.err;
+    EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out, vgp::dumpJson(vgp::explanationJson(explanation)) + "\n") << pipeline;
     Captured text = tool_tests::explain(pipeline, option, tool_tests::OutputFormat::Text,
                                         tool_tests::Notes::Quiet);
-    EXPECT_EQ(text.status, vgp::tool::kSuccess) << text.err;
+    EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.out, vgp::explainText(explanation)) << pipeline;
   }
 }
@@ -78,20 +78,20 @@ TEST_F(ExplainTest, TextNamesStepsWithTheirAnchorPath) {
 
 TEST_F(ExplainTest, RejectsUnknownOptionsAndTextThatDoesNotParse) {
   Captured unknown = tool_tests::explain(kNvvm, "cubin-chp", tool_tests::OutputFormat::Text);
-  EXPECT_EQ(unknown.status, vgp::tool::kUsageError);
+  EXPECT_EQ(unknown.status, tool_tests::status(vgp::tool::Outcome::UsageError));
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err, "error: gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; "
-                         "'vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline' lists them\n");
+                         "did you mean 'cubin-chip'?\n");
 
   Captured rejected = tool_tests::explain("gpu-lower-to-nvvm-pipeline{opt-level=abc}", "opt-level",
-                                          tool_tests::OutputFormat::Json);
-  EXPECT_EQ(rejected.status, vgp::tool::kRejectedInput);
+                                          tool_tests::OutputFormat::Text);
+  EXPECT_EQ(rejected.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_EQ(rejected.out, "");
   EXPECT_NE(rejected.err.find("error: invalid value 'abc'"), std::string::npos) << rejected.err;
 }
 
-// A pipeline that no table in the tool could know: a mode named only in its
-// description decides whether a device pass runs.
+// A pipeline that no table in the tool could know: a mode that only its own
+// data names as a known value decides whether a device pass runs.
 struct ProbeOptions : vorn::PassPipelineOptions<ProbeOptions> {
   PassOptions::Option<std::string> mode{*this, "mode", quor::cl::desc("Speed: careful | fast"),
                                         quor::cl::init("careful")};
@@ -112,8 +112,9 @@ void buildProbePipeline(vorn::OpPassManager &manager, const ProbeOptions &option
 class ExplainAnyPipelineTest : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    vorn::PassPipelineRegistration<ProbeOptions>("tool-test-probe-pipeline", "A probe.",
-                                                 buildProbePipeline);
+    vorn::PassPipelineRegistration<ProbeOptions>(
+        "tool-test-probe-pipeline", "A probe.", buildProbePipeline,
+        {vorn::OptionHint::known("mode", "", {"careful", "fast"})});
   }
 };
 

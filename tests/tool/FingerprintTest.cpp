@@ -5,6 +5,7 @@
 #include "ToolRun.h"
 #include "inspection/PipelineJson.h"
 
+#include "gpu_pipelines/Version.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PipelineRegistry.h"
 
@@ -36,16 +37,16 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
   manager.addPass(vorn::createGpuModuleToBinaryPass(binary));
 
   const std::string expected =
-      R"({"anchor":"builtin.module","passes":[)"
-      R"({"pass":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
+      R"({"version":"0.2.0","anchor":"builtin.module","passes":[)"
+      R"({"name":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
       R"("record":"VectorTransferToSCFOptions","fields":[{"name":"setting","value":4294967295},)"
       R"({"name":"flag1","value":false},{"name":"flag2","value":true},)"
       R"({"name":"flag3","value":false}]},)"
-      R"({"pass":"cse","constructor":"createCSEPass"},)"
-      R"({"anchor":"gpu.module","passes":[{"pass":"convert-index-to-quor",)"
+      R"({"name":"cse","constructor":"createCSEPass"},)"
+      R"({"anchor":"gpu.module","passes":[{"name":"convert-index-to-quor",)"
       R"("constructor":"createConvertIndexToQUORPass","record":"ConvertIndexToQUORPassOptions",)"
       R"("fields":[{"name":"index-type-bitwidth","value":-7}]}]},)"
-      R"({"pass":"gpu-module-to-binary","constructor":"createGpuModuleToBinaryPass",)"
+      R"({"name":"gpu-module-to-binary","constructor":"createGpuModuleToBinaryPass",)"
       R"("record":"GpuModuleToBinaryPassOptions","fields":[{"name":"leading-string","value":""},)"
       R"({"name":"string-list","value":["x","y z"]},)"
       R"({"name":"downstream-compiler-options","value":"a\"b\\c"},)"
@@ -53,7 +54,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
       R"({"name":"trailing-string","value":""}]}]})";
   EXPECT_EQ(vgp::canonicalForm(manager), expected);
   EXPECT_EQ(vgp::fingerprint(manager),
-            "714073ec5ecf58ff86b6a94c01a06f94fd7df7bed498cd29a361db827690832f");
+            "1f0a1be7a107c3fe2808f708770721f46fd4ba401b7ca7d647a45ed2cf4e9383");
 }
 
 TEST(FingerprintTest, DigestsKnownBytes) {
@@ -80,29 +81,30 @@ protected:
   }
 };
 
-// These values change when a builder or the pass library's records change;
-// that is the point of a fingerprint. Update them only for such a change.
+// These values change when a builder, the pass library's records or the
+// library's version change; that is the point of a fingerprint. Update them
+// only for such a change.
 TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
   struct Case {
     const char *pipeline;
     const char *digest;
   } cases[] = {
       {"gpu-lower-to-nvvm-pipeline",
-       "e28d1ac76bf5f5829e4f3395f1f4cead84a5955d6f3e8e602e0ddd854282bb7f"},
+       "224924dfa5a1a0653d4bcaed98207c840e1730f528897c455b688d838c6dc71d"},
       {"gpu-lower-to-rocdl-pipeline",
-       "9a870f428c0dc3e8d913adfd942598098cbed65c1e3c6a6e71e00f10fee7b14c"},
+       "cc8f1e475204b5a5c82e3f7240dedb1f25e5f889637b797f59a59f48c0456e8b"},
       {"gpu-lower-to-xevm-pipeline",
-       "4708d63e95872b63620dabcd4256a2c59ff9b0e5e0583ce2f6b60ea22d427449"},
+       "4ed4793f5f1467ce2d227e7721fa565fcb73b85b15776586e598e6b0f3e576a8"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-       "018a4cff6b63b83217c2cfb8b4692d1dab7b5d36a5589be83bf5e20a71288dc2"},
+       "68e090eee1e069dd079f7410d2966b80a90a35d2d203b48bf67567478b61b2ec"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-       "3c318005f6e86ecde7a5d34d3cf70965082c42145e8b4b468deb8097d90e8849"},
+       "14e78d6c350ec6efaf9248aeb1fcc0b4bae7287f96f94848b34ef2f7b524320e"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;
 }
 
-TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheCompactJsonOfBuild) {
+TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheVersionAndTheCompactJsonOfBuild) {
   const char *pipelines[] = {
       "gpu-lower-to-nvvm-pipeline{ptxas-cmd-options={-v -O3} cubin-features=\"+ptx80\"}",
       "gpu-lower-to-rocdl-pipeline{chip=gfx942 rocdl-cmd-options='a\\b'}",
@@ -110,7 +112,10 @@ TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheCompactJsonOfBui
   };
   for (const char *pipeline : pipelines) {
     vorn::OpPassManager manager = built(pipeline);
-    EXPECT_EQ(vgp::canonicalForm(manager), vgp::passManagerJson(manager).dump()) << pipeline;
+    nlohmann::ordered_json tree = vgp::passManagerJson(manager);
+    nlohmann::ordered_json expected = {
+        {"version", vgp::libraryVersion()}, {"anchor", tree["anchor"]}, {"passes", tree["passes"]}};
+    EXPECT_EQ(vgp::canonicalForm(manager), expected.dump()) << pipeline;
   }
 }
 
@@ -198,7 +203,21 @@ TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
   EXPECT_EQ(dump["options"], "chip=gfx942");
   EXPECT_EQ(dump["algorithm"], "sha256");
+  EXPECT_EQ(dump["version"], VORN_GPU_PIPELINES_VERSION_STRING);
   EXPECT_EQ(dump["fingerprint"], digestOf("gpu-lower-to-rocdl-pipeline{chip=gfx942}"));
+}
+
+// The version the canonical form holds is the one the generated header
+// states, so the release that changes the header changes every key.
+TEST_F(FingerprintCommandTest, CanonicalFormLeadsWithTheReleasedVersion) {
+  const std::string lead =
+      std::string(R"({"version":")") + VORN_GPU_PIPELINES_VERSION_STRING + "\",";
+  for (const char *pipeline : {"gpu-lower-to-nvvm-pipeline", "builtin.module(cse)"}) {
+    Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
+                                           tool_tests::FingerprintOutput::CanonicalForm);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(lead, 0), 0u) << run.out.substr(0, 40);
+  }
 }
 
 TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
@@ -213,7 +232,7 @@ TEST_F(FingerprintCommandTest, CanonicalOutputIsTheDigestedBytes) {
 TEST_F(FingerprintCommandTest, TextThatDoesNotParseGivesNoDigest) {
   Captured run = tool_tests::fingerprint("gpu-lower-to-rocdl-pipeline{wave64=maybe}",
                                          tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("error: invalid value 'maybe'"), std::string::npos) << run.err;
 }

@@ -24,7 +24,7 @@ TEST(PassesCommand, ListsEveryRegisteredPassInOrder) {
   quor::ArrayRef<vorn::PassInfo> all = vorn::passInfos();
   ASSERT_EQ(listing["passes"].size(), all.size());
   for (size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(listing["passes"][i]["pass"], all[i].getName().str());
+    EXPECT_EQ(listing["passes"][i]["name"], all[i].getName().str());
     EXPECT_EQ(listing["passes"][i]["constructor"], all[i].getConstructorName().str());
     EXPECT_FALSE(listing["passes"][i].contains("fields"));
   }
@@ -37,8 +37,13 @@ TEST(PassesCommand, ShowsOnePassWithItsFieldsTypesAndDefaults) {
   EXPECT_EQ(pass["record"], "ConvertIndexToQUORPassOptions");
   ASSERT_EQ(pass["fields"].size(), 1u);
   // One name per field, the option name: no second spelling beside it.
+  // The default is typed as the field: a number, not option text.
   EXPECT_EQ(pass["fields"][0],
-            nlohmann::json({{"name", "index-type-bitwidth"}, {"type", "int32"}, {"default", "0"}}));
+            nlohmann::json({{"name", "index-type-bitwidth"}, {"type", "int32"}, {"default", 0}}));
+
+  tool_tests::Captured bare = passes("cse", tool_tests::OutputFormat::Json);
+  ASSERT_EQ(bare.status, 0) << bare.err;
+  EXPECT_TRUE(nlohmann::json::parse(bare.out)["record"].is_null()) << bare.out;
 
   tool_tests::Captured text = passes("cse", tool_tests::OutputFormat::Text);
   ASSERT_EQ(text.status, 0);
@@ -48,7 +53,7 @@ TEST(PassesCommand, ShowsOnePassWithItsFieldsTypesAndDefaults) {
 
 TEST(PassesCommand, AnUnknownPassIsAUsageErrorWithItsNameQuoted) {
   tool_tests::Captured run = passes("cse\x1b[2J", tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kUsageError);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::UsageError));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "error: unknown pass 'cse\\x1b[2J'; 'vorn-gpu-pipelines passes' lists them\n");
 }

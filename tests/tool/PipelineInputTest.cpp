@@ -6,6 +6,7 @@
 // their place as PATH:LINE:COLUMN (<stdin> for standard input).
 //
 //===----------------------------------------------------------------------===//
+#include "CommandHelp.h"
 #include "ToolRun.h"
 
 #include "PipelineInput.h"
@@ -58,9 +59,9 @@ protected:
   }
 
   static Captured runWithStandardInput(const std::vector<std::string> &arguments, int fd) {
-    std::ostringstream out, err;
-    int status = vgp::tool::runCommandLine(arguments, out, err, fd);
-    return {status, out.str(), err.str()};
+    vgp::tool::Surroundings surroundings;
+    surroundings.standardInput = fd;
+    return tool_tests::runCommandLine(arguments, surroundings);
   }
 
   /// `text` with every "DIR" replaced by the scratch directory.
@@ -145,6 +146,9 @@ TEST_P(ErrorPlace, NamesTheLineAndColumnAndShowsThatLine) {
   } else {
     run = this->run({"build", c.text});
   }
+  // A usage error ends in the one line that points to --help.
+  if (c.status == 2)
+    expected += vgp::tool::tryHelpLine(vgp::tool::findCommand("build"));
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, expected);
@@ -239,7 +243,8 @@ TEST_P(ReadFailure, IsOneLineAndAUsageError) {
   const Captured run = this->run(arguments);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, inDirectory(c.err));
+  EXPECT_EQ(run.err,
+            inDirectory(c.err) + vgp::tool::tryHelpLine(vgp::tool::findCommand(arguments[0])));
 }
 
 const ReadFailureCase kReadFailures[] = {
@@ -284,14 +289,16 @@ TEST_F(PipelineInputTest, TextLongerThanTheLimitIsNotRead) {
   const Captured run = this->run({"fingerprint", "@" + path});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "error: cannot read '" + path +
-                         "': it holds more than 16 MiB, the most pipeline text may be\n");
+                         "': it holds more than 16 MiB, the most pipeline text may be\n" +
+                         vgp::tool::tryHelpLine(vgp::tool::findCommand("fingerprint")));
 }
 
 TEST_F(PipelineInputTest, ClosedStandardInputIsOneLineAndAUsageError) {
   const Captured run = runWithStandardInput({"fingerprint", "-"}, -1);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "error: cannot read standard input: Bad file descriptor\n");
+  EXPECT_EQ(run.err, "error: cannot read standard input: Bad file descriptor\n" +
+                         vgp::tool::tryHelpLine(vgp::tool::findCommand("fingerprint")));
 }
 
 TEST_F(PipelineInputTest, CommentsAndTrailingCommasInAFileChangeNothing) {

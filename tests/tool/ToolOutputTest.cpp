@@ -128,22 +128,32 @@ TEST_F(ToolOutputTest, OptionsListEveryOptionInDeclarationOrderWithItsInitialVal
   ASSERT_EQ(listing["options"].size(), options.size());
   for (size_t i = 0; i < options.size(); ++i)
     EXPECT_EQ(listing["options"][i]["name"], options[i]->getOption()->ArgStr.str());
-  EXPECT_EQ(listing["options"][8]["type"], "uint");
-  EXPECT_EQ(listing["options"][8]["initial"], "2");
+  EXPECT_EQ(listing["options"][8]["type"], "uint32");
+  EXPECT_EQ(listing["options"][8]["default"], 2);
   EXPECT_EQ(listing["options"][10]["type"], "list<string>");
-  EXPECT_EQ(listing["options"][10]["initial"], "{bf16}");
+  EXPECT_EQ(listing["options"][10]["default"], nlohmann::json::array({"bf16"}));
 }
 
-TEST_F(ToolOutputTest, RocdlChipIsListedWithoutInitialValue) {
-  Captured run = tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Text);
-  ASSERT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("chip (string, initial: none)\n"), std::string::npos) << run.out;
+// ROCDL's chip has no default and its features the empty one: two things,
+// shown two ways.
+TEST_F(ToolOutputTest, NoDefaultAndAnEmptyDefaultAreShownApart) {
+  Captured text =
+      tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Text);
+  ASSERT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("\nchip (string, default: none)\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nfeatures (string, default: '')\n"), std::string::npos) << text.out;
+  Captured json =
+      tool_tests::options("gpu-lower-to-rocdl-pipeline", tool_tests::OutputFormat::Json);
+  ASSERT_EQ(json.status, 0);
+  nlohmann::json listing = nlohmann::json::parse(json.out);
+  EXPECT_TRUE(listing["options"][2]["default"].is_null());
+  EXPECT_EQ(listing["options"][3]["default"], "");
 }
 
 TEST_F(ToolOutputTest, RejectedTextWritesOneMessageAndNothingToStandardOutput) {
   Captured run = tool_tests::build("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}",
                                    tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_TRUE(run.out.empty());
   EXPECT_EQ(run.err, "error: invalid value 'abc' for option 'opt-level': expected an integer\n"
                      "  gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=abc}\n"

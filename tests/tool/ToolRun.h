@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "CommandTable.h"
 
 #include "inspection/Catalogue.h"
 
@@ -23,16 +24,26 @@ struct Captured {
   std::string err;
 };
 
+/// The exit status of `outcome` for every command but diff.
+inline int status(vgp::tool::Outcome outcome) { return vgp::tool::exitStatus(outcome); }
+
+/// Runs one command's function; the status is the one its table entry
+/// gives the outcome.
 inline Captured runCommand(vgp::tool::CommandFunction command, const vgp::tool::Request &request) {
   std::ostringstream out, err;
-  int status = command(request, out, err);
-  return {status, out.str(), err.str()};
+  vgp::tool::Outcome outcome = command(request, out, err);
+  vgp::tool::StatusConvention convention = vgp::tool::StatusConvention::Tool;
+  for (const vgp::tool::CommandEntry &entry : vgp::tool::commandTable())
+    if (entry.run == command)
+      convention = entry.statusConvention;
+  return {vgp::tool::exitStatus(outcome, convention), out.str(), err.str()};
 }
 
 /// The whole command line, as main() runs it, without the program name.
-inline Captured runCommandLine(const std::vector<std::string> &arguments) {
+inline Captured runCommandLine(const std::vector<std::string> &arguments,
+                               const vgp::tool::Surroundings &surroundings = {}) {
   std::ostringstream out, err;
-  int status = vgp::tool::runCommandLine(arguments, out, err);
+  int status = vgp::tool::runCommandLine(arguments, out, err, surroundings);
   return {status, out.str(), err.str()};
 }
 
@@ -76,6 +87,38 @@ inline Captured fingerprint(const std::string &pipeline, OutputFormat format,
   vgp::tool::Request digest = request({pipeline}, format, notes);
   digest.canonical = output == FingerprintOutput::CanonicalForm;
   return runCommand(vgp::tool::runFingerprint, digest);
+}
+
+/// The arguments of a help example, split as the shell would split its
+/// single-quoted words; the program name and anything after a pipe dropped.
+inline std::vector<std::string> exampleArguments(const std::string &example) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : example) {
+    if (quoted) {
+      if (c == '\'')
+        quoted = false;
+      else
+        word += c;
+    } else if (c == '\'') {
+      quoted = inWord = true;
+    } else if (c == '|') {
+      break;
+    } else if (c == ' ') {
+      if (inWord)
+        words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord)
+    words.push_back(word);
+  words.erase(words.begin());
+  return words;
 }
 
 /// The package's pipelines in the registry, as the tool's main() puts them.

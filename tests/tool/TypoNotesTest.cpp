@@ -123,7 +123,7 @@ TEST_F(TypoNotesTest, DiffNotesEachSide) {
 TEST_F(TypoNotesTest, TextThatDoesNotParseGetsItsErrorAndNoNote) {
   Captured run =
       tool_tests::build("gpu-lower-to-rocdl-pipeline{opt-level=x}", tool_tests::OutputFormat::Text);
-  EXPECT_EQ(run.status, vgp::tool::kRejectedInput);
+  EXPECT_EQ(run.status, tool_tests::status(vgp::tool::Outcome::RejectedInput));
   EXPECT_EQ(run.err.find("note:"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << run.err;
 }

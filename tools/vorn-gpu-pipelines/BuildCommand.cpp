@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 #include "PipelineInput.h"
 
+#include "inspection/PipelineDot.h"
 #include "inspection/PipelineJson.h"
 
 #include "quor/raw_ostream.h"
@@ -11,21 +12,27 @@
 namespace vgp {
 namespace tool {
 
-int runBuild(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
-  if (request.format == OutputFormat::Json) {
+  switch (request.format) {
+  case OutputFormat::Json:
     writeJson(out, pipelineJson(pipeline));
-    return kSuccess;
+    return Outcome::Success;
+  case OutputFormat::Dot:
+    out << pipelineDot(*pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
+    return Outcome::Success;
+  case OutputFormat::Text:
+    break;
   }
   std::string text;
   quor::raw_string_ostream os(text);
   vorn::printPassManager(*pipeline.manager, os);
   out << text;
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

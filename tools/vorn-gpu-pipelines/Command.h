@@ -1,13 +1,15 @@
 //===- Command.h - One command of vorn-gpu-pipelines ----------------------===//
 //
 // A command is a function of its request that writes only to the two
-// streams it is given and returns the process exit status. It shares nothing
-// with the other commands; main() parses the command line into a Request
-// and looks the command up in the table (CommandTable.h).
+// streams it is given and returns how it ended. It shares nothing with the
+// other commands; the command line (CommandLine.h) reads the arguments into
+// a Request and looks the command up in the table (CommandTable.h).
 //
 //===----------------------------------------------------------------------===//
 #ifndef VORN_GPU_PIPELINES_TOOL_COMMAND_H
 #define VORN_GPU_PIPELINES_TOOL_COMMAND_H
+
+#include "ExitStatus.h"
 
 #include <ostream>
 #include <string>
@@ -16,21 +18,7 @@
 namespace vgp {
 namespace tool {
 
-/// The exit statuses of the tool.
-enum ExitStatus : int {
-  kSuccess = 0,
-  /// Pipeline text that does not read; nothing on standard output. Also
-  /// diff's "the pipelines differ".
-  kRejectedInput = 1,
-  kPipelinesDiffer = 1,
-  /// Unknown command, flag, format, pipeline or option name (diff: also text
-  /// that does not read).
-  kUsageError = 2,
-  /// The output could not be written (a full disk, a closed stream).
-  kWriteError = 4,
-};
-
-enum class OutputFormat { Text, Json };
+enum class OutputFormat { Text, Json, Dot };
 
 /// What the command line asked for.
 struct Request {
@@ -44,23 +32,28 @@ struct Request {
   std::string option;
   /// passes: the pass to show; empty for all of them.
   std::string pass;
+  /// help: the topic or command; empty for the tool's own help.
+  std::string topic;
   OutputFormat format = OutputFormat::Text;
   /// No notes on standard error.
   bool quiet = false;
   /// fingerprint: write the canonical form instead of the digest.
   bool canonical = false;
+  /// Standard output may hold colour codes (a terminal that wants them).
+  bool colour = false;
 };
 
-using CommandFunction = int (*)(const Request &request, std::ostream &out, std::ostream &err);
+using CommandFunction = Outcome (*)(const Request &request, std::ostream &out, std::ostream &err);
 
-int runList(const Request &request, std::ostream &out, std::ostream &err);
-int runOptions(const Request &request, std::ostream &out, std::ostream &err);
-int runPrint(const Request &request, std::ostream &out, std::ostream &err);
-int runBuild(const Request &request, std::ostream &out, std::ostream &err);
-int runExplain(const Request &request, std::ostream &out, std::ostream &err);
-int runDiff(const Request &request, std::ostream &out, std::ostream &err);
-int runFingerprint(const Request &request, std::ostream &out, std::ostream &err);
-int runPasses(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runList(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runOptions(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runPasses(const Request &request, std::ostream &out, std::ostream &err);
+Outcome runHelp(const Request &request, std::ostream &out, std::ostream &err);
 
 } // namespace tool
 } // namespace vgp

@@ -1,245 +1,132 @@
-//===- CommandHelp.cpp - The --help text of each command ------------------===//
+//===- CommandHelp.cpp - The short help of the tool and of each command ---===//
 #include "CommandHelp.h"
 
-#include "inspection/OptionValues.h"
-
-#include "vorn/PipelineRegistry.h"
+#include "HelpTopics.h"
+#include "TextLayout.h"
 
 namespace vgp {
 namespace tool {
 
 namespace {
 
-std::string registeredNames() {
+constexpr size_t kNameColumn = 19;
+
+std::string flagName(const CommonFlag &flag) {
+  std::string name = flag.shortName ? std::string(flag.shortName) + ", " : std::string();
+  name += flag.longName;
+  if (flag.valueName)
+    name += std::string("=") + flag.valueName;
+  return name;
+}
+
+std::string flagHelp(const CommonFlag &flag, const CommandEntry *command) {
+  if (flag.id == CommonFlag::Id::Format && command)
+    return "Output format: " + formatChoices(*command);
+  return flag.help;
+}
+
+std::string flagLines(const CommandEntry *command) {
+  std::string lines;
+  for (const CommonFlag &flag : commonFlags())
+    lines += columns("  " + flagName(flag), flagHelp(flag, command), kNameColumn);
+  if (command)
+    for (const CommandFlag &flag : command->flags)
+      lines += columns(std::string("  ") + flag.name, flag.help, kNameColumn);
+  return lines;
+}
+
+std::string topicNames() {
   std::string names;
-  for (const auto &info : vorn::PassPipelineInfo::getAll())
-    names += "    " + info->getPassArgument().str() + "\n";
+  quor::ArrayRef<HelpTopic> topics = helpTopics();
+  for (size_t i = 0; i < topics.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == topics.size() ? " or " : ", ") + std::string(topics[i].name);
   return names;
 }
 
-std::string optionTypeNames() {
-  std::string names;
-  for (OptionKind kind : optionKinds())
-    names += (names.empty() ? "" : ", ") + optionTypeName(kind);
-  return names;
+std::string topicLines() {
+  std::string lines = "Topics:\n";
+  for (const HelpTopic &topic : helpTopics())
+    lines += columns(std::string("  ") + topic.name, topic.summary, kNameColumn);
+  return lines;
 }
 
-std::string pipelineSyntax() {
-  return "Pipeline text, quoted for the shell, or - to read it from standard input, or @PATH\n"
-         "to read it from the file PATH:\n"
-         "  text     := elements | anchored [ ',' ]   anchored := OPNAME '(' [ elements ] ')'\n"
-         "  elements := element ( ',' element )* [ ',' ]\n"
-         "  element  := anchored | NAME [ '{' option text '}' ]\n"
-         "  NAME is a pass ('vorn-gpu-pipelines passes' lists them) or a registered pipeline,\n"
-         "  which expands in place; OPNAME( nests a pass manager on that operation; a top-level\n"
-         "  anchored form must be builtin.module(...). White space may stand around every\n"
-         "  token, a comma may follow the last element of a list, and outside option text #\n"
-         "  starts a comment to the end of the line. What 'build' prints is valid input, one\n"
-         "  element on a line, so a line can be deleted or moved. Errors in text of several\n"
-         "  lines name LINE:COLUMN, in a file PATH:LINE:COLUMN. For example:\n"
-         "    gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}\n"
-         "    cse,gpu-lower-to-rocdl-pipeline{chip=gfx942},gpu.module(canonicalizer)\n"
-         "    vorn-gpu-pipelines build gpu-lower-to-nvvm-pipeline >p.txt   (edit p.txt, then)\n"
-         "    vorn-gpu-pipelines fingerprint @p.txt\n"
-         "Registered pipelines:\n" +
-         registeredNames() +
-         "Option text: items separated by white space, each name=value, or a bare name for a\n"
-         "  bool option (meaning true). bool: true/false/1/0; integers: decimal or 0x hex;\n"
-         "  strings as written. A value runs to the next white space outside {...} or quotes:\n"
-         "  a value that is one {...} group loses that pair of braces (so {a b} is the value\n"
-         "  'a b'); '...' and \"...\" quote, without escapes. List values are comma-separated,\n"
-         "  e.g. unsupported-source-types={bf16,f16}; {} gives no elements. A scalar option may\n"
-         "  be given once; a list option may repeat and its elements append.\n"
-         "  'vorn-gpu-pipelines options NAME' lists the options of a pipeline.\n\n";
-}
-
-constexpr const char *kNotes =
-    "\nNotes: values a pipeline accepts but likely did not mean are pointed out on standard\n"
-    "  error, without changing the exit status: a value none of those the builder tells apart\n"
-    "  (e.g. an XeVM xegpu-op-level other than workgroup, subgroup or lane), an empty value\n"
-    "  for an option the builder needs (a ROCDL pipeline without a chip), and a value that\n"
-    "  reaches 32-bit record fields as its low 32 bits (index-bitwidth=4294967360 reaches\n"
-    "  them as 64), naming the value the fields receive. --quiet suppresses them.\n\n";
-
-constexpr const char *kWriteError =
-    "  4 the output could not be written (a full disk, a closed standard output), after one\n"
-    "  line on standard error.\n\n";
-
-std::string exitStatus() {
-  return std::string(
-             "Exit status: 0 success; 1 pipeline text that does not parse (the error is on\n"
-             "  standard error, nothing on standard output); 2 usage error (unknown command,\n"
-             "  flag, format or pipeline name; a file or standard input that cannot be read);\n") +
-         kWriteError;
+std::string longFormsPointer() {
+  return wrapped(std::string("The long forms: '") + kProgramName + " help TOPIC' for " +
+                 topicNames() + "; man " + kProgramName + "; docs/tool.md.");
 }
 
 } // namespace
 
-std::string listFooter() {
-  return std::string(
-             "Output: each pipeline's name, then its description indented on the next line.\n"
-             "\nJSON: {\"pipelines\": [{\"name\", \"description\"}, ...]}.\n\n"
-             "Exit status: 0 success; 2 usage error (unknown flag or format);\n") +
-         kWriteError +
-         "Example:\n"
-         "  vorn-gpu-pipelines list --format=json\n";
+const char *toolDescription() {
+  return "Lists, builds, explains, compares and fingerprints the GPU lowering pipelines "
+         "that 'list' shows.";
 }
 
-std::string optionsFooter() {
-  return std::string(
-             "Output: one entry per option in declaration order: name (type, initial: value or\n"
-             "  none), then the description. Types: ") +
-         optionTypeNames() +
-         ".\n"
-         "\nJSON: {\"pipeline\", \"options\": [{\"name\", \"type\", \"initial\", "
-         "\"description\"}]}.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag, format or pipeline name);\n" +
-         kWriteError +
-         "Examples:\n"
-         "  vorn-gpu-pipelines options gpu-lower-to-nvvm-pipeline\n"
-         "  vorn-gpu-pipelines options gpu-lower-to-rocdl-pipeline --format=json\n"
-         "  vorn-gpu-pipelines options gpu-lower-to-xevm-pipeline\n";
+const char *versionText() { return "vorn-gpu-pipelines " VGP_VERSION; }
+
+std::string toolSynopsis() { return std::string(kProgramName) + " [FLAGS] COMMAND [ARGUMENTS]"; }
+
+std::string argumentSynopsis(const CommandEntry &command) {
+  std::string synopsis;
+  for (const PositionalArgument &argument : command.arguments) {
+    synopsis += synopsis.empty() ? "" : " ";
+    synopsis += argument.need == PositionalArgument::Need::Required
+                    ? std::string(argument.name)
+                    : std::string("[") + argument.name + "]";
+  }
+  return synopsis;
 }
 
-std::string printFooter() {
-  return pipelineSyntax() +
-         "Output: NAME{...} with every option as the record prints it after the option text\n"
-         "  is applied, one space between; list options still holding their initial elements\n"
-         "  print nothing. The output is valid pipeline text for every command.\n" +
-         kNotes + exitStatus() +
-         "Examples:\n"
-         "  vorn-gpu-pipelines print gpu-lower-to-nvvm-pipeline\n"
-         "  vorn-gpu-pipelines print 'gpu-lower-to-rocdl-pipeline{chip=gfx942 wave64=false}'\n"
-         "  vorn-gpu-pipelines print 'gpu-lower-to-xevm-pipeline{zebin-chip=pvc}'\n";
+std::string commandSynopsis(const CommandEntry &command) {
+  std::string synopsis = std::string(kProgramName) + " " + command.name + " [FLAGS]";
+  return command.arguments.empty() ? synopsis : synopsis + " " + argumentSynopsis(command);
 }
 
-std::string buildFooter() {
-  return pipelineSyntax() +
-         "\nOutput (text): the passes as nested text, NAME(...) for each pass manager, each pass\n"
-         "  with its record fields as {field=value ...}, in execution order.\n"
-         "\nJSON: {\"pipeline\", \"options\", \"anchor\", \"passes\": [{\"pass\", "
-         "\"constructor\",\n"
-         "  \"record\", \"fields\": [{\"name\", \"value\"}]} or {\"anchor\", \"passes\"}]}; "
-         "\"record\"\n"
-         "  and \"fields\" only for passes built with a record.\n" +
-         kNotes + exitStatus() +
-         "Examples:\n"
-         "  vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 opt-level=3}'\n"
-         "  vorn-gpu-pipelines build 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' --format=json\n"
-         "  vorn-gpu-pipelines build 'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}'\n";
+std::string formatChoices(const CommandEntry &command) {
+  if (command.formats.size() == 1)
+    return std::string(formatName(command.formats[0])) + ", the only one";
+  std::string choices;
+  for (size_t i = 0; i < command.formats.size(); ++i) {
+    choices += i == 0 ? "" : i + 1 == command.formats.size() ? " or " : ", ";
+    choices += formatName(command.formats[i]);
+    if (i == 0)
+      choices += " (default)";
+  }
+  return choices;
 }
 
-std::string explainFooter() {
-  return "OPTION is an option name as 'vorn-gpu-pipelines options NAME' lists it.\n\n" +
-         pipelineSyntax() +
-         "How: the pipeline is built as given, then again with OPTION at other values, all\n"
-         "  else equal (bool: flipped; integers: one and two further; lists: emptied, replaced,\n"
-         "  extended; strings: two suffixes and every word of the option's description; each\n"
-         "  inside the option type's range), set on the options record directly, and\n"
-         "  the steps of each build are aligned with the first. Steps are numbered from 1 in\n"
-         "  execution order across nestings and named with their anchor path, e.g.\n"
-         "  builtin.module/gpu.module. The answer holds for the pipeline as given: at other\n"
-         "  values of other options the option may reach other steps.\n"
-         "\nOutput (text): the option, the values tried, whether the passes that run change\n"
-         "  (and which steps come and go for which values), and each step and record field\n"
-         "  the option reaches, with its value as given and under one of the values tried.\n"
-         "\nJSON: {\"pipeline\", \"options\", \"option\": {\"name\", \"type\", \"value\",\n"
-         "  \"description\"}, \"steps\", \"changesPasses\", \"trials\": [{\"value\", \"steps\",\n"
-         "  \"samePasses\", \"withoutSteps\": [N], \"addedSteps\": [{\"after\", \"step\", "
-         "\"anchor\",\n"
-         "  \"pass\"}]}], \"fields\": [{\"step\", \"anchor\", \"pass\", \"record\", \"field\", "
-         "\"value\",\n"
-         "  \"trials\": [{\"value\", \"fieldValue\"}]}]}. Option values are option text.\n" +
-         kNotes +
-         "Exit status: 0 success; 1 pipeline text that does not parse; 2 usage error (unknown\n"
-         "  command, flag, format, pipeline name or option name; a file or standard input\n"
-         "  that cannot be read);\n" +
-         kWriteError +
-         "Examples:\n"
-         "  vorn-gpu-pipelines explain gpu-lower-to-nvvm-pipeline index-bitwidth\n"
-         "  vorn-gpu-pipelines explain 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' chip\n"
-         "  vorn-gpu-pipelines explain gpu-lower-to-xevm-pipeline xegpu-op-level --format=json\n";
+std::string toolHelp() {
+  std::string help =
+      "Usage: " + toolSynopsis() + "\n\n" + wrapped(toolDescription()) + "\nCommands:\n";
+  for (const CommandEntry &command : commandTable())
+    help += columns(std::string("  ") + command.name, command.summary, 15);
+  help +=
+      "\nFlags, before or after the command:\n" + flagLines(nullptr) + "\n" + longFormsPointer();
+  return help;
 }
 
-std::string diffFooter() {
-  return pipelineSyntax() +
-         "How: the steps of both built pipelines are aligned on (anchor path, pass name) by a\n"
-         "  longest common subsequence, so a stage one has and the other lacks shows as steps\n"
-         "  removed or added; aligned steps are compared field by field.\n"
-         "\nOutput (text): nothing when the pipelines are equal. Otherwise a header line for\n"
-         "  each side, then one line per difference: '- A7' a step only A runs, '+ B7' a step\n"
-         "  only B runs, '~ A15 B7' a step both run with other record values, followed by\n"
-         "  'field: value in A -> value in B' lines; then a count of each.\n"
-         "\nJSON: {\"equal\", \"removed\", \"added\", \"changed\" (counts), \"steps\": {\"a\", "
-         "\"b\"},\n"
-         "  \"nestingDiffers\", \"differences\":\n"
-         "  [{\"change\": \"removed\", \"a\": STEP} | {\"change\": \"added\", \"b\": STEP} |\n"
-         "  {\"change\": \"changed\", \"a\": {\"step\", \"anchor\", \"pass\"}, \"b\": {...}, "
-         "\"fields\":\n"
-         "  [{\"name\", \"a\", \"b\"}]}]}; STEP is {\"step\", \"anchor\", \"pass\", "
-         "\"constructor\",\n"
-         "  \"record\", \"fields\"}.\n" +
-         kNotes +
-         "Exit status (as diff(1)): 0 the pipelines are equal; 1 they differ; 2 trouble: a usage\n"
-         "  error (unknown command, flag, format or pipeline name) or pipeline text that does\n"
-         "  not parse (the error is on standard error, nothing on standard output);\n" +
-         kWriteError +
-         "Examples:\n"
-         "  vorn-gpu-pipelines diff gpu-lower-to-nvvm-pipeline "
-         "'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}'\n"
-         "  vorn-gpu-pipelines diff 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' "
-         "'gpu-lower-to-rocdl-pipeline{chip=gfx942}'\n"
-         "  vorn-gpu-pipelines diff gpu-lower-to-xevm-pipeline "
-         "'gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}' --format=json\n";
+std::string commandHelp(const CommandEntry &command) {
+  std::string help = "Usage: " + commandSynopsis(command) + "\n" + command.summary + "\n\n";
+  if (!command.arguments.empty()) {
+    help += "Arguments:\n";
+    for (const PositionalArgument &argument : command.arguments)
+      help += columns(std::string("  ") + argument.name, argument.help, kNameColumn);
+    for (const PositionalArgument &argument : command.arguments)
+      if (argument.kind == PositionalArgument::Kind::Topic)
+        help += topicLines();
+  }
+  help += "Flags, before or after the command name:\n" + flagLines(&command) + "\n" +
+          command.details + "\nExamples:\n";
+  for (const char *example : command.examples)
+    help += std::string("  ") + kProgramName + " " + example + "\n";
+  return help + "\n" + longFormsPointer();
 }
 
-std::string fingerprintFooter() {
-  return pipelineSyntax() +
-         "Fingerprint: the SHA-256 digest (OpenSSL libcrypto) of the built pipeline's canonical\n"
-         "  form, 64 lower-case hex digits. The canonical form is the compact JSON of the\n"
-         "  \"anchor\" and \"passes\" of 'build --format=json' (no white space, no final\n"
-         "  newline), with every string written byte by byte: printable ASCII as itself, \\\"\n"
-         "  and \\\\ for '\"' and '\\', \\u00XX for every other byte. It covers every pass, its\n"
-         "  order and nesting, and every record name, field name and field value; not the\n"
-         "  pipeline name or the option text, so texts that build the same passes share a\n"
-         "  fingerprint. It is the same on every machine and run, and a change of the pass\n"
-         "  library's records (a field added, renamed or given another default) changes it.\n"
-         "  --canonical writes the canonical form itself, so that\n"
-         "  'vorn-gpu-pipelines fingerprint --canonical P | sha256sum' gives the same digest.\n"
-         "\nOutput (text): the digest and a newline.\n"
-         "\nJSON: {\"pipeline\", \"options\", \"algorithm\": \"sha256\", \"fingerprint\"}.\n" +
-         kNotes + exitStatus() +
-         "Examples:\n"
-         "  vorn-gpu-pipelines fingerprint gpu-lower-to-nvvm-pipeline\n"
-         "  vorn-gpu-pipelines fingerprint 'gpu-lower-to-rocdl-pipeline{chip=gfx942}' "
-         "--format=json\n"
-         "  vorn-gpu-pipelines fingerprint --canonical gpu-lower-to-xevm-pipeline | sha256sum\n";
-}
-
-std::string passesFooter() {
-  return "Output (text): each pass by name, then its summary, constructor and record (or\n"
-         "  none) indented; with NAME also its fields: name (type, default: value). A field is\n"
-         "  set in pipeline text as NAME{field=value ...}, with the option-text syntax.\n"
-         "\nJSON: {\"passes\": [{\"pass\", \"summary\", \"constructor\", \"record\"}]}; with NAME\n"
-         "  {\"pass\", \"summary\", \"constructor\", \"record\", \"fields\": [{\"name\", "
-         "\"type\",\n"
-         "  \"default\"}]}. \"record\" is \"\" for a pass without one.\n\n"
-         "Exit status: 0 success; 2 usage error (unknown flag, format or pass name);\n" +
-         std::string(kWriteError) +
-         "Examples:\n"
-         "  vorn-gpu-pipelines passes\n"
-         "  vorn-gpu-pipelines passes gpu-nvvm-attach-target\n"
-         "  vorn-gpu-pipelines passes convert-index-to-quor --format=json\n";
-}
-
-std::string toolFooter() {
-  return "Exit status: 0 success; 1 pipeline text that does not parse (diff: the pipelines\n"
-         "  differ); 2 usage error, or a file or standard input that cannot be read (diff: any\n"
-         "  trouble); 4 the output could not be written (a full disk, a closed standard\n"
-         "  output), after one line on standard error. Notes on likely mistakes go to standard\n"
-         "  error and do not change it.\n"
-         "Run 'vorn-gpu-pipelines COMMAND --help' for the arguments, formats and examples of a\n"
-         "command.\n";
+std::string tryHelpLine(const CommandEntry *command) {
+  std::string line = std::string("Try '") + kProgramName + " ";
+  if (command)
+    line += std::string(command->name) + " ";
+  return line + "--help'.\n";
 }
 
 } // namespace tool

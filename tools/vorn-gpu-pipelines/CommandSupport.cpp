@@ -5,6 +5,9 @@
 #include "inspection/PipelineJson.h"
 #include "inspection/TextFormat.h"
 
+#include "quor/EditDistance.h"
+#include "vorn/PipelineRegistry.h"
+
 namespace vgp {
 namespace tool {
 
@@ -12,28 +15,73 @@ void writeJson(std::ostream &out, const nlohmann::ordered_json &json) {
   out << dumpJson(json) << '\n';
 }
 
-int reportFailure(const PipelineTextFailure &failure, std::ostream &err) {
-  if (!failure.unknownName) {
-    err << failure.report();
-    return kRejectedInput;
-  }
+Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, std::ostream &out,
+               std::ostream &err) {
+  err << "error: " << refusal.message << '\n';
+  if (request.format == OutputFormat::Json)
+    writeJson(out, refusalJson(refusal));
+  return outcome;
+}
+
+Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
+                      std::ostream &err) {
   PipelineTextFailure named = failure;
-  if (named.message.find("did you mean") == std::string::npos)
+  if (failure.unknownName && named.message.find("did you mean") == std::string::npos)
     named.message += "; 'vorn-gpu-pipelines list' and 'vorn-gpu-pipelines passes' show the names";
   err << named.report();
-  return kUsageError;
+  if (request.format == OutputFormat::Json)
+    writeJson(out, refusalJson(refusalOf(named)));
+  return failure.unknownName ? Outcome::UsageError : Outcome::RejectedInput;
 }
 
 void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err) {
-  if (request.quiet || !pipeline.info || !pipeline.record)
+  if (request.quiet)
     return;
-  for (const OptionNote &note : optionNotes(*pipeline.info, *pipeline.record))
+  for (const OptionNote &note : pipelineNotes(pipeline))
     err << noteText(note);
 }
 
-void reportUnknownPipeline(std::string_view name, std::ostream &err) {
-  err << "error: unknown pipeline " << quotedText(name)
-      << "; 'vorn-gpu-pipelines list' shows the registered ones\n";
+std::string pictureTitle(std::string_view text) {
+  constexpr size_t kTitleLimit = 100;
+  std::string title;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (space && (title.empty() || title.back() == ' '))
+      continue;
+    title += space ? ' ' : c;
+  }
+  while (!title.empty() && title.back() == ' ')
+    title.pop_back();
+  if (title.size() > kTitleLimit) {
+    size_t cut = kTitleLimit;
+    // Between characters, so that no UTF-8 sequence is cut in two.
+    while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80)
+      --cut;
+    title = title.substr(0, cut) + "...";
+  }
+  return title;
+}
+
+std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates) {
+  std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
+  size_t found = quor::findSuggestion(typed, quor::ArrayRef<quor::StringRef>(names));
+  if (found == quor::StringRef::npos)
+    return "";
+  return "; did you mean " + quotedText(candidates[found]) + "?";
+}
+
+Outcome reportUnknownPipeline(const Request &request, std::string_view name, std::ostream &out,
+                              std::ostream &err) {
+  std::vector<std::string> names;
+  for (const auto &info : vorn::PassPipelineInfo::getAll())
+    names.push_back(info->getPassArgument().str());
+  std::string suggestion = didYouMean(name, names);
+  Refusal refusal{Refusal::Kind::UnknownName,
+                  "unknown pipeline " + quotedText(name) +
+                      (suggestion.empty() ? "; 'vorn-gpu-pipelines list' shows the registered ones"
+                                          : suggestion),
+                  std::string(name), 0};
+  return refuse(request, refusal, Outcome::UsageError, out, err);
 }
 
 } // namespace tool

@@ -5,11 +5,14 @@
 #include "Command.h"
 
 #include "inspection/PipelineReading.h"
+#include "inspection/RefusalJson.h"
 
 #include <nlohmann/json.hpp>
 
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vgp {
 namespace tool {
@@ -17,17 +20,34 @@ namespace tool {
 /// Writes `json` as every command writes JSON (dumpJson), with a newline.
 void writeJson(std::ostream &out, const nlohmann::ordered_json &json);
 
-/// Writes the failure's report to `err`; returns the status it means:
-/// kUsageError for an unknown name, else kRejectedInput.
-int reportFailure(const PipelineTextFailure &failure, std::ostream &err);
+/// Refuses the request: "error: MESSAGE" on `err` and, with --format=json,
+/// the error document (RefusalJson.h) on `out`. Returns `outcome`.
+Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, std::ostream &out,
+               std::ostream &err);
+
+/// Refuses pipeline text that does not read: the failure's report on `err`
+/// and, with --format=json, its error document on `out`. Returns what it
+/// means: a usage error for an unknown name, else rejected input.
+Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
+                      std::ostream &err);
 
 /// Writes the notes on `pipeline` (nothing for text that is not one named
-/// pipeline) unless the request asks for quiet.
+/// pipeline) unless the request asks for quiet. JSON documents hold the
+/// notes whether quiet or not.
 void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err);
 
-/// "error: unknown pipeline 'NAME'; ..." for a pipeline name that names
-/// none.
-void reportUnknownPipeline(std::string_view name, std::ostream &err);
+/// The title of a picture of the pipeline text `text`: the text on one
+/// line, white space runs as one space, cut short after about a line.
+std::string pictureTitle(std::string_view text);
+
+/// "; did you mean 'NAME'?" for the one candidate close to `typed`
+/// (quor::findSuggestion), else "".
+std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates);
+
+/// Refuses a name that names no pipeline: "error: unknown pipeline 'NAME'"
+/// with a suggestion, or with where the names are when none is close.
+Outcome reportUnknownPipeline(const Request &request, std::string_view name, std::ostream &out,
+                              std::ostream &err);
 
 } // namespace tool
 } // namespace vgp

@@ -1,33 +1,51 @@
 //===- DiffCommand.cpp - diff: two built pipelines, step by step ----------===//
+#include "Colour.h"
 #include "Command.h"
 #include "CommandSupport.h"
 #include "PipelineInput.h"
 
+#include "inspection/Notes.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineDiffJson.h"
+#include "inspection/PipelineDot.h"
 #include "inspection/TextFormat.h"
 
 namespace vgp {
 namespace tool {
 
-int runDiff(const Request &request, std::ostream &out, std::ostream &err) {
-  // diff's own status 1 means "they differ", so anything that keeps the
-  // comparison from happening is trouble: 2.
+namespace {
+
+DiffMarks colouredDiffMarks() {
+  auto pair = [](Colour colour) { return DiffMarks::Pair{colourOn(colour), colourOff()}; };
+  DiffMarks marks;
+  marks.heading = pair(Colour::Heading);
+  marks.removed = pair(Colour::Removed);
+  marks.added = pair(Colour::Added);
+  marks.changed = pair(Colour::Changed);
+  return marks;
+}
+
+} // namespace
+
+Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline a, b;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, a, failure) ||
-      !readPipelineArgument(request, 1, b, failure)) {
-    reportFailure(failure, err);
-    return kUsageError;
-  }
+      !readPipelineArgument(request, 1, b, failure))
+    return reportFailure(request, failure, out, err);
   writeNotes(request, a, err);
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json)
-    writeJson(out, pipelineDiffJson(result));
+    writeJson(out, pipelineDiffJson(result, pipelineNotes(a), pipelineNotes(b)));
+  else if (request.format == OutputFormat::Dot)
+    out << diffDot(result, collectSteps(*a.manager), collectSteps(*b.manager),
+                   pictureTitle(pipelineLabel(request, 0)),
+                   pictureTitle(pipelineLabel(request, 1)));
   else if (!result.equal())
-    out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1));
-  return result.equal() ? kSuccess : kPipelinesDiffer;
+    out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1),
+                    request.colour ? colouredDiffMarks() : DiffMarks());
+  return result.equal() ? Outcome::Success : Outcome::PipelinesDiffer;
 }
 
 } // namespace tool

@@ -10,28 +10,36 @@
 namespace vgp {
 namespace tool {
 
-int runExplain(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
-  if (!pipeline.info || !pipeline.record) {
-    err << "error: explain takes one named pipeline, NAME or NAME{option text}; "
-           "'vorn-gpu-pipelines list' shows them\n";
-    return kUsageError;
-  }
+    return reportFailure(request, failure, out, err);
+  if (!pipeline.info || !pipeline.record)
+    return refuse(request,
+                  {Refusal::Kind::Usage,
+                   "explain takes one named pipeline, NAME or NAME{option text}; "
+                   "'vorn-gpu-pipelines list' shows them",
+                   request.pipelines.at(0), 0},
+                  Outcome::UsageError, out, err);
   OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
-    err << "error: " << failure.message << "; 'vorn-gpu-pipelines options " << pipeline.pipeline
-        << "' lists them\n";
-    return kUsageError;
+    std::vector<std::string> names;
+    for (const OptionBase *option : pipeline.record->getOptions())
+      names.push_back(option->getOption()->ArgStr.str());
+    std::string suggestion = didYouMean(request.option, names);
+    std::string message = failure.message;
+    if (suggestion.empty())
+      message += "; 'vorn-gpu-pipelines options " + pipeline.pipeline + "' lists them";
+    return refuse(request, {Refusal::Kind::UnknownName, message + suggestion, request.option, 0},
+                  Outcome::UsageError, out, err);
   }
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explanationJson(explained));
   else
     out << explainText(explained);
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

@@ -4,35 +4,34 @@
 #include "PipelineInput.h"
 
 #include "inspection/Fingerprint.h"
+#include "inspection/PipelineJson.h"
 
 namespace vgp {
 namespace tool {
 
-int runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
     out << canonicalForm(*pipeline.manager);
-    return kSuccess;
+    return Outcome::Success;
   }
   std::string digest = fingerprint(*pipeline.manager);
-  if (digest.empty()) {
-    err << "error: the SHA-256 digest could not be computed\n";
-    return kUsageError;
-  }
+  if (digest.empty())
+    return refuse(request,
+                  {Refusal::Kind::Internal, "the SHA-256 digest could not be computed",
+                   request.pipelines.at(0), 0},
+                  Outcome::ToolFailure, out, err);
   if (request.format == OutputFormat::Json) {
-    writeJson(out, {{"pipeline", pipeline.pipeline},
-                    {"options", pipeline.options},
-                    {"algorithm", "sha256"},
-                    {"fingerprint", digest}});
-    return kSuccess;
+    writeJson(out, fingerprintJson(pipeline, digest));
+    return Outcome::Success;
   }
   out << digest << '\n';
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

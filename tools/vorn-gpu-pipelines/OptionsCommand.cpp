@@ -2,44 +2,34 @@
 #include "Command.h"
 #include "CommandSupport.h"
 
-#include "inspection/Explain.h"
 #include "inspection/OptionValues.h"
+#include "inspection/RegistryJson.h"
 #include "inspection/TextFormat.h"
 
 #include "vorn/PipelineRegistry.h"
 
-using nlohmann::ordered_json;
-
 namespace vgp {
 namespace tool {
 
-int runOptions(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runOptions(const Request &request, std::ostream &out, std::ostream &err) {
   const std::string &name = request.pipelines.at(0);
   std::shared_ptr<const vorn::PassPipelineInfo> info = vorn::PassPipelineInfo::lookup(name);
   vorn::OwnedPassOptions record = info ? info->createDefaultOptions() : nullptr;
-  if (!record) {
-    reportUnknownPipeline(name, err);
-    return kUsageError;
-  }
-  if (const OptionBase *unknown = firstOptionWithoutKind(*record)) {
-    err << "error: option " << quotedText(unknown->getOption()->ArgStr.view()) << " of " << name
-        << " has a type that cannot be listed\n";
-    return kUsageError;
-  }
-  std::vector<OptionInfo> options = describeOptions(*record);
-  if (request.format == OutputFormat::Text) {
+  if (!record)
+    return reportUnknownPipeline(request, name, out, err);
+  if (const OptionBase *unknown = firstOptionWithoutKind(*record))
+    return refuse(request,
+                  {Refusal::Kind::Internal,
+                   "option " + quotedText(unknown->getOption()->ArgStr.view()) + " of " + name +
+                       " has a type that cannot be listed",
+                   name, 0},
+                  Outcome::ToolFailure, out, err);
+  std::vector<OptionInfo> options = describeOptions(*record, info->getOptionHints());
+  if (request.format == OutputFormat::Json)
+    writeJson(out, pipelineOptionsJson(info->getPassArgument().view(), options));
+  else
     out << optionsText(options);
-    return kSuccess;
-  }
-  ordered_json list = ordered_json::array();
-  for (const OptionInfo &option : options)
-    list.push_back(
-        {{"name", option.name},
-         {"type", optionTypeName(option.kind)},
-         {"initial", option.hasInitial ? reportedValue(option.kind, option.initial) : ""},
-         {"description", option.description}});
-  writeJson(out, {{"pipeline", info->getPassArgument().str()}, {"options", std::move(list)}});
-  return kSuccess;
+  return Outcome::Success;
 }
 
 } // namespace tool

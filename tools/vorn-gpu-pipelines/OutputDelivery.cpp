@@ -1,7 +1,7 @@
 //===- OutputDelivery.cpp - Writing a command's output, and checking it ---===//
 #include "OutputDelivery.h"
 
-#include "Command.h"
+#include "ExitStatus.h"
 
 #include <cerrno>
 #include <csignal>
@@ -20,12 +20,21 @@ bool &standardOutputWasClosed() {
   return closed;
 }
 
+/// Ends the process as a write to a pipe without a reader does by default,
+/// whatever the tool or its parent set for SIGPIPE. Returns only when the
+/// signal did not end it.
+void endAsSigpipeDoes() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+  raise(SIGPIPE);
+}
+
 } // namespace
 
 void guardStandardOutput() {
-  // A reader that has gone away is lost output like a full disk: the write
-  // fails with EPIPE and is reported, instead of the signal ending the
-  // process silently.
   std::signal(SIGPIPE, SIG_IGN);
   if (fcntl(STDOUT_FILENO, F_GETFD) != -1 || errno != EBADF)
     return;
@@ -56,10 +65,13 @@ int deliverOutput(const std::string &out, const std::string &err, int status) {
   }
   if (reason == 0)
     return status;
-  std::fprintf(stderr, "error: cannot write standard output: %s\n",
-               std::strerror(reason != 0 ? reason : EIO));
+  if (reason == EPIPE) {
+    endAsSigpipeDoes();
+    return exitStatus(Outcome::ReaderGone);
+  }
+  std::fprintf(stderr, "error: cannot write standard output: %s\n", std::strerror(reason));
   std::fflush(stderr);
-  return kWriteError;
+  return exitStatus(Outcome::WriteError);
 }
 
 } // namespace tool

@@ -18,8 +18,6 @@ namespace tool {
 
 namespace {
 
-using Target = PositionalArgument::Target;
-
 std::string describeErrno(int errorNumber) { return std::generic_category().message(errorNumber); }
 
 /// Reads `fd` to its end into `text`. On failure `reason` says why, for
@@ -86,19 +84,19 @@ std::string quotedPath(const std::string &path) {
 
 } // namespace
 
-int readPipelineArguments(const CommandEntry &entry, Request &request, int standardInput,
-                          std::ostream &err) {
+Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int standardInput,
+                              std::ostream &err) {
+  using Kind = PositionalArgument::Kind;
   request.pipelineSources.assign(request.pipelines.size(), std::string());
   bool standardInputTaken = false;
   // Request::pipelines holds the pipeline and pipeline-name arguments in
   // the order the entry declares them.
   size_t index = 0;
-  for (size_t i = 0; i < entry.argumentCount; ++i) {
-    const Target target = entry.arguments[i].target;
-    if (target != Target::Pipeline && target != Target::PipelineName)
+  for (const PositionalArgument &declared : entry.arguments) {
+    if (declared.kind != Kind::PipelineText && declared.kind != Kind::PipelineName)
       continue;
     const size_t at = index++;
-    if (target != Target::Pipeline || at >= request.pipelines.size())
+    if (declared.kind != Kind::PipelineText || at >= request.pipelines.size())
       continue;
     std::string &argument = request.pipelines[at];
     std::string text, reason;
@@ -106,23 +104,23 @@ int readPipelineArguments(const CommandEntry &entry, Request &request, int stand
       if (standardInputTaken) {
         err << "error: standard input can be read only once, and '-' is given twice; give "
                "the other text as @PATH\n";
-        return kUsageError;
+        return Outcome::UsageError;
       }
       standardInputTaken = true;
       if (!readAll(standardInput, text, reason)) {
         err << "error: cannot read standard input: " << reason << '\n';
-        return kUsageError;
+        return Outcome::UsageError;
       }
       request.pipelineSources[at] = kStandardInputName;
     } else if (argument.rfind('@', 0) == 0) {
       const std::string path = argument.substr(1);
       if (path.empty()) {
         err << "error: '@' names no file; write @PATH for the text of the file PATH\n";
-        return kUsageError;
+        return Outcome::UsageError;
       }
       if (!readFile(path, text, reason)) {
         err << "error: cannot read " << quotedPath(path) << ": " << reason << '\n';
-        return kUsageError;
+        return Outcome::UsageError;
       }
       request.pipelineSources[at] = pathAsSource(path);
     } else {
@@ -130,7 +128,7 @@ int readPipelineArguments(const CommandEntry &entry, Request &request, int stand
     }
     argument = std::move(text);
   }
-  return kSuccess;
+  return Outcome::Success;
 }
 
 bool readPipelineArgument(const Request &request, size_t index, ReadPipeline &pipeline,

@@ -3,17 +3,22 @@
 #include "CommandSupport.h"
 #include "PipelineInput.h"
 
+#include "inspection/PipelineJson.h"
+
 namespace vgp {
 namespace tool {
 
-int runPrint(const Request &request, std::ostream &out, std::ostream &err) {
+Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
-    return reportFailure(failure, err);
+    return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
-  out << printedPipeline(pipeline) << '\n';
-  return kSuccess;
+  if (request.format == OutputFormat::Json)
+    writeJson(out, printJson(pipeline));
+  else
+    out << printedPipeline(pipeline) << '\n';
+  return Outcome::Success;
 }
 
 } // namespace tool

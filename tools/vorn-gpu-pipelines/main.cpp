@@ -10,14 +10,33 @@
 
 #include "inspection/Catalogue.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+vgp::tool::Surroundings surroundings() {
+  vgp::tool::Surroundings found;
+  found.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  found.errorsAreTerminal = isatty(STDERR_FILENO) == 1;
+  const char *noColour = std::getenv("NO_COLOR");
+  const char *terminal = std::getenv("TERM");
+  found.colourRefused = (noColour && *noColour) || (terminal && std::strcmp(terminal, "dumb") == 0);
+  found.standardInput = STDIN_FILENO;
+  return found;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   vgp::tool::guardStandardOutput();
   vgp::registerGpuPipelines();
   std::ostringstream out, err;
-  int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out, err);
+  int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out, err,
+                                         surroundings());
   return vgp::tool::deliverOutput(out.str(), err.str(), status);
 }

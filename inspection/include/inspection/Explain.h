@@ -2,8 +2,9 @@
 //
 // The option's reach is measured, not looked up: the pipeline is built once
 // as given and again with the option at other values (trial values chosen by
-// the option's kind, each inside the kind's range, set on a copy of the
-// record through the typed option), all else equal. Steps that come and go
+// the option's kind and the values its pipeline knows it to take, each
+// inside the kind's range, set on a copy of the record through the typed
+// option), all else equal. Steps that come and go
 // show that the option chooses passes; paired steps whose fields differ show
 // the fields it reaches, with the values those fields receive.
 //
@@ -15,6 +16,7 @@
 #define VGP_INSPECTION_EXPLAIN_H
 
 #include "inspection/Export.h"
+#include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/PipelineSteps.h"
@@ -95,6 +97,8 @@ struct OptionExplanation {
   std::vector<ExplainTrial> trials;
   /// In the order of the first build's steps, and of each step's fields.
   std::vector<ReachedField> fields;
+  /// The notes on the pipeline as given (pipelineNotes).
+  std::vector<OptionNote> notes;
 
   /// The trial that set the option to `value`, or null.
   const ExplainTrial *findTrial(const OptionValue &value) const {

@@ -1,22 +1,23 @@
 //===- ExplainJson.h - What one option reaches, as JSON -------------------===//
 //
-// The `explain --format=json` object of an OptionExplanation (Explain.h):
+// The `explain --format=json` document of an OptionExplanation (Explain.h):
 //
-//   {"pipeline": NAME, "options": TEXT,
-//    "option": {"name": ..., "type": ..., "value": ..., "description": ...},
+//   {"format": "vorn-gpu-pipelines/explain/1", "pipeline": NAME, "options": TEXT,
+//    "option": {"name": ..., "type": ..., "value": VALUE, "description": ...},
 //    "steps": N, "changesPasses": BOOL,
-//    "trials": [{"value": ..., "steps": N, "samePasses": BOOL,
+//    "trials": [{"value": VALUE, "steps": N, "samePasses": BOOL,
 //                "withoutSteps": [N...],
-//                "addedSteps": [{"after": N, "step": N, "anchor": ..., "pass": ...}]}],
-//    "fields": [{"step": N, "anchor": ..., "pass": ..., "record": ..., "field": ...,
+//                "addedSteps": [{"after": N, "step": N, "anchor": ..., "name": ...}]}],
+//    "fields": [{"step": N, "anchor": ..., "pass": ..., "record": ..., "name": ...,
 //                "value": FIELD_VALUE,
-//                "trials": [{"value": ..., "fieldValue": FIELD_VALUE}]}]}
+//                "trials": [{"value": VALUE, "fieldValue": FIELD_VALUE}]}],
+//    "notes": [...]}
 //
-// Option values ("value" of the option and of each trial) are option text,
-// as reportedValue writes them; "type" is the kind's name ("list<string>"
-// for a list, see optionTypeName); FIELD_VALUE is the value the record field
-// receives, as fieldValueJson writes it. "after" is the number of the first
-// build's step that an added step follows (0: before every step).
+// VALUE is an option value typed as the option is (optionValueJson);
+// "type" is optionTypeName; FIELD_VALUE is the value the record field
+// receives, as fieldValueJson writes it. An added step's "name" is its
+// pass's, a reached field's "name" the field's. "after" is the number of
+// the first build's step that an added step follows (0: before every step).
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_EXPLAINJSON_H

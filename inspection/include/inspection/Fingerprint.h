@@ -1,19 +1,21 @@
 //===- Fingerprint.h - A stable digest of a built pipeline ----------------===//
 //
 // The fingerprint of a built pass manager is the SHA-256 digest, written as
-// 64 lower-case hex digits, of its canonical form: passManagerJson of the
-// manager (PipelineJson.h) written with no white space and no final newline,
-// object keys in their order, integers in decimal, and every string written
-// byte by byte between double quotes: bytes 0x20-0x7E other than '"' and
-// '\' as themselves, '"' as \" and '\' as \\, every other byte as \u00XX
-// (two lower-case hex digits), so that every byte string has one spelling.
-// For text of printable ASCII it is the compact JSON of "anchor" and
-// "passes" of `build --format=json`.
+// 64 lower-case hex digits, of its canonical form: canonicalTree of the
+// manager, {"version", "anchor", "passes"}, written with no white space and
+// no final newline, object keys in their order, integers in decimal, and
+// every string written byte by byte between double quotes: bytes 0x20-0x7E
+// other than '"' and '\' as themselves, '"' as \" and '\' as \\, every
+// other byte as \u00XX (two lower-case hex digits), so that every byte
+// string has one spelling. For text of printable ASCII, "anchor" and
+// "passes" are the compact JSON of those keys of `build --format=json`.
 //
-// The pipeline's name and option text are not part of it: two pipeline texts
-// that build the same passes with the same records share a fingerprint. It
-// does cover every name the pass library gives (pass, constructor, record,
-// field) and every field value.
+// "version" is the library's version: what a pass does may change between
+// releases while its record stays the same, so every release changes every
+// fingerprint. The pipeline's name and option text are not part of it: two
+// pipeline texts that build the same passes with the same records share a
+// fingerprint. It does cover every name the pass library gives (pass,
+// constructor, record, field) and every field value.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_FINGERPRINT_H
@@ -33,7 +35,13 @@ namespace vgp {
 /// The canonical serialisation of any JSON tree, as defined above.
 VGP_INSPECTION_API std::string canonicalJson(const nlohmann::ordered_json &json);
 
-/// canonicalJson(passManagerJson(manager)).
+/// The library's version, "MAJOR.MINOR.PATCH".
+VGP_INSPECTION_API const char *libraryVersion();
+
+/// {"version": libraryVersion(), then the keys of passManagerJson}.
+VGP_INSPECTION_API nlohmann::ordered_json canonicalTree(const vorn::OpPassManager &manager);
+
+/// canonicalJson(canonicalTree(manager)).
 VGP_INSPECTION_API std::string canonicalForm(const vorn::OpPassManager &manager);
 
 /// The SHA-256 digest of `bytes` as 64 lower-case hex digits; empty if the

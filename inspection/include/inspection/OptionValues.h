@@ -15,6 +15,7 @@
 #define VGP_INSPECTION_OPTIONVALUES_H
 
 #include "inspection/Export.h"
+#include "inspection/KnownValues.h"
 #include "inspection/OptionsRecord.h"
 
 #include "quor/OptionValueTypes.h"
@@ -125,15 +126,21 @@ template <typename T> OptionValue heldValue(const T &value) {
   return OptionValue(std::in_place_type<Held>, static_cast<Held>(value));
 }
 
-/// The kind's name: "bool", "int", "uint", "long", "string", "list".
+/// The kind's name, a word: "bool", "int32", "uint32", "int64", "string",
+/// "list". Listings, JSON and bindings spell a type optionTypeName.
 VGP_INSPECTION_API const char *optionKindName(OptionKind kind);
 
 /// The kind whose optionKindName is `name`.
 VGP_INSPECTION_API std::optional<OptionKind> optionKindNamed(std::string_view name);
 
-/// The type as listings show it: the kind's name, and for a list the name
-/// of its element type too ("list<string>").
+/// The type's one spelling, in every listing, JSON document and binding:
+/// the kind's name, and for a list the name of its element type too
+/// ("list<string>"). Record fields spell their types alike
+/// (vorn::getPassFieldTypeName).
 VGP_INSPECTION_API std::string optionTypeName(OptionKind kind);
+
+/// The kind whose optionTypeName is `name`.
+VGP_INSPECTION_API std::optional<OptionKind> optionKindOfType(std::string_view name);
 
 /// Every kind, in the order of the kinds.
 VGP_INSPECTION_API std::vector<OptionKind> optionKinds();
@@ -141,18 +148,23 @@ VGP_INSPECTION_API std::vector<OptionKind> optionKinds();
 struct OptionInfo {
   std::string name;
   OptionKind kind;
-  /// The initial value; the kind's zero value (false, 0, empty) when the
-  /// option was declared without one.
-  OptionValue initial;
+  /// The value the option holds when not given; none when it was declared
+  /// without one. Lists always have one (possibly no elements).
+  std::optional<OptionValue> defaultValue;
   std::string description;
-  /// False when the option was declared without an initial value. Lists
-  /// always have one (possibly no elements).
-  bool hasInitial = true;
+  /// The values the pipeline knows the option to take (none for a record
+  /// described without its pipeline's hints).
+  KnownValues known;
 };
 
 /// Every option of `record` in declaration order. Options without a kind
 /// are left out; check firstOptionWithoutKind first.
 VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const OptionsRecord &record);
+
+/// The same, with each option's known values taken from `hints`: those of
+/// the record's pipeline (vorn::PassPipelineInfo::getOptionHints).
+VGP_INSPECTION_API std::vector<OptionInfo> describeOptions(const OptionsRecord &record,
+                                                           quor::ArrayRef<vorn::OptionHint> hints);
 
 /// The option of `record` whose textual name is `name`, or null.
 VGP_INSPECTION_API const OptionBase *findOption(const OptionsRecord &record, std::string_view name);

@@ -1,17 +1,19 @@
 //===- PassLibraryJson.h - The pass library as JSON -----------------------===//
 //
 // The passes that pipeline text can name (vorn/PassRegistry.h), as the
-// `passes --format=json` objects:
+// `passes --format=json` documents:
 //
-//   {"passes": [{"pass": "gpu-kernel-outlining", "summary": ...,
-//                "constructor": "createGpuKernelOutliningPass", "record": ...}]}
+//   {"format": "vorn-gpu-pipelines/passes/1",
+//    "passes": [{"name": "gpu-kernel-outlining", "summary": ...,
+//                "constructor": "createGpuKernelOutliningPass", "record": null}]}
 //
-//   {"pass": ..., "summary": ..., "constructor": ..., "record": ...,
+//   {"format": "vorn-gpu-pipelines/pass/1",
+//    "name": ..., "summary": ..., "constructor": ..., "record": ...,
 //    "fields": [{"name": "target-chip", "type": "string", "default": "sm_75"}]}
 //
-// "record" is "" for a pass without a record, which has no fields. "type" is
-// the field type's name (bool, int32, uint32, string, list<string>) and
-// "default" the record's default as option text writes it after `name=`.
+// "record" is null for a pass without a record, which has no fields. "type"
+// is the field type's name (bool, int32, uint32, string, list<string>) and
+// "default" the record's default, typed as the field is.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PASSLIBRARYJSON_H

@@ -10,6 +10,7 @@
 
 #include "inspection/Explain.h"
 #include "inspection/Export.h"
+#include "inspection/KnownValues.h"
 #include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineDiff.h"
@@ -28,9 +29,12 @@ namespace vgp {
 /// `text` quoted for a message (quor::cl::printQuoted).
 VGP_INSPECTION_API std::string quotedText(std::string_view text);
 
-/// An initial value for a listing: reportedValue (Explain.h), "none" for an
-/// empty string or an option without an initial value.
-VGP_INSPECTION_API std::string initialValueText(const OptionInfo &option);
+/// A default value for a listing: reportedValue (Explain.h), '' for the
+/// empty string, none for an option declared without a default.
+VGP_INSPECTION_API std::string defaultValueText(const OptionInfo &option);
+
+/// The known values, then the patterns of known families, comma-separated.
+VGP_INSPECTION_API std::string knownValuesText(const KnownValues &known);
 
 /// A field value as a record prints it; '' for the empty string.
 VGP_INSPECTION_API std::string fieldValueText(const FieldValue &value);
@@ -38,17 +42,42 @@ VGP_INSPECTION_API std::string fieldValueText(const FieldValue &value);
 /// "7", "7-14" or "7-14, 20": ascending numbers with runs shortened.
 VGP_INSPECTION_API std::string stepRanges(const std::vector<size_t> &numbers);
 
-/// One "note: ...\n" line; bytes of values quoted.
+/// What a note says, in one line without "note: "; bytes of values taken
+/// from input quoted.
+VGP_INSPECTION_API std::string noteMessage(const OptionNote &note);
+
+/// "note: " + noteMessage + "\n".
 VGP_INSPECTION_API std::string noteText(const OptionNote &note);
 
-/// The `options NAME` listing: per option "name (kind, initial: value)" and
-/// its description indented on the next line.
+/// The `options NAME` listing: per option "name (type, default: value)", its
+/// description indented on the next line and, when the pipeline knows the
+/// values it takes, a line "known values: ...".
 VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &options);
 
 /// The text form of a diff of the pipeline texts `textA` and `textB`: a
 /// header per side, a line per difference, counts.
 VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                                         std::string_view textB);
+
+/// What a diff's text puts around each kind of line, for a reader that
+/// colours them (say, a terminal); each pair is written before and after.
+struct DiffMarks {
+  struct Pair {
+    std::string before, after;
+  };
+  /// The two header lines.
+  Pair heading;
+  /// A step only A runs.
+  Pair removed;
+  /// A step only B runs.
+  Pair added;
+  /// A step both run with other values, with its lines of differences.
+  Pair changed;
+};
+
+/// diffText with each line between the marks of its kind.
+VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
+                                        std::string_view textB, const DiffMarks &marks);
 
 /// The pass library as text: per pass its name, then summary, constructor
 /// and record indented; for one pass also each field as

@@ -127,13 +127,16 @@ void printErrorAtPlace(raw_ostream &os, StringRef text, size_t offset, const Twi
   os.flush();
 }
 
-void printQuoted(raw_ostream &os, StringRef text) {
+namespace {
+
+/// Writes the units of `text` that end within `limit` bytes, each unsafe
+/// byte as \xNN; returns the bytes written out of `text`.
+size_t writeEscapedUnits(raw_ostream &os, StringRef text, size_t limit) {
   static constexpr char hexDigits[] = "0123456789abcdef";
-  os << '\'';
   size_t pos = 0;
   while (pos < text.size()) {
     const quor::detail::DisplayUnit unit = quor::detail::nextDisplayUnit(text, pos);
-    if (pos + unit.length > kQuoteLimit)
+    if (pos + unit.length > limit)
       break;
     if (unit.showable) {
       os.write(text.data() + pos, unit.length);
@@ -148,10 +151,19 @@ void printQuoted(raw_ostream &os, StringRef text) {
     }
     pos += unit.length;
   }
-  if (pos < text.size())
+  return pos;
+}
+
+} // namespace
+
+void printQuoted(raw_ostream &os, StringRef text) {
+  os << '\'';
+  if (writeEscapedUnits(os, text, kQuoteLimit) < text.size())
     os << "...";
   os << '\'';
 }
+
+void printEscaped(raw_ostream &os, StringRef text) { writeEscapedUnits(os, text, text.size()); }
 
 namespace {
 

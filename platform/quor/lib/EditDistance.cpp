@@ -58,4 +58,21 @@ size_t findNearMiss(StringRef name, ArrayRef<StringRef> candidates, size_t limit
   return tie ? StringRef::npos : best;
 }
 
+size_t findSuggestion(StringRef name, ArrayRef<StringRef> candidates, LetterCase letterCase) {
+  size_t nearMiss = findNearMiss(name, candidates, nearMissLimit(name), letterCase);
+  if (nearMiss != StringRef::npos || name.empty())
+    return nearMiss;
+  size_t extended = StringRef::npos;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    StringRef candidate = candidates[i];
+    if (candidate.size() <= name.size() ||
+        boundedEditDistance(name, candidate.substr(0, name.size()), 0, letterCase) != 0)
+      continue;
+    if (extended != StringRef::npos)
+      return StringRef::npos;
+    extended = i;
+  }
+  return extended;
+}
+
 } // namespace quor

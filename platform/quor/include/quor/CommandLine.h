@@ -144,6 +144,10 @@ QUOR_API void printErrorAtPlace(raw_ostream &os, StringRef text, size_t offset,
 /// is cut short, between characters, with "...".
 QUOR_API void printQuoted(raw_ostream &os, StringRef text);
 
+/// Writes the whole of `text` as printQuoted writes what it shows, without
+/// the quotes: every byte that is unsafe to show as \xNN, the rest as is.
+QUOR_API void printEscaped(raw_ostream &os, StringRef text);
+
 /// The untyped side of every option.
 class QUOR_API Option {
 public:
@@ -173,7 +177,7 @@ public:
 
   StringRef ArgStr;
   StringRef HelpStr;
-  /// Names the kind of value in help lines ("int", "string", ...).
+  /// Names the kind of value in help lines ("int32", "string", ...).
   StringRef ValueStr;
 
   void setArgStr(StringRef name) { ArgStr = name; }

@@ -31,6 +31,12 @@ QUOR_API size_t findNearMiss(StringRef name, ArrayRef<StringRef> candidates, siz
 /// but at least 2.
 inline size_t nearMissLimit(StringRef name) { return name.size() / 4 > 2 ? name.size() / 4 : 2; }
 
+/// The index of the candidate to suggest for the unknown name `name`: the
+/// near miss within nearMissLimit(name), else the one candidate that starts
+/// with `name` (a name typed short); npos when neither is a single one.
+QUOR_API size_t findSuggestion(StringRef name, ArrayRef<StringRef> candidates,
+                               LetterCase letterCase = LetterCase::Significant);
+
 } // namespace quor
 
 #endif

@@ -102,7 +102,7 @@ template <> struct QUOR_API OptionValueType<bool> : OptionValueTypeDefaults {
 /// 32-bit signed.
 template <> struct QUOR_API OptionValueType<int> : IntegerValueType<int> {
   static constexpr OptionKind kind = OptionKind::Int;
-  static constexpr const char *name = "int";
+  static constexpr const char *name = "int32";
 
   static bool parse(StringRef text, int &out, StringRef &problem);
 };
@@ -110,7 +110,7 @@ template <> struct QUOR_API OptionValueType<int> : IntegerValueType<int> {
 /// 32-bit unsigned; no sign.
 template <> struct QUOR_API OptionValueType<unsigned> : IntegerValueType<unsigned> {
   static constexpr OptionKind kind = OptionKind::Uint;
-  static constexpr const char *name = "uint";
+  static constexpr const char *name = "uint32";
 
   static bool parse(StringRef text, unsigned &out, StringRef &problem);
 };
@@ -118,7 +118,7 @@ template <> struct QUOR_API OptionValueType<unsigned> : IntegerValueType<unsigne
 /// 64-bit signed.
 template <> struct QUOR_API OptionValueType<long> : IntegerValueType<long> {
   static constexpr OptionKind kind = OptionKind::Long;
-  static constexpr const char *name = "long";
+  static constexpr const char *name = "int64";
 
   static bool parse(StringRef text, long &out, StringRef &problem);
 };

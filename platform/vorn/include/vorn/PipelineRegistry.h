@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -49,16 +50,46 @@ struct OptionHint {
     Required,
     /// The value reaches 32-bit signed record fields as its low 32 bits.
     NarrowedToInt32,
+    /// The values the option is known to take: `values` and every value
+    /// that one of `patterns` matches. Any other value still passes
+    /// through unchanged; it is only likely a mistake.
+    Known,
   };
   Kind kind;
   /// The option's textual name.
   std::string option;
   /// OneOf: the values the builder tells apart, in the order to show them.
+  /// Known: values the option is known to take, in the order to show them.
+  /// Either way they are the option's known values.
   std::vector<std::string> values;
   /// OneOf, Required: what the builder does with a value the hint warns
   /// about, e.g. "the XeVM builder takes the lane path". NarrowedToInt32:
   /// which fields receive the value, e.g. "the index bit-width fields".
+  /// Known: what the values are, for a note on any other value, e.g.
+  /// "NVIDIA chip"; empty to say nothing of them.
   std::string consequence;
+  /// Known: families of values, each a pattern in which `N` stands for one
+  /// decimal digit and every other character for itself: "sm_NN" matches
+  /// sm_75 and sm_90, not sm_9 or sm_100.
+  std::vector<std::string> patterns;
+
+  // One maker per kind, so that a pipeline's list of hints reads as what
+  // each hint says.
+  static OptionHint oneOf(std::string option, std::vector<std::string> values,
+                          std::string consequence) {
+    return {Kind::OneOf, std::move(option), std::move(values), std::move(consequence), {}};
+  }
+  static OptionHint required(std::string option, std::string consequence) {
+    return {Kind::Required, std::move(option), {}, std::move(consequence), {}};
+  }
+  static OptionHint narrowedToInt32(std::string option, std::string fields) {
+    return {Kind::NarrowedToInt32, std::move(option), {}, std::move(fields), {}};
+  }
+  static OptionHint known(std::string option, std::string what, std::vector<std::string> values,
+                          std::vector<std::string> patterns = {}) {
+    return {Kind::Known, std::move(option), std::move(values), std::move(what),
+            std::move(patterns)};
+  }
 };
 
 /// The typed side of a registered pipeline, beside the two callbacks: how to

@@ -1,0 +1,148 @@
+//===- PipelineDot.cpp - A built pipeline as a Graphviz picture -----------===//
+#include "inspection/PipelineDot.h"
+
+#include "DotWriter.h"
+
+#include "inspection/TextFormat.h"
+
+#include "quor/CommandLine.h"
+#include "quor/raw_ostream.h"
+#include "vorn/PassManagerPrinter.h"
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace vgp {
+
+namespace {
+
+/// The `field=value` line of each record field of `pass`, as option text
+/// writes it.
+std::vector<std::string> fieldLines(const vorn::Pass &pass) {
+  std::vector<std::string> lines;
+  vorn::forEachPassFieldText(pass, [&](quor::StringRef name, quor::StringRef value) {
+    lines.push_back(name.str() + "=" + value.str());
+  });
+  return lines;
+}
+
+void drawManager(const vorn::OpPassManager &manager, DotWriter &dot, size_t &step) {
+  dot.openCluster(manager.getOpName().view());
+  for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
+    if (const vorn::OpPassManager *nested = entry.getNested()) {
+      drawManager(*nested, dot, step);
+      continue;
+    }
+    const vorn::Pass &pass = *entry.getPass();
+    ++step;
+    dot.step(std::to_string(step) + "  " + pass.getArgument().str(), fieldLines(pass),
+             DotMark::Plain);
+  }
+  dot.closeCluster();
+}
+
+/// The lines a changed step shows: what differs, as the diff's text writes
+/// it.
+std::vector<std::string> differenceLines(const StepDifference &difference) {
+  std::vector<std::string> lines;
+  if (difference.constructorDiffers())
+    lines.push_back("constructor: " + difference.a->constructor + " -> " +
+                    difference.b->constructor);
+  if (difference.recordDiffers())
+    lines.push_back("record: " + difference.a->record + " -> " + difference.b->record);
+  for (const FieldDifference &field : difference.fields)
+    lines.push_back(vorn::toKebabCase(field.name) + ": " +
+                    (field.a ? fieldValueText(*field.a) : "(none)") + " -> " +
+                    (field.b ? fieldValueText(*field.b) : "(none)"));
+  return lines;
+}
+
+std::vector<std::string> stepFieldLines(const PipelineStep &step) {
+  std::vector<std::string> lines;
+  for (const RecordField &field : step.fields)
+    lines.push_back(vorn::toKebabCase(field.name) + "=" + fieldValueText(field.value));
+  return lines;
+}
+
+/// The anchors of a path "builtin.module/gpu.module", outermost first.
+std::vector<std::string> anchorsOf(const std::string &path) {
+  std::vector<std::string> anchors;
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = std::min(path.find('/', start), path.size());
+    anchors.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return anchors;
+}
+
+} // namespace
+
+std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineStep> &a,
+                    const std::vector<PipelineStep> &b, std::string_view titleA,
+                    std::string_view titleB) {
+  using Change = StepDifference::Change;
+  // What differs in each paired step, by A's step number.
+  std::map<size_t, const StepDifference *> changedByStepA;
+  for (const StepDifference &difference : diff.differences)
+    if (difference.change == Change::Changed)
+      changedByStepA[difference.a->number] = &difference;
+  std::vector<std::string> title = {"A: " + std::string(titleA), "B: " + std::string(titleB)};
+  if (diff.nestingDiffers)
+    title.emplace_back("the steps agree, but their grouping into nested pass managers differs");
+  DotWriter dot(title);
+  std::vector<std::string> open;
+  for (const StepPair &pair : alignSteps(a, b)) {
+    const PipelineStep &step = pair.a ? *pair.a : *pair.b;
+    std::vector<std::string> anchors = anchorsOf(step.anchorPath);
+    size_t shared = 0;
+    while (shared < open.size() && shared < anchors.size() && open[shared] == anchors[shared])
+      ++shared;
+    for (; open.size() > shared; open.pop_back())
+      dot.closeCluster();
+    for (; open.size() < anchors.size(); open.push_back(anchors[open.size()]))
+      dot.openCluster(anchors[open.size()]);
+
+    if (!pair.b) {
+      dot.step("- A" + std::to_string(pair.a->number) + "  " + pair.a->pass,
+               stepFieldLines(*pair.a), DotMark::Removed);
+    } else if (!pair.a) {
+      dot.step("+ B" + std::to_string(pair.b->number) + "  " + pair.b->pass,
+               stepFieldLines(*pair.b), DotMark::Added);
+    } else {
+      auto found = changedByStepA.find(pair.a->number);
+      std::string numbers =
+          "A" + std::to_string(pair.a->number) + " B" + std::to_string(pair.b->number);
+      if (found != changedByStepA.end())
+        dot.step("~ " + numbers + "  " + pair.a->pass, differenceLines(*found->second),
+                 DotMark::Changed);
+      else
+        dot.step(numbers + "  " + pair.a->pass, {}, DotMark::Unchanged);
+    }
+  }
+  for (; !open.empty(); open.pop_back())
+    dot.closeCluster();
+  return dot.finish();
+}
+
+std::string pipelineDot(const vorn::OpPassManager &manager, std::string_view title) {
+  DotWriter dot({std::string(title)});
+  size_t step = 0;
+  drawManager(manager, dot, step);
+  return dot.finish();
+}
+
+std::string dotEscaped(std::string_view text) {
+  std::string shown;
+  quor::raw_string_ostream os(shown);
+  quor::cl::printEscaped(os, text);
+  os.flush();
+  std::string escaped;
+  for (char c : shown) {
+    if (c == '"' || c == '\\')
+      escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+} // namespace vgp

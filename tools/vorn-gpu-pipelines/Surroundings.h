@@ -1,0 +1,22 @@
+//===- Surroundings.h - What the process knows of where it runs -----------===//
+#ifndef VORN_GPU_PIPELINES_TOOL_SURROUNDINGS_H
+#define VORN_GPU_PIPELINES_TOOL_SURROUNDINGS_H
+
+namespace vgp {
+namespace tool {
+
+/// Where the tool's streams lead and what its environment asks for; main()
+/// fills it in, tests choose it.
+struct Surroundings {
+  bool outputIsTerminal = false;
+  bool errorsAreTerminal = false;
+  /// NO_COLOR is set to a non-empty value, or TERM is "dumb".
+  bool colourRefused = false;
+  /// The file descriptor a PIPELINE argument `-` reads.
+  int standardInput = 0;
+};
+
+} // namespace tool
+} // namespace vgp
+
+#endif
