@@ -51,6 +51,7 @@ site="$prefix/$site_dir"
 [ -f "$site/vorn_gpu_pipelines/__init__.py" ] || fail "the package is not in $site"
 [ -f "$site/vorn_gpu_pipelines/py.typed" ] || fail "py.typed is not installed"
 [ -f "$site/vorn_gpu_pipelines/_vorn_gpu_pipelines.pyi" ] || fail "the compiled module's stub is not installed"
+[ -f "$site/vorn_gpu_pipelines/_building.pyi" ] || fail "the generated overloads of build are not installed"
 echo "   package in \$PREFIX/$site_dir"
 PYTHONPATH="$site" check_installed_copy "$python" "$site"
 
@@ -62,7 +63,7 @@ CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/python" -m pip install --no-build-
   --no-index --no-input --quiet "$root" || fail "pip install failed"
 venv_site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_path("platlib"))')
 package="$venv_site/vorn_gpu_pipelines"
-for file in __init__.py _vorn_gpu_pipelines.pyi py.typed; do
+for file in __init__.py _building.pyi _vorn_gpu_pipelines.pyi py.typed; do
   [ -f "$package/$file" ] || fail "pip installed no $file"
 done
 # The extension's shared libraries come with it and are found beside it.
@@ -106,7 +107,7 @@ mv "$prefix" "$scratch/moved"
   PYTHONPATH="$scratch/moved/$site_dir" "$python" -c '
 import vorn_gpu_pipelines as vgp
 assert vgp.__file__.startswith("'"$scratch/moved/"'"), vgp.__file__
-print("   ", len(vgp.build("gpu-lower-to-nvvm-pipeline")), "passes from", vgp.__file__)
+print("   ", vgp.build("gpu-lower-to-nvvm-pipeline").pass_count, "passes from", vgp.__file__)
 '
 )
 echo "-- Python checks passed"

@@ -1,8 +1,9 @@
 //===- Bindings.h - The parts of the extension module ---------------------===//
 //
 // The extension is the private half of the package: it hands out plain data
-// (tuples, dicts, strings) and a handle on a built pipeline, and the package
-// turns them into its documented classes and exceptions.
+// (tuples, lists, strings), handles on built pipelines and passes, and
+// refusals as data, and the package turns them into its documented classes
+// and exceptions.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_PYTHON_BINDINGS_H
@@ -16,8 +17,12 @@ namespace vgp::python {
 void bindCatalogue(pybind11::module_ &module);
 /// The option kinds, and option values as option text.
 void bindOptionText(pybind11::module_ &module);
-/// Building, printing, comparing and explaining pipelines.
+/// Building, printing and walking pipelines.
 void bindPipelines(pybind11::module_ &module);
+/// Edits of built pipelines and their passes.
+void bindEditing(pybind11::module_ &module);
+/// Comparing pipelines and explaining options.
+void bindResults(pybind11::module_ &module);
 
 } // namespace vgp::python
 

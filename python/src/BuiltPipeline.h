@@ -1,27 +1,59 @@
-//===- BuiltPipeline.h - A read pipeline text, held for Python ------------===//
+//===- BuiltPipeline.h - A built pipeline, held for Python ----------------===//
 //
-// What the module keeps of a built pipeline: the pass manager and the
-// pipeline name and option text it came from. It never changes after it is
-// built, so any number of threads may read one at once.
+// What the module keeps of a built pipeline: the pipeline as an immutable
+// value (EditablePipeline, which every edit returns anew) and where it came
+// from, as the tool reports it: the text given, the pipeline name and option
+// text, the notes. A value never changes after it is made, so any number of
+// threads may read one at once.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_PYTHON_BUILTPIPELINE_H
 #define VGP_PYTHON_BUILTPIPELINE_H
 
+#include "inspection/OptionsRecord.h"
+#include "inspection/PipelineEdit.h"
 #include "inspection/PipelineReading.h"
+
+#include "vorn/PipelineRegistry.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vgp::python {
 
+/// Where a built pipeline came from.
+struct PipelineOrigin {
+  /// The pipeline text it was built from, or text that stands for it:
+  /// `NAME{options}` for a name with keyword options, the canonical text for
+  /// an edited pipeline. Diff's headers show it.
+  std::string source;
+  /// As ReadPipeline has them: the pipeline's name (else the whole text)
+  /// and its option text.
+  std::string pipeline;
+  std::string options;
+  /// The named pipeline and its record (both null for text that is not one
+  /// named pipeline).
+  std::shared_ptr<const vorn::PassPipelineInfo> info;
+  std::shared_ptr<const OptionsRecord> record;
+  /// Each note the tool prints for the text, without "note: " and the line end.
+  std::vector<std::string> notes;
+};
+
 class BuiltPipeline {
 public:
-  explicit BuiltPipeline(ReadPipeline pipeline)
-      : pipeline(std::make_shared<const ReadPipeline>(std::move(pipeline))) {}
+  /// The pipeline readPipeline or buildNamedPipeline gave for `source`.
+  static BuiltPipeline fromRead(ReadPipeline read, std::string source);
+  /// A pipeline made again from its canonical text, with the origin it
+  /// had: its named pipeline's record read again from its option text.
+  static BuiltPipeline restored(EditablePipeline value, std::string source, std::string pipeline,
+                                std::string options);
+  /// A pipeline an edit made: it comes from its own canonical text.
+  static BuiltPipeline edited(EditablePipeline value);
 
-  const vorn::OpPassManager &manager() const { return *pipeline->manager; }
-  const ReadPipeline &read() const { return *pipeline; }
+  const EditablePipeline &value() const { return pipeline; }
+  const vorn::OpPassManager &manager() const { return pipeline.manager(); }
+  const PipelineOrigin &origin() const { return *from; }
 
   /// The nested text the tool's `build` prints.
   std::string text() const;
@@ -32,7 +64,10 @@ public:
   std::string canonicalForm() const;
 
 private:
-  std::shared_ptr<const ReadPipeline> pipeline;
+  BuiltPipeline(EditablePipeline value, PipelineOrigin origin);
+
+  EditablePipeline pipeline;
+  std::shared_ptr<const PipelineOrigin> from;
 };
 
 } // namespace vgp::python

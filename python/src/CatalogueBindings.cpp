@@ -5,12 +5,15 @@
 #include "PythonValues.h"
 
 #include "inspection/OptionValues.h"
-#include "inspection/PipelineJson.h"
+#include "inspection/PipelineReading.h"
+#include "inspection/RecordFields.h"
+#include "inspection/TextFormat.h"
 
+#include "quor/ArrayRef.h"
+#include "quor/EditDistance.h"
+#include "quor/StringRef.h"
 #include "vorn/PassRegistry.h"
 #include "vorn/PipelineRegistry.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -33,13 +36,6 @@ py::list registeredPipelines() {
     pipelines.append(py::make_tuple(pythonText(info->getPassArgument().str()),
                                     pythonText(info->getPassDescription().str())));
   return pipelines;
-}
-
-py::list pythonTexts(const std::vector<std::string> &texts) {
-  py::list list;
-  for (const std::string &text : texts)
-    list.append(pythonText(text));
-  return list;
 }
 
 /// (name, type, default or None, description, known values, known
@@ -65,49 +61,62 @@ py::object pipelineOptions(py::handle pipeline) {
     options.append(
         py::make_tuple(pythonText(option.name), optionTypeName(option.kind),
                        option.defaultValue ? pythonOptionValue(*option.defaultValue) : py::none(),
-                       pythonText(option.description), pythonTexts(option.known.values),
-                       pythonTexts(option.known.patterns)));
+                       pythonText(option.description),
+                       PythonValue<std::vector<std::string>>::toPython(option.known.values),
+                       PythonValue<std::vector<std::string>>::toPython(option.known.patterns)));
   return std::move(options);
 }
 
-/// (name, summary, constructor, record or None, fields) per pass of the pass
-/// library, ordered by name; fields are (name, type, default) with the
-/// option name in kebab case and the default as a Python value.
-py::list passLibrary() {
-  struct Described {
-    const vorn::PassInfo *info;
-    nlohmann::ordered_json defaults;
-  };
-  std::vector<Described> described;
+/// (name, summary, constructor, record or None, fields) of a pass of the
+/// pass library; fields are (name, type, default) with the default as a
+/// Python value.
+py::tuple describePass(const vorn::PassInfo &info) {
+  std::vector<RecordField> defaults;
   {
     py::gil_scoped_release release;
-    for (const vorn::PassInfo &info : vorn::passInfos()) {
-      // The defaults as the pass itself holds them, so they have the types
-      // the JSON gives field values.
-      nlohmann::ordered_json defaults = nlohmann::ordered_json::object();
-      if (info.hasRecord())
-        for (const auto &field : fieldsJson(*info.createPass()))
-          defaults[field["name"].get<std::string>()] = field["value"];
-      described.push_back({&info, std::move(defaults)});
-    }
+    // The defaults as the pass itself holds them, in the fields' own types.
+    if (info.hasRecord())
+      defaults = recordFields(*info.createPass());
   }
+  py::list fields;
+  for (const vorn::PassFieldInfo &field : info.getFields()) {
+    const FieldValue *value = findField(defaults, field.name);
+    fields.append(py::make_tuple(pythonText(field.name),
+                                 pythonText(vorn::getPassFieldTypeName(field.type).str()),
+                                 value ? pythonFieldValue(*value) : py::none()));
+  }
+  return py::make_tuple(
+      pythonText(info.getName().str()), pythonText(info.getSummary().str()),
+      pythonText(info.getConstructorName().str()),
+      info.hasRecord() ? py::object(pythonText(info.getRecordName().str())) : py::none(), fields);
+}
+
+/// describePass of every pass of the pass library, ordered by name.
+py::list passLibrary() {
   py::list passes;
-  for (const Described &pass : described) {
-    py::list fields;
-    for (const vorn::PassFieldInfo &field : pass.info->getFields()) {
-      auto value = pass.defaults.find(field.name);
-      fields.append(py::make_tuple(
-          pythonText(field.name), pythonText(vorn::getPassFieldTypeName(field.type).str()),
-          value == pass.defaults.end() ? py::none() : pythonValue(*value)));
-    }
-    passes.append(py::make_tuple(
-        pythonText(pass.info->getName().str()), pythonText(pass.info->getSummary().str()),
-        pythonText(pass.info->getConstructorName().str()),
-        pass.info->hasRecord() ? py::object(pythonText(pass.info->getRecordName().str()))
-                               : py::none(),
-        fields));
-  }
+  for (const vorn::PassInfo &info : vorn::passInfos())
+    passes.append(describePass(info));
   return passes;
+}
+
+/// describePass of the pass `name`, or a TextFailure, with "did you mean",
+/// when the pass library has no such pass.
+py::object passNamed(py::handle pass) {
+  std::string name = libraryBytes(pass);
+  if (const vorn::PassInfo *info = vorn::lookupPassInfo(name))
+    return describePass(*info);
+  std::vector<quor::StringRef> names;
+  for (const vorn::PassInfo &info : vorn::passInfos())
+    names.push_back(info.getName());
+  PipelineTextFailure failure;
+  failure.text = name;
+  failure.message = "unknown pass " + quotedText(name);
+  size_t found =
+      quor::findNearMiss(name, quor::ArrayRef<quor::StringRef>(names), quor::nearMissLimit(name));
+  if (found < names.size())
+    failure.message += "; did you mean " + quotedText(names[found].str()) + "?";
+  failure.unknownName = true;
+  return py::cast(std::move(failure));
 }
 
 } // namespace
@@ -122,6 +131,9 @@ void bindCatalogue(py::module_ &module) {
   module.def("passes", &passLibrary,
              "[(name, summary, constructor, record, [(field, type, default)])] of every pass of\n"
              "the pass library, ordered by name.");
+  module.def("pass_named", &passNamed, py::arg("name"),
+             "(name, summary, constructor, record, [(field, type, default)]) of one pass of the\n"
+             "pass library, or a TextFailure for a name it lacks.");
 }
 
 } // namespace vgp::python

@@ -10,6 +10,7 @@
 #include "quor/ArrayRef.h"
 #include "quor/EditDistance.h"
 #include "quor/StringRef.h"
+#include "quor/raw_ostream.h"
 
 #include <algorithm>
 #include <optional>
@@ -70,32 +71,12 @@ OptionValue keywordValue(py::handle keyword, const py::str &optionName, OptionKi
   });
 }
 
-} // namespace
-
-bool pipelineWithKeywords(const py::str &caller, py::handle pipeline, const std::string &name,
-                          const py::dict &keywords, KeywordPipeline &result,
-                          PipelineTextFailure &failure) {
-  std::shared_ptr<const vorn::PassPipelineInfo> info;
-  {
-    py::gil_scoped_release release;
-    info = vorn::PassPipelineInfo::lookup(name);
-  }
-  if (!info) {
-    if (!isBarePipelineName(name))
-      raise(PyExc_TypeError, py::str("{}() takes keyword options only with a bare pipeline name, "
-                                     "not with pipeline text {!r}")
-                                 .format(caller, pipeline));
-    failure = notAPipelineName(name);
-    return false;
-  }
-  if (!info->hasTypedPath())
-    raise(PyExc_TypeError,
-          py::str("{}() takes no keyword options for pipeline '{}', which has no typed options "
-                  "record")
-              .format(caller, pipeline));
-  std::shared_ptr<vorn::detail::PassOptions> record = info->createDefaultOptions();
+/// Sets `keywords` on `record`, a record of `pipeline`'s options, and gives
+/// the option text they stand for, in the order given.
+std::string setKeywords(const py::str &caller, py::handle pipeline, const py::dict &keywords,
+                        OptionsRecord &record) {
   std::vector<std::string> names;
-  for (const OptionBase *option : record->getOptions())
+  for (const OptionBase *option : record.getOptions())
     names.push_back(option->getOption()->ArgStr.str());
 
   // Keyed by the option name each keyword stands for, so that cubin_chip
@@ -107,7 +88,7 @@ bool pipelineWithKeywords(const py::str &caller, py::handle pipeline, const std:
     std::string nameBytes;
     py::object problem;
     OptionBase *option =
-        libraryBytes(optionName, nameBytes, problem) ? findOption(*record, nameBytes) : nullptr;
+        libraryBytes(optionName, nameBytes, problem) ? findOption(record, nameBytes) : nullptr;
     std::optional<OptionKind> kind = option ? findOptionKind(*option) : std::nullopt;
     if (!kind)
       raise(PyExc_TypeError,
@@ -126,7 +107,78 @@ bool pipelineWithKeywords(const py::str &caller, py::handle pipeline, const std:
     setOptionValue(*option, held);
     optionText += (optionText.empty() ? "" : " ") + nameBytes + "=" + *text;
   }
-  result = KeywordPipeline{std::move(info), std::move(record), std::move(optionText)};
+  return optionText;
+}
+
+/// The options of `record` that option text or a keyword gave a value, as
+/// the record prints them, in declaration order.
+std::string givenOptionsText(const OptionsRecord &record) {
+  std::string text;
+  for (const OptionBase *option : record.getOptions()) {
+    if (!option->hasValue())
+      continue;
+    std::string printed;
+    quor::raw_string_ostream os(printed);
+    option->print(os);
+    os.flush();
+    if (!printed.empty())
+      text += (text.empty() ? "" : " ") + printed;
+  }
+  return text;
+}
+
+void refuseUntypedPipeline(const py::str &caller, const char *what, py::handle pipeline) {
+  raise(PyExc_TypeError,
+        py::str("{}() takes no {} for pipeline {!r}, which has no typed options record")
+            .format(caller, what, pipeline));
+}
+
+} // namespace
+
+bool readNamedPipeline(const py::str &caller, const char *what, py::handle pipeline,
+                       const std::string &text, ReadPipeline &read, PipelineTextFailure &failure) {
+  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text)) {
+    failure = notAPipelineName(text);
+    return false;
+  }
+  if (!readPipelineUnlocked(text, read, failure))
+    return false;
+  if (!read.info)
+    raise(PyExc_TypeError,
+          py::str("{}() takes {} only with a pipeline name or the text of one named pipeline, "
+                  "not with pipeline text {!r}")
+              .format(caller, what, pipeline));
+  if (!read.record)
+    refuseUntypedPipeline(caller, what, pipeline);
+  return true;
+}
+
+bool pipelineWithKeywords(const py::str &caller, py::handle pipeline, const std::string &text,
+                          const py::dict &keywords, KeywordPipeline &result,
+                          PipelineTextFailure &failure) {
+  std::shared_ptr<const vorn::PassPipelineInfo> info;
+  {
+    py::gil_scoped_release release;
+    info = vorn::PassPipelineInfo::lookup(text);
+  }
+  if (info) {
+    if (!info->hasTypedPath())
+      refuseUntypedPipeline(caller, "keyword options", pipeline);
+    std::shared_ptr<OptionsRecord> record = info->createDefaultOptions();
+    std::string optionText = setKeywords(caller, pipeline, keywords, *record);
+    result = KeywordPipeline{std::move(info), std::move(record), std::move(optionText)};
+    return true;
+  }
+  ReadPipeline read;
+  if (!readNamedPipeline(caller, "keyword options", pipeline, text, read, failure))
+    return false;
+  // Over what the text set: a fresh record with the text's values.
+  std::shared_ptr<OptionsRecord> record = read.info->createDefaultOptions();
+  record->copyOptionValuesFrom(*read.record);
+  py::str name = pythonText(read.pipeline);
+  setKeywords(caller, name, keywords, *record);
+  std::string optionText = givenOptionsText(*record);
+  result = KeywordPipeline{std::move(read.info), std::move(record), std::move(optionText)};
   return true;
 }
 

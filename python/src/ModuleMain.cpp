@@ -14,4 +14,6 @@ PYBIND11_MODULE(_vorn_gpu_pipelines, module) {
   vgp::python::bindCatalogue(module);
   vgp::python::bindOptionText(module);
   vgp::python::bindPipelines(module);
+  vgp::python::bindEditing(module);
+  vgp::python::bindResults(module);
 }

@@ -1,23 +1,23 @@
-//===- PipelineBindings.cpp - Pipeline text read, printed, compared -------===//
+//===- PipelineBindings.cpp - Pipeline text read, printed, walked ---------===//
 #include "Bindings.h"
+#include "BuiltPass.h"
 #include "BuiltPipeline.h"
 #include "KeywordOptions.h"
+#include "PipelineNames.h"
 #include "PythonText.h"
 #include "PythonValues.h"
 
-#include "inspection/Explain.h"
-#include "inspection/ExplainJson.h"
 #include "inspection/OptionValues.h"
-#include "inspection/PipelineDiff.h"
-#include "inspection/PipelineDiffJson.h"
-#include "inspection/PipelineJson.h"
 #include "inspection/PipelineReading.h"
+#include "inspection/PipelineSteps.h"
 
-#include <nlohmann/json.hpp>
+#include "vorn/PipelineText.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -34,29 +34,37 @@ std::string pipelineTextArgument(const py::str &caller, py::handle pipeline) {
   return libraryBytes(pipeline);
 }
 
+std::string namedSource(const std::string &name, const std::string &optionText) {
+  return optionText.empty() ? name : name + "{" + optionText + "}";
+}
+
 py::object build(const py::str &caller, py::handle pipeline, const py::dict &keywords) {
   std::string text = pipelineTextArgument(caller, pipeline);
   PipelineTextFailure failure;
   if (keywords.empty()) {
     ReadPipeline read;
-    bool ok;
+    if (!readPipelineUnlocked(text, read, failure))
+      return py::cast(std::move(failure));
+    std::optional<BuiltPipeline> built;
     {
       py::gil_scoped_release release;
-      ok = vgp::readPipeline(text, read, failure);
+      built = BuiltPipeline::fromRead(std::move(read), std::move(text));
     }
-    if (!ok)
-      return py::cast(std::move(failure));
-    return py::cast(BuiltPipeline(std::move(read)));
+    return py::cast(std::move(*built));
   }
   KeywordPipeline named;
   if (!pipelineWithKeywords(caller, pipeline, text, keywords, named, failure))
     return py::cast(std::move(failure));
-  ReadPipeline read = [&] {
+  std::optional<BuiltPipeline> built;
+  {
     py::gil_scoped_release release;
-    return buildNamedPipeline(std::move(named.info), std::move(named.record),
-                              std::move(named.optionText));
-  }();
-  return py::cast(BuiltPipeline(std::move(read)));
+    std::string source = namedSource(named.info->getPassArgument().str(), named.optionText);
+    built =
+        BuiltPipeline::fromRead(buildNamedPipeline(std::move(named.info), std::move(named.record),
+                                                   std::move(named.optionText)),
+                                std::move(source));
+  }
+  return py::cast(std::move(*built));
 }
 
 py::object printOptions(const py::str &caller, py::handle pipeline, const py::dict &keywords) {
@@ -78,43 +86,100 @@ py::object printOptions(const py::str &caller, py::handle pipeline, const py::di
     return py::cast(std::move(failure));
   {
     py::gil_scoped_release release;
-    printed = printPipelineRecord(text, *named.record);
+    printed = printPipelineRecord(named.info->getPassArgument().str(), *named.record);
   }
   return pythonText(printed);
 }
 
-py::object explain(py::handle pipeline, py::handle optionName) {
-  std::string text = libraryBytes(pipeline);
-  std::string option = libraryBytes(optionName);
-  std::replace(option.begin(), option.end(), '_', '-');
-  nlohmann::ordered_json result;
+/// [(keyword, value)] of every option of the one named pipeline of the
+/// text, in declaration order, or a TextFailure.
+py::object optionValues(py::handle pipeline) {
+  py::str caller("option_values");
+  std::string text = pipelineTextArgument(caller, pipeline);
+  ReadPipeline read;
   PipelineTextFailure failure;
-  bool ok;
-  {
-    py::gil_scoped_release release;
-    OptionExplanation explanation;
-    ok = explainOption(text, option, explanation, failure);
-    if (ok)
-      result = explanationJson(explanation);
-  }
-  if (!ok)
+  if (!readNamedPipeline(caller, "text", pipeline, text, read, failure))
     return py::cast(std::move(failure));
-  return pythonValue(result);
+  py::list values;
+  for (const OptionBase *option : read.record->getOptions()) {
+    std::string keyword = option->getOption()->ArgStr.str();
+    std::replace(keyword.begin(), keyword.end(), '-', '_');
+    values.append(py::make_tuple(pythonText(keyword), pythonOptionValue(optionValue(*option))));
+  }
+  return std::move(values);
 }
 
-py::object diff(const BuiltPipeline &a, const BuiltPipeline &b) {
-  nlohmann::ordered_json result = [&] {
+/// A pipeline made again from its canonical text, with the origin it had
+/// (what pickling keeps of it), or a TextFailure.
+py::object restore(py::handle canonicalText, py::handle source, py::handle pipeline,
+                   py::handle options) {
+  std::string text = libraryBytes(canonicalText);
+  std::string sourceBytes = libraryBytes(source), pipelineBytes = libraryBytes(pipeline),
+              optionBytes = libraryBytes(options);
+  std::optional<EditResult<EditablePipeline>> read;
+  std::optional<BuiltPipeline> built;
+  {
     py::gil_scoped_release release;
-    return pipelineDiffJson(diffPipelines(a.manager(), b.manager()));
-  }();
-  return pythonValue(result);
+    read = EditablePipeline::read(text);
+    if (*read)
+      built = BuiltPipeline::restored(std::move(*read).value(), std::move(sourceBytes),
+                                      std::move(pipelineBytes), std::move(optionBytes));
+  }
+  if (built)
+    return py::cast(std::move(*built));
+  PipelineTextFailure failure;
+  failure.text = std::move(text);
+  failure.column = read->error().offset;
+  failure.place = read->error().place;
+  failure.message = read->error().message;
+  return py::cast(std::move(failure));
+}
+
+/// The entries of `elements`, the tree of a pipeline value: ("pass",
+/// BuiltPass) and ("nest", anchor, entries).
+py::list entries(const std::vector<vorn::PipelineTextElement> &elements) {
+  py::list list;
+  for (const vorn::PipelineTextElement &element : elements) {
+    if (element.kind == vorn::PipelineTextElement::Kind::Nested)
+      list.append(py::make_tuple("nest", pythonText(element.name), entries(element.children)));
+    else
+      list.append(py::make_tuple("pass", BuiltPass(element.pass)));
+  }
+  return list;
+}
+
+void passesInStepOrder(const std::vector<vorn::PipelineTextElement> &elements,
+                       std::vector<std::shared_ptr<const vorn::Pass>> &out) {
+  for (const vorn::PipelineTextElement &element : elements) {
+    if (element.kind == vorn::PipelineTextElement::Kind::Nested)
+      passesInStepOrder(element.children, out);
+    else
+      out.push_back(element.pass);
+  }
+}
+
+/// [(number, anchor path, BuiltPass)] of every step, as collectSteps
+/// numbers them.
+py::list steps(const BuiltPipeline &pipeline) {
+  std::vector<PipelineStep> collected;
+  std::vector<std::shared_ptr<const vorn::Pass>> passes;
+  {
+    py::gil_scoped_release release;
+    collected = collectSteps(pipeline.manager());
+    passesInStepOrder(pipeline.value().text().elements, passes);
+  }
+  py::list list;
+  for (size_t i = 0; i < collected.size() && i < passes.size(); ++i)
+    list.append(py::make_tuple(collected[i].number, pythonText(collected[i].anchorPath),
+                               BuiltPass(passes[i])));
+  return list;
 }
 
 /// [(name, value)] of every option of the record the pipeline was built
-/// from: what the option text delivered. None when the text was not one
-/// named pipeline.
+/// from: what the option text or keywords delivered. None when it was not
+/// built from one named pipeline.
 py::object recordValues(const BuiltPipeline &pipeline) {
-  const auto &record = pipeline.read().record;
+  const std::shared_ptr<const OptionsRecord> &record = pipeline.origin().record;
   if (!record)
     return py::none();
   py::list values;
@@ -122,6 +187,13 @@ py::object recordValues(const BuiltPipeline &pipeline) {
     values.append(py::make_tuple(pythonText(option->getOption()->ArgStr.str()),
                                  pythonOptionValue(optionValue(*option))));
   return std::move(values);
+}
+
+py::list texts(const std::vector<std::string> &strings) {
+  py::list list;
+  for (const std::string &text : strings)
+    list.append(pythonText(text));
+  return list;
 }
 
 /// Wraps a method that needs no Python object so that it runs without the
@@ -136,6 +208,13 @@ py::str unlockedText(const BuiltPipeline &pipeline) {
   return pythonText(text);
 }
 
+/// The index into `text` counted in characters, as Python counts them,
+/// of the byte `offset`.
+size_t characterIndex(const std::string &text, size_t offset) {
+  py::str before = pythonText(std::string_view(text).substr(0, offset));
+  return static_cast<size_t>(PyUnicode_GET_LENGTH(before.ptr()));
+}
+
 } // namespace
 
 void bindPipelines(py::module_ &module) {
@@ -144,8 +223,15 @@ void bindPipelines(py::module_ &module) {
       .def_property_readonly(
           "text", [](const PipelineTextFailure &f) { return pythonText(f.text); },
           "The whole pipeline text as given.")
-      .def_readonly("column", &PipelineTextFailure::column,
-                    "0-based index into the text that the message points at.")
+      .def_property_readonly(
+          "column", [](const PipelineTextFailure &f) { return characterIndex(f.text, f.column); },
+          "0-based index into the text, in characters, that the message points at.")
+      .def_property_readonly(
+          "lineno", [](const PipelineTextFailure &f) { return f.place.line; },
+          "The 1-based line of the text that the message points at.")
+      .def_property_readonly(
+          "offset", [](const PipelineTextFailure &f) { return f.place.column; },
+          "The 1-based column, in characters, on that line.")
       .def_property_readonly(
           "message", [](const PipelineTextFailure &f) { return pythonText(f.message); },
           "One line, without 'error: '.")
@@ -156,7 +242,7 @@ void bindPipelines(py::module_ &module) {
           "The message as the tool prints it, caret lines included.");
 
   py::class_<BuiltPipeline>(module, "BuiltPipeline",
-                            "A built pass manager and the pipeline text it came from.")
+                            "A built pipeline value and the pipeline text it came from.")
       .def("text", &unlockedText<&BuiltPipeline::text>, "The nested text `build` prints.")
       .def("json", &unlockedText<&BuiltPipeline::json>,
            "The object `build --format=json` prints, dumped as the tool dumps it.")
@@ -174,37 +260,65 @@ void bindPipelines(py::module_ &module) {
           },
           "The bytes the fingerprint digests.")
       .def(
-          "tree", [](const BuiltPipeline &p) { return pythonValue(passManagerJson(p.manager())); },
-          "{'anchor': ..., 'passes': [...]} as in the JSON, nested managers nested.")
+          "canonical_text",
+          [](const BuiltPipeline &p) {
+            std::string text;
+            {
+              py::gil_scoped_release release;
+              text = p.value().print();
+            }
+            return pythonText(text);
+          },
+          "The canonical pipeline text, on one line; it reads back to an equal pipeline.")
       .def(
-          "num_passes", [](const BuiltPipeline &p) { return p.manager().getNumPasses(); },
+          "entries",
+          [](const BuiltPipeline &p) {
+            vorn::PipelineText tree;
+            {
+              py::gil_scoped_release release;
+              tree = p.value().text();
+            }
+            return entries(tree.elements);
+          },
+          "[('pass', BuiltPass) or ('nest', anchor, entries)] of the top-level manager.")
+      .def("steps", &steps, "[(number, anchor path, BuiltPass)] of every step, numbered from 1.")
+      .def(
+          "pass_count", [](const BuiltPipeline &p) { return p.value().passCount(); },
           "The number of passes, nested ones included.")
       .def(
           "anchor",
           [](const BuiltPipeline &p) { return pythonText(p.manager().getOpName().str()); },
           "The operation the top-level manager runs on.")
       .def(
-          "pipeline", [](const BuiltPipeline &p) { return pythonText(p.read().pipeline); },
+          "source", [](const BuiltPipeline &p) { return pythonText(p.origin().source); },
+          "The pipeline text it was built from, or text that stands for it.")
+      .def(
+          "pipeline", [](const BuiltPipeline &p) { return pythonText(p.origin().pipeline); },
           "The pipeline name, or the whole text when it is not one named pipeline.")
       .def(
-          "options", [](const BuiltPipeline &p) { return pythonText(p.read().options); },
+          "options", [](const BuiltPipeline &p) { return pythonText(p.origin().options); },
           "The option text of a named pipeline as given.")
+      .def(
+          "notes", [](const BuiltPipeline &p) { return texts(p.origin().notes); },
+          "The notes the tool prints for the text, without 'note: '.")
       .def("record_values", &recordValues,
            "[(name, value)] of the options record the pipeline was built from, or None.");
 
   module.def("build", &build, py::arg("caller"), py::arg("pipeline"), py::arg("keywords"),
-             "Builds pipeline text, or a bare pipeline name with its options as keywords (a\n"
-             "dict), for the function `caller`: a BuiltPipeline, or a TextFailure. Raises\n"
-             "TypeError and ValueError for keywords and values the options do not take.");
+             "Builds pipeline text, or a pipeline name or the text of one named pipeline with\n"
+             "options as keywords (a dict), for the function `caller`: a BuiltPipeline, or a\n"
+             "TextFailure. Raises TypeError and ValueError for keywords and values the options\n"
+             "do not take.");
   module.def("print_options", &printOptions, py::arg("caller"), py::arg("pipeline"),
              py::arg("keywords"),
              "What the tool's `print` writes for what `build` takes (no final newline), or a\n"
              "TextFailure.");
-  module.def("diff", &diff, py::arg("a"), py::arg("b"),
-             "The `diff --format=json` object of two built pipelines, as a dict.");
-  module.def("explain", &explain, py::arg("text"), py::arg("option"),
-             "The `explain --format=json` object as a dict, or a TextFailure. The option is\n"
-             "named as in option text or as a keyword (cubin_chip).");
+  module.def("option_values", &optionValues, py::arg("pipeline"),
+             "[(keyword, value)] of every option of the one named pipeline of the text, in\n"
+             "declaration order, or a TextFailure.");
+  module.def("restore", &restore, py::arg("canonical_text"), py::arg("source"), py::arg("pipeline"),
+             py::arg("options"),
+             "A BuiltPipeline made again from its canonical text and origin, or a TextFailure.");
 }
 
 } // namespace vgp::python

@@ -1,19 +1,20 @@
-//===- PipelineNames.cpp - Text that should name a registered pipeline ----===//
+//===- PipelineNames.cpp - Pipeline text as the module reads it -----------===//
 #include "PipelineNames.h"
 
 #include <pybind11/pybind11.h>
 
 namespace vgp::python {
 
+bool readPipelineUnlocked(const std::string &text, ReadPipeline &read,
+                          PipelineTextFailure &failure) {
+  pybind11::gil_scoped_release release;
+  return readPipeline(text, read, failure);
+}
+
 PipelineTextFailure notAPipelineName(const std::string &text) {
   PipelineTextFailure failure;
   ReadPipeline read;
-  bool reads;
-  {
-    pybind11::gil_scoped_release release;
-    reads = readPipeline(text, read, failure);
-  }
-  if (!reads)
+  if (!readPipelineUnlocked(text, read, failure))
     return failure;
   failure.text = text;
   failure.column = 0;

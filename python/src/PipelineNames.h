@@ -1,4 +1,4 @@
-//===- PipelineNames.h - Text that should name a registered pipeline ------===//
+//===- PipelineNames.h - Pipeline text as the module reads it -------------===//
 #ifndef VGP_PYTHON_PIPELINENAMES_H
 #define VGP_PYTHON_PIPELINENAMES_H
 
@@ -7,6 +7,11 @@
 #include <string>
 
 namespace vgp::python {
+
+/// readPipeline, with the interpreter's lock released while it reads and
+/// builds, so that other threads run meanwhile.
+bool readPipelineUnlocked(const std::string &text, ReadPipeline &read,
+                          PipelineTextFailure &failure);
 
 /// Why `text` names no registered pipeline: the reader's failure when the
 /// text does not read (worded as the tool words it, with its "did you

@@ -1,7 +1,6 @@
 //===- PythonText.cpp - Library strings as Python strings, and back -------===//
 #include "PythonText.h"
 
-#include <cstdint>
 #include <string>
 
 namespace py = pybind11;
@@ -46,38 +45,6 @@ std::string libraryBytes(py::handle text) {
 void raise(PyObject *exceptionType, const py::object &message) {
   PyErr_SetObject(exceptionType, message.ptr());
   throw py::error_already_set();
-}
-
-py::object pythonValue(const nlohmann::ordered_json &json) {
-  switch (json.type()) {
-  case nlohmann::json::value_t::object: {
-    py::dict object;
-    for (const auto &[key, value] : json.items())
-      object[pythonText(key)] = pythonValue(value);
-    return std::move(object);
-  }
-  case nlohmann::json::value_t::array: {
-    py::list array;
-    for (const auto &element : json)
-      array.append(pythonValue(element));
-    return std::move(array);
-  }
-  case nlohmann::json::value_t::string:
-    return pythonText(json.get_ref<const std::string &>());
-  case nlohmann::json::value_t::boolean:
-    return py::bool_(json.get<bool>());
-  case nlohmann::json::value_t::number_integer:
-    return py::int_(json.get<std::int64_t>());
-  case nlohmann::json::value_t::number_unsigned:
-    return py::int_(json.get<std::uint64_t>());
-  case nlohmann::json::value_t::number_float:
-    return py::float_(json.get<double>());
-  case nlohmann::json::value_t::null:
-  case nlohmann::json::value_t::binary:
-  case nlohmann::json::value_t::discarded:
-    break;
-  }
-  return py::none();
 }
 
 } // namespace vgp::python

@@ -9,7 +9,6 @@
 #ifndef VGP_PYTHON_PYTHONTEXT_H
 #define VGP_PYTHON_PYTHONTEXT_H
 
-#include <nlohmann/json.hpp>
 #include <pybind11/pybind11.h>
 
 #include <string>
@@ -32,10 +31,6 @@ std::string libraryBytes(pybind11::handle text);
 /// Raises `exceptionType` with `message`, a Python str: messages quote what
 /// the caller gave, whatever it holds.
 [[noreturn]] void raise(PyObject *exceptionType, const pybind11::object &message);
-
-/// A JSON tree as Python values: objects as dicts in key order, arrays as
-/// lists, numbers as int or float.
-pybind11::object pythonValue(const nlohmann::ordered_json &json);
 
 } // namespace vgp::python
 

@@ -1,11 +1,14 @@
-"""Shared fixtures: the installed tool and README, named by the test script."""
+"""Shared fixtures and helpers: the installed tool and README, named by the test script."""
 
 import os
 import subprocess
+import warnings
 from pathlib import Path
 from typing import List
 
 import pytest
+
+import vorn_gpu_pipelines as vgp
 
 
 def _environment_path(name: str) -> Path:
@@ -52,3 +55,15 @@ def tool_stdout_line(output: bytes) -> str:
 def case_ids(cases: List[tuple]) -> List[str]:
     """Test ids from the first element of each case (a name, never parameter bytes)."""
     return [case[0] for case in cases]
+
+
+def built(pipeline: str, **options: object) -> vgp.PassManager:
+    """vgp.build, without the notes it warns of: for tests about other things."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", vgp.PipelineNote)
+        return vgp.build(pipeline, **options)
+
+
+def handed_out(value: object) -> object:
+    """A value as the module hands it out: a list as a tuple."""
+    return tuple(value) if isinstance(value, list) else value

@@ -1,4 +1,8 @@
-"""Refused pipeline text: the error classes, their attributes and message."""
+"""Refused pipeline text: the error classes, their attributes, message and pickling; notes."""
+
+import pickle
+import warnings
+from concurrent.futures import ProcessPoolExecutor
 
 import pytest
 
@@ -30,6 +34,7 @@ def test_refused_text_raises_with_the_tools_message(case, run_tool, capfd):
     assert isinstance(error, LookupError) is (error_class is vgp.UnknownPipelineError)
     assert error.text == text
     assert 0 <= error.column <= len(text)
+    assert error.lineno >= 1 and error.offset >= 1
     assert error.message and "\n" not in error.message
     assert str(error).startswith("error: " + error.message + "\n")
     # Nothing of it reached the process's standard error.
@@ -89,21 +94,105 @@ def test_errors_can_be_made_and_caught_as_their_bases():
     assert isinstance(error, vgp.PipelineTextError)
     assert str(error) == "error: unknown pipeline 'x'"
     assert (error.text, error.column, error.message) == ("x", 0, "unknown pipeline 'x'")
+    assert (error.lineno, error.offset) == (1, 1)
+    later = vgp.PipelineTextError("ab\ncdé\nf", 7, "here")
+    assert (later.lineno, later.offset) == (3, 1)
+    assert issubclass(vgp.UnknownStepError, LookupError)
 
 
-def test_nothing_reaches_standard_error(capfd, run_tool):
-    # The tool notes a likely mistake here (ROCDL without a chip) on its
-    # standard error; the module hands back results only.
-    assert run_tool("build", "gpu-lower-to-rocdl-pipeline").stderr != b""
-    vgp.build("gpu-lower-to-rocdl-pipeline")
-    vgp.build("gpu-lower-to-xevm-pipeline{xegpu-op-level=warp}")
+# (id, text given to build) that the tool notes
+NOTED = [
+    ("rocdl-without-chip", "gpu-lower-to-rocdl-pipeline"),
+    ("xevm-lane-fallback", "gpu-lower-to-xevm-pipeline{xegpu-op-level=warp}"),
+    ("narrowed-index-bitwidth", "gpu-lower-to-nvvm-pipeline{index-bitwidth=4294967360}"),
+    ("two-notes", "gpu-lower-to-rocdl-pipeline{index-bitwidth=4294967360}"),
+    ("nothing-to-note", "gpu-lower-to-nvvm-pipeline"),
+    ("no-named-pipeline", "builtin.module(cse)"),
+]
+
+
+@pytest.mark.parametrize("case", NOTED, ids=case_ids(NOTED))
+def test_build_warns_each_note_the_tool_prints(case, run_tool, capfd):
+    _, text = case
+    tool = run_tool("build", text).stderr.decode("utf-8").splitlines()
+    assert all(line.startswith("note: ") for line in tool)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        pm = vgp.build(text)
+    assert [type(w.message) for w in caught] == [vgp.PipelineNote] * len(tool)
+    assert [str(w.message) for w in caught] == [line[len("note: "):] for line in tool]
+    assert list(pm.notes) == [str(w.message) for w in caught]
+    # Each warning points at the caller's line, not into the package.
+    assert all(w.filename == __file__ for w in caught)
+    assert issubclass(vgp.PipelineNote, UserWarning)
+    # Nothing else reached the process's standard streams.
+    assert capfd.readouterr() == ("", "")
+
+
+def test_edited_pipelines_carry_no_notes():
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", vgp.PipelineNote)
+        pm = vgp.build("gpu-lower-to-rocdl-pipeline")
+    assert pm.notes
+    assert pm.without("cse").notes == ()
+
+
+def test_refusals_write_nothing(capfd):
     vgp.print_options("gpu-lower-to-rocdl-pipeline", chip="")
-    vgp.explain("gpu-lower-to-rocdl-pipeline", "chip")
+    vgp.explain("gpu-lower-to-rocdl-pipeline{chip=gfx90a}", "chip")
     for text in ("x{", "gpu-lower-to-rocdl-pipeline{wave64=2}"):
         with pytest.raises(vgp.PipelineTextError):
             vgp.build(text)
-    captured = capfd.readouterr()
-    assert (captured.out, captured.err) == ("", "")
+    assert capfd.readouterr() == ("", "")
+
+
+# (id, text, the text at the place the error points at)
+PLACED = [
+    ("one-line", "gpu-lower-to-nvvm-pipeline{opt-level=abc}", "abc}"),
+    ("after-multibyte-characters", "gpu-lower-to-rocdl-pipeline{features=éü wave64=2}", "2}"),
+    ("second-line", "builtin.module(\n  cse,\n  no-such-pass,\n)", "no-such-pass"),
+    ("line-after-multibyte", "builtin.module(\n  gpu.module(é)\n)", "é"),
+    ("escaped-byte-before", "gpu-lower-to-rocdl-pipeline{features=\udcff\udcfe opt-level=x}", "x}"),
+]
+
+
+@pytest.mark.parametrize("case", PLACED, ids=case_ids(PLACED))
+def test_errors_place_their_column_in_characters_and_lines(case):
+    _, text, at = case
+    with pytest.raises(vgp.PipelineTextError) as raised:
+        vgp.build(text)
+    error = raised.value
+    assert error.text[error.column:].startswith(at)
+    lines = text.split("\n")
+    assert error.lineno == text.count("\n", 0, error.column) + 1
+    assert lines[error.lineno - 1][error.offset - 1:].startswith(at)
+    assert isinstance(error, ValueError)
+
+
+@pytest.mark.parametrize("case", REFUSED, ids=case_ids(REFUSED))
+def test_errors_pickle_with_every_attribute(case):
+    _, text, error_class = case
+    with pytest.raises(error_class) as raised:
+        vgp.build(text)
+    error = raised.value
+    copied = pickle.loads(pickle.dumps(error))
+    assert type(copied) is error_class
+    attributes = ("text", "column", "lineno", "offset", "message")
+    assert [getattr(copied, a) for a in attributes] == [getattr(error, a) for a in attributes]
+    assert str(copied) == str(error)
+
+
+def build_refused(text):
+    return vgp.build(text)
+
+
+def test_an_error_raised_in_a_process_pool_arrives_as_itself():
+    with ProcessPoolExecutor(max_workers=1) as pool:
+        with pytest.raises(vgp.PipelineTextError) as raised:
+            pool.submit(build_refused, "gpu-lower-to-nvvm-pipeline{opt-level=abc}").result()
+        assert raised.value.text[raised.value.column:] == "abc}"
+        with pytest.raises(vgp.UnknownPipelineError):
+            pool.submit(build_refused, "gpu-lower-to-nvvm-pipelin").result()
 
 
 # (id, text, what keyword options with that text raise)

@@ -1,5 +1,6 @@
 """The tests exercise the installed package, not the build tree."""
 
+import inspect
 import os
 from pathlib import Path
 
@@ -22,14 +23,18 @@ def test_version_is_the_tools_version(run_tool):
     assert vgp.__version__ in printed.split()
 
 
-def test_every_public_function_and_class_has_a_docstring():
-    missing = [name for name in vgp.__all__ if name not in ("OptionValue", "FieldValue")
-               and not (getattr(vgp, name).__doc__ or "").strip()]
-    assert missing == []
-    methods = [
-        getattr(vgp.PassManager, name)
-        for name in ("to_json", "fingerprint", "__len__", "__str__", "__eq__")
+def test_every_public_function_class_and_method_has_a_docstring():
+    # The type aliases (OptionValue, Selector, ...) are the only other names.
+    public = [getattr(vgp, name) for name in vgp.__all__]
+    documented = [item for item in public if inspect.isclass(item) or inspect.isfunction(item)]
+    assert documented
+    assert [item.__name__ for item in documented if not (item.__doc__ or "").strip()] == []
+    members = [
+        (cls, name) for cls in (vgp.PassManager, vgp.Pass, vgp.PassFields)
+        for name, member in vars(cls).items()
+        if not name.startswith("_") or name in ("__eq__", "__len__", "__str__", "__iter__")
+        if callable(member) or isinstance(member, property)
     ]
-    assert all((method.__doc__ or "").strip() for method in methods)
-    assert (vgp.PassManager.entries.__doc__ or "").strip()
-    assert (vgp.PassManager.anchor.__doc__ or "").strip()
+    assert members
+    assert [f"{cls.__name__}.{name}" for cls, name in members
+            if not (getattr(cls, name).__doc__ or "").strip()] == []

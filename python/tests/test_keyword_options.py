@@ -3,6 +3,8 @@
 import pytest
 
 import vorn_gpu_pipelines as vgp
+from conftest import built, handed_out
+from vorn_gpu_pipelines import _building, _pipeline
 from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 
 OPTIONS = [
@@ -25,7 +27,7 @@ def keyword(option):
 
 
 ZERO_VALUES = {"bool": False, "int32": 0, "uint32": 0, "int64": 0, "string": "",
-               "list<string>": []}
+               "list<string>": ()}
 # A value of the kind other than the given one.
 OTHER_VALUES = {
     "bool": lambda value: not value,
@@ -33,7 +35,7 @@ OTHER_VALUES = {
     "uint32": lambda value: value + 1,
     "int64": lambda value: value + 1,
     "string": lambda value: value + " other{value}",
-    "list<string>": lambda value: ["x y", "a,b", ""] if value != ["x y", "a,b", ""] else [],
+    "list<string>": lambda value: ("x y", "a,b", "") if value != ("x y", "a,b", "") else (),
 }
 
 
@@ -66,12 +68,12 @@ def test_every_option_has_a_known_kind():
 def test_keyword_sets_its_option(case):
     pipeline, option = case
     value = other_value(option)
-    pm = vgp.build(pipeline, **{keyword(option): value})
+    pm = built(pipeline, **{keyword(option): value})
     assert record_value(pm, option.name) == value
-    assert record_value(vgp.build(pipeline), option.name) == value_when_not_given(option)
+    assert record_value(built(pipeline), option.name) == value_when_not_given(option)
     # Only that option moved: the keyword form names the same option text.
     text = f"{pipeline}{{{option.name}={core.format_option_value(option.type, value)}}}"
-    assert pm == vgp.build(text)
+    assert pm == built(text)
     assert vgp.print_options(pipeline, **{keyword(option): value}) == vgp.print_options(text)
 
 
@@ -79,7 +81,7 @@ def test_keyword_sets_its_option(case):
 def test_default_as_keyword_builds_the_default(case):
     pipeline, option = case
     given = value_when_not_given(option)
-    assert vgp.build(pipeline, **{keyword(option): given}) == vgp.build(pipeline)
+    assert built(pipeline, **{keyword(option): given}) == built(pipeline)
 
 
 @pytest.mark.parametrize("case", OPTIONS, ids=option_id)
@@ -91,10 +93,10 @@ def test_default_matches_the_tool(case, run_tool):
     entry = next(entry for entry in listed if entry["name"] == option.name)
     assert entry["description"] == option.description
     assert entry["type"] == option.type
-    assert entry["default"] == option.default
-    assert type(entry["default"]) is type(option.default)
-    assert (entry["knownValues"], entry["knownPatterns"]) == (option.known_values,
-                                                              option.known_patterns)
+    assert handed_out(entry["default"]) == option.default
+    assert type(handed_out(entry["default"])) is type(option.default)
+    assert (tuple(entry["knownValues"]), tuple(entry["knownPatterns"])) == (
+        option.known_values, option.known_patterns)
 
 
 def test_an_option_without_default_says_so():
@@ -126,14 +128,14 @@ def test_keyword_refuses_a_value_of_another_type(case):
     pipeline, option = case
     for value in WRONG_TYPES[option.type]:
         with pytest.raises(TypeError, match=f"'{keyword(option)}'"):
-            vgp.build(pipeline, **{keyword(option): value})
+            built(pipeline, **{keyword(option): value})
         with pytest.raises(TypeError, match=f"'{keyword(option)}'"):
             vgp.print_options(pipeline, **{keyword(option): value})
 
 
 def test_list_option_takes_a_tuple_too():
-    pm = vgp.build("gpu-lower-to-xevm-pipeline", math_extend_extra_types=("f16", "bf16"))
-    assert record_value(pm, "math-extend-extra-types") == ["f16", "bf16"]
+    pm = built("gpu-lower-to-xevm-pipeline", math_extend_extra_types=("f16", "bf16"))
+    assert record_value(pm, "math-extend-extra-types") == ("f16", "bf16")
 
 
 INTEGER_OPTIONS = [case for case in OPTIONS if case[1].type in INTEGER_RANGES]
@@ -144,10 +146,10 @@ def test_integer_keyword_within_range(case):
     pipeline, option = case
     low, high = INTEGER_RANGES[option.type]
     for value in (low, high):
-        assert record_value(vgp.build(pipeline, **{keyword(option): value}), option.name) == value
+        assert record_value(built(pipeline, **{keyword(option): value}), option.name) == value
     for value in (low - 1, high + 1, high * 2**64):
         with pytest.raises(ValueError, match=f"'{keyword(option)}'"):
-            vgp.build(pipeline, **{keyword(option): value})
+            built(pipeline, **{keyword(option): value})
 
 
 UNKNOWN_KEYWORDS = [
@@ -161,7 +163,7 @@ UNKNOWN_KEYWORDS = [
 def test_unknown_keyword_is_a_type_error_naming_it(case):
     _, pipeline, name, suggestion = case
     with pytest.raises(TypeError) as error:
-        vgp.build(pipeline, **{name: "x"})
+        built(pipeline, **{name: "x"})
     assert f"'{name}'" in str(error.value)
     if suggestion is None:
         assert "did you mean" not in str(error.value)
@@ -170,22 +172,67 @@ def test_unknown_keyword_is_a_type_error_naming_it(case):
 
 
 def test_keyword_with_its_hyphenated_spelling_counts_as_the_same_option():
-    pm = vgp.build("gpu-lower-to-nvvm-pipeline", **{"cubin-chip": "sm_80"})
+    pm = built("gpu-lower-to-nvvm-pipeline", **{"cubin-chip": "sm_80"})
     assert record_value(pm, "cubin-chip") == "sm_80"
     with pytest.raises(TypeError, match="twice"):
-        vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_80", **{"cubin-chip": "sm_90"})
+        built("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_80", **{"cubin-chip": "sm_90"})
 
 
-def test_keywords_need_a_bare_pipeline_name():
-    with pytest.raises(TypeError, match="bare pipeline name"):
-        vgp.build("gpu-lower-to-nvvm-pipeline{opt-level=1}", cubin_chip="sm_90")
-    with pytest.raises(vgp.UnknownPipelineError):
-        vgp.build("gpu-lower-to-nvvm-pipelin", cubin_chip="sm_90")
+# (id, text, keywords, the same pipeline as text alone, the options it reports)
+OVERRIDES = [
+    ("another-option", "gpu-lower-to-nvvm-pipeline{opt-level=1}", {"cubin_chip": "sm_90"},
+     "gpu-lower-to-nvvm-pipeline{opt-level=1 cubin-chip=sm_90}", "cubin-chip=sm_90 opt-level=1"),
+    ("over-the-text", "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_80 opt-level=1}",
+     {"cubin_chip": "sm_90"}, "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 opt-level=1}",
+     "cubin-chip=sm_90 opt-level=1"),
+    ("a-list-replaced", "gpu-lower-to-xevm-pipeline{math-extend-extra-types=a,b}",
+     {"math_extend_extra_types": ["c"]}, "gpu-lower-to-xevm-pipeline{math-extend-extra-types=c}",
+     "math-extend-extra-types={c}"),
+    ("braces-without-options", "gpu-lower-to-rocdl-pipeline{}", {"chip": "gfx942"},
+     "gpu-lower-to-rocdl-pipeline{chip=gfx942}", "chip=gfx942"),
+]
+
+
+@pytest.mark.parametrize("case", OVERRIDES, ids=lambda case: case[0])
+def test_keywords_set_options_over_what_the_text_sets(case):
+    _, text, keywords, same, reported = case
+    pm = built(text, **keywords)
+    assert pm == built(same)
+    assert pm.to_dict()["options"] == reported
+    assert built(f"{pm.to_dict()['pipeline']}{{{reported}}}") == pm
+    assert vgp.print_options(text, **keywords) == vgp.print_options(same)
+
+
+# (id, text, what keywords with it raise)
+NOT_ONE_PIPELINE = [
+    ("a-pass", "cse", vgp.UnknownPipelineError),
+    ("unknown-name", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
+    ("passes", "builtin.module(cse,canonicalizer)", TypeError),
+    ("two-pipelines", "gpu-lower-to-nvvm-pipeline,gpu-lower-to-nvvm-pipeline", TypeError),
+    ("anchored-pipeline", "builtin.module(gpu-lower-to-nvvm-pipeline)", TypeError),
+    ("text-refused", "gpu-lower-to-nvvm-pipeline{opt-level=x}", vgp.PipelineTextError),
+]
+
+
+@pytest.mark.parametrize("case", NOT_ONE_PIPELINE, ids=lambda case: case[0])
+def test_keywords_need_one_named_pipeline(case):
+    _, text, error = case
+    with pytest.raises(error):
+        built(text, cubin_chip="sm_90")
+    with pytest.raises(error):
+        vgp.print_options(text, cubin_chip="sm_90")
+
+
+def test_keywords_over_text_are_checked_as_with_a_name():
+    with pytest.raises(TypeError, match="did you mean 'cubin_chip'"):
+        built("gpu-lower-to-nvvm-pipeline{opt-level=1}", cubin_chp="sm_90")
+    with pytest.raises(TypeError, match="'opt_level'"):
+        built("gpu-lower-to-nvvm-pipeline{opt-level=1}", opt_level="3")
 
 
 def test_keyword_order_does_not_matter_and_all_arrive():
-    a = vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3)
-    b = vgp.build("gpu-lower-to-nvvm-pipeline", opt_level=3, cubin_chip="sm_90")
+    a = built("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3)
+    b = built("gpu-lower-to-nvvm-pipeline", opt_level=3, cubin_chip="sm_90")
     assert a == b
     assert record_value(a, "cubin-chip") == "sm_90"
     assert record_value(a, "opt-level") == 3
@@ -207,8 +254,9 @@ def test_a_call_with_keyword_options_is_one_call_into_the_library(monkeypatch):
 
             return counted
 
-    monkeypatch.setattr(vgp, "_core", CountingModule())
-    pm = vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3,
+    for module in (_building, _pipeline):
+        monkeypatch.setattr(module, "_core", CountingModule())
+    pm = built("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3,
                    cubin_features="+ptx80")
     printed = vgp.print_options("gpu-lower-to-xevm-pipeline", math_extend_extra_types=["f16"])
     assert calls == ["build", "print_options"]

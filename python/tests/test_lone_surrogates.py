@@ -5,7 +5,7 @@ ValueError, never an internal error."""
 import pytest
 
 import vorn_gpu_pipelines as vgp
-from conftest import case_ids
+from conftest import built, case_ids
 
 NVVM = "gpu-lower-to-nvvm-pipeline"
 XEVM = "gpu-lower-to-xevm-pipeline"
@@ -42,8 +42,8 @@ def test_an_escaped_byte_goes_back_as_that_byte():
     # The byte 0xff comes out of the library as '\udcff' and goes back in as 0xff.
     printed = vgp.print_options(NVVM, cubin_chip="sm\udcff")
     assert "cubin-chip=sm\udcff " in printed
-    assert vgp.build(printed) == vgp.build(NVVM, cubin_chip="sm\udcff")
-    assert vgp.build(NVVM + "{cubin-chip=sm\udcff}") == vgp.build(printed)
+    assert built(printed) == built(NVVM, cubin_chip="sm\udcff")
+    assert built(NVVM + "{cubin-chip=sm\udcff}") == built(printed)
 
 
 def test_a_near_miss_keyword_with_a_lone_surrogate_is_still_a_type_error():

@@ -1,11 +1,14 @@
-"""Built pipelines: walking, text, JSON, fingerprint and equality against the tool."""
+"""Built pipelines: walking, text, JSON, fingerprint, equality and pickling against the tool."""
 
+import copy
 import json
+import pickle
+from collections.abc import Hashable, Mapping, Sequence
 
 import pytest
 
 import vorn_gpu_pipelines as vgp
-from conftest import case_ids, tool_stdout_line
+from conftest import built, case_ids, tool_stdout_line
 
 # Pipeline texts the tool and the module must agree on, byte for byte.
 PIPELINES = [
@@ -21,36 +24,40 @@ PIPELINES = [
      "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane math-extend-extra-types={{x y}, z} "
      "unsupported-source-types=}"),
     ("xevm-white-space", "  gpu-lower-to-xevm-pipeline { use-64bit-index=false }  "),
+    ("passes-and-nesting", "builtin.module(cse,gpu.module(canonicalizer,cse),cse)"),
 ]
 
 
 @pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
 def test_text_is_what_build_prints(case, run_tool):
     _, text = case
-    assert str(vgp.build(text)).encode("utf-8") == run_tool("build", text).stdout
+    assert str(built(text)).encode("utf-8") == run_tool("build", text).stdout
 
 
 @pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
 def test_json_is_what_build_prints_byte_for_byte(case, run_tool):
     _, text = case
+    pm = built(text)
     printed = run_tool("build", "--format=json", text).stdout
-    assert vgp.build(text).to_json().encode("utf-8") + b"\n" == printed
+    assert pm.to_json().encode("utf-8") + b"\n" == printed
+    assert pm.to_dict() == json.loads(printed)
 
 
 @pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
 def test_fingerprint_is_what_the_tool_prints(case, run_tool):
     _, text = case
-    assert vgp.build(text).fingerprint() == tool_stdout_line(run_tool("fingerprint", text).stdout)
+    assert built(text).fingerprint() == tool_stdout_line(run_tool("fingerprint", text).stdout)
 
 
 def json_entries(passes):
-    """The entries of a JSON "passes" list in the module's classes, built independently."""
+    """The entries of a JSON "passes" list as tuples, built independently of the module."""
     entries = []
     for entry in passes:
         if "anchor" in entry:
             entries.append(("nest", entry["anchor"], json_entries(entry["passes"])))
         else:
-            fields = [(f["name"], f["value"]) for f in entry.get("fields", [])]
+            fields = [(f["name"], tuple(f["value"]) if isinstance(f["value"], list) else f["value"])
+                      for f in entry.get("fields", [])]
             entries.append(("pass", entry["name"], entry["constructor"], entry.get("record"),
                             fields))
     return entries
@@ -75,67 +82,159 @@ def count_passes(entries):
 @pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
 def test_entries_walk_the_passes_as_the_json_lists_them(case, run_tool):
     _, text = case
-    pm = vgp.build(text)
+    pm = built(text)
     tree = json.loads(run_tool("build", "--format=json", text).stdout)
     assert pm.anchor == tree["anchor"] == "builtin.module"
-    assert module_entries(pm.entries) == json_entries(tree["passes"])
-    assert len(pm) == count_passes(pm.entries)
+    assert module_entries(pm) == module_entries(pm.entries) == json_entries(tree["passes"])
+    assert len(pm) == len(tree["passes"])
+    assert pm.pass_count == count_passes(pm) == len(pm.steps())
 
 
-def test_entries_nest_and_records_are_as_built():
-    pm = vgp.build("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}")
-    nests = [entry for entry in pm.entries if isinstance(entry, vgp.Nest)]
+@pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
+def test_a_pass_manager_is_a_sequence_of_its_top_level_entries(case):
+    _, text = case
+    pm = built(text)
+    entries = list(pm)
+    assert isinstance(pm, Sequence)
+    assert [pm[i] for i in range(len(pm))] == entries
+    assert pm[-1] == entries[-1]
+    assert pm[1:3] == tuple(entries[1:3]) and pm[::-1] == tuple(reversed(entries))
+    assert all(entry in pm for entry in entries)
+    with pytest.raises(IndexError):
+        pm[len(pm)]
+
+
+@pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
+def test_steps_number_every_pass_in_execution_order(case, run_tool):
+    _, text = case
+    pm = built(text)
+    steps = pm.steps()
+    assert [step.number for step in steps] == list(range(1, pm.pass_count + 1))
+
+    def walk(entries, path):
+        for entry in entries:
+            if isinstance(entry, vgp.Nest):
+                yield from walk(entry.entries, path + "/" + entry.anchor)
+            else:
+                yield path, entry
+
+    assert [(step.anchor, step.pass_) for step in steps] == list(walk(pm, pm.anchor))
+
+
+def test_nests_and_records_are_as_built():
+    pm = built("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}")
+    nests = [entry for entry in pm if isinstance(entry, vgp.Nest)]
     assert nests and all(nest.anchor == "gpu.module" for nest in nests)
-    attach = [e for e in pm.entries if isinstance(e, vgp.Pass) and e.name == "gpu-nvvm-attach-target"]
+    attach = [e for e in pm if isinstance(e, vgp.Pass) and e.name == "gpu-nvvm-attach-target"]
     assert len(attach) == 1
     assert attach[0].record is not None and attach[0].fields["target-chip"] == "sm_90"
-    outlining = next(e for e in pm.entries if isinstance(e, vgp.Pass) and
-                     e.name == "gpu-kernel-outlining")
+    outlining = next(e for e in pm if isinstance(e, vgp.Pass) and e.name == "gpu-kernel-outlining")
     assert outlining.record is None and outlining.fields == {}
+    assert str(outlining) == "gpu-kernel-outlining"
 
 
-def test_length_counts_nested_passes():
-    pm = vgp.build("gpu-lower-to-nvvm-pipeline")
-    top_level = [e for e in pm.entries if isinstance(e, vgp.Pass)]
-    assert len(pm) > len(top_level)
-    assert len(pm) == 23
+def test_length_counts_top_level_entries_and_pass_count_every_pass():
+    pm = built("builtin.module(cse,gpu.module(canonicalizer,cse),cse)")
+    assert len(pm) == 3
+    assert pm.pass_count == 4
+
+
+def test_pass_text_is_canonical_and_reads_back():
+    for step in built("gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}").steps():
+        p = step.pass_
+        assert str(p) == p.to_text()
+        assert p.to_text().startswith(p.name)
+        assert (p.to_text() != p.name) is (p.record is not None)
+        assert built(p.to_text()).steps()[0].pass_ == p
+
+
+def test_passes_and_their_fields_are_read_only_hashable_values():
+    pm = built("gpu-lower-to-xevm-pipeline{math-extend-extra-types={a,b}}")
+    for step in pm.steps():
+        p = step.pass_
+        assert isinstance(p, Hashable) and isinstance(p.fields, Mapping)
+        assert hash(p) == hash(built(p.to_text()).steps()[0].pass_)
+        with pytest.raises(TypeError):
+            p.fields["x"] = 1  # type: ignore[index]
+        with pytest.raises(AttributeError):
+            p.name = "other"  # type: ignore[misc]
+        for value in p.fields.values():
+            assert not isinstance(value, list), "list values would make the fields mutable"
+    extended = next(s.pass_ for s in pm.steps() if s.pass_.name == "math-extend-to-supported-types")
+    assert extended.fields["extra-types"] == ("a", "b")
+    hash(pm.entries)
 
 
 EQUALITY = [
     ("same-options-different-text", "gpu-lower-to-nvvm-pipeline",
      "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_75}", True),
+    ("expanded-and-named", "builtin.module(cse)", "cse", True),
     ("a-field-differs", "gpu-lower-to-nvvm-pipeline",
      "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", False),
-    ("other-pipeline", "gpu-lower-to-nvvm-pipeline", "gpu-lower-to-rocdl-pipeline", False),
+    ("other-pipeline", "gpu-lower-to-nvvm-pipeline", "gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
+     False),
     ("passes-chosen-by-an-option", "gpu-lower-to-xevm-pipeline",
      "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}", False),
+    ("consecutive-nestings-are-one", "builtin.module(gpu.module(cse),gpu.module(cse))",
+     "builtin.module(gpu.module(cse,cse))", True),
+    ("order-differs", "builtin.module(cse,canonicalizer)", "builtin.module(canonicalizer,cse)",
+     False),
 ]
 
 
 @pytest.mark.parametrize("case", EQUALITY, ids=case_ids(EQUALITY))
 def test_equality_follows_the_passes_not_the_text(case):
     _, a, b, equal = case
-    pa, pb = vgp.build(a), vgp.build(b)
+    pa, pb = built(a), built(b)
     assert (pa == pb) is equal
     assert (pa != pb) is not equal
     assert (pa.fingerprint() == pb.fingerprint()) is equal
+    assert (len({pa, pb}) == 1) is equal
     if equal:
         assert hash(pa) == hash(pb)
 
 
 def test_a_pass_manager_is_not_equal_to_other_objects():
-    pm = vgp.build("gpu-lower-to-nvvm-pipeline")
+    pm = built("gpu-lower-to-nvvm-pipeline")
     assert pm != str(pm)
     assert pm != None  # noqa: E711
 
 
-def test_pass_manager_is_made_by_build_only():
+@pytest.mark.parametrize("made", [
+    lambda: vgp.PassManager("gpu-lower-to-nvvm-pipeline"),
+    lambda: vgp.Pass("cse"),
+], ids=["pass-manager", "pass"])
+def test_pass_managers_and_passes_come_from_build_only(made):
     with pytest.raises(TypeError):
-        vgp.PassManager("gpu-lower-to-nvvm-pipeline")
+        made()
 
 
 @pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
-def test_printed_text_reads_back_to_an_equal_pass_manager(case):
+def test_printed_and_canonical_text_read_back_to_an_equal_pass_manager(case):
     _, text = case
-    pm = vgp.build(text)
-    assert vgp.build(str(pm)) == pm
+    pm = built(text)
+    assert built(str(pm)) == pm
+    assert built(pm.to_text()) == pm
+    assert "\n" not in pm.to_text()
+
+
+@pytest.mark.parametrize("case", PIPELINES, ids=case_ids(PIPELINES))
+def test_pickles_and_copies_are_equal_and_say_where_they_came_from(case):
+    _, text = case
+    pm = built(text)
+    for other in (pickle.loads(pickle.dumps(pm)), copy.copy(pm), copy.deepcopy(pm)):
+        assert other == pm and hash(other) == hash(pm)
+        assert (repr(other), other.to_json(), other.notes) == (repr(pm), pm.to_json(), pm.notes)
+        assert str(vgp.diff(other, pm)) == ""
+    for step in pm.steps():
+        assert pickle.loads(pickle.dumps(step)) == step
+    nests = [entry for entry in pm if isinstance(entry, vgp.Nest)]
+    assert pickle.loads(pickle.dumps(nests)) == nests
+
+
+def test_to_dict_is_the_json_tree():
+    pm = built("gpu-lower-to-nvvm-pipeline{opt-level=3}")
+    tree = pm.to_dict()
+    assert tree == json.loads(pm.to_json())
+    assert (tree["pipeline"], tree["options"], tree["anchor"]) == (
+        "gpu-lower-to-nvvm-pipeline", "opt-level=3", "builtin.module")

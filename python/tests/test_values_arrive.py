@@ -5,6 +5,7 @@ import random
 import pytest
 
 import vorn_gpu_pipelines as vgp
+from conftest import built, handed_out
 
 STRING_OPTIONS = [
     (pipeline.name, option.name)
@@ -51,16 +52,16 @@ def record_value(pm, option_name):
 def arrives_or_is_refused(pipeline, option_name, value):
     """True when the value arrived exactly; False when it was refused, naming the option."""
     try:
-        pm = vgp.build(pipeline, **{keyword(option_name): value})
+        pm = built(pipeline, **{keyword(option_name): value})
     except ValueError as error:
         assert not isinstance(error, vgp.PipelineTextError), error
         assert f"'{keyword(option_name)}'" in str(error)
         return False
-    assert record_value(pm, option_name) == value
+    assert record_value(pm, option_name) == handed_out(value)
     # What print and build write reads back to the same value too.
     printed = vgp.print_options(pipeline, **{keyword(option_name): value})
-    assert record_value(vgp.build(printed), option_name) == value
-    assert vgp.build(str(pm)) == pm
+    assert record_value(built(printed), option_name) == handed_out(value)
+    assert built(str(pm)) == pm
     return True
 
 
@@ -103,7 +104,7 @@ def test_generated_lists_arrive_exactly_or_are_refused(case):
 
 def test_a_value_option_text_cannot_hold_is_refused_not_altered():
     with pytest.raises(ValueError, match="'cubin_chip'"):
-        vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90 {")
+        built("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90 {")
     with pytest.raises(ValueError, match="'math_extend_extra_types'"):
         vgp.print_options("gpu-lower-to-xevm-pipeline", math_extend_extra_types=["a", "b}"])
 
@@ -135,9 +136,9 @@ def test_values_reach_the_pass_fields_exactly(case):
                   for o in vgp.options(pipeline))
     values = LISTS_THAT_ARRIVE if is_list else STRINGS_THAT_ARRIVE
     for value in values:
-        pm = vgp.build(pipeline, **{keyword(option_name): value})
+        pm = built(pipeline, **{keyword(option_name): value})
         reached = [p.fields[field] for p in passes_named(pm.entries, pass_name)]
-        assert reached and all(got == value for got in reached), (value, reached)
+        assert reached and all(got == handed_out(value) for got in reached), (value, reached)
 
 
 # What print writes reads back to the same values, for values that need
@@ -171,4 +172,4 @@ PRINT_PIPELINES = {"cubin-chip": "gpu-lower-to-nvvm-pipeline",
 def test_printed_options_read_back_to_the_same_values(option_name, value):
     pipeline = PRINT_PIPELINES[option_name]
     printed = vgp.print_options(pipeline, **{keyword(option_name): value})
-    assert record_value(vgp.build(printed), option_name) == value
+    assert record_value(built(printed), option_name) == handed_out(value)

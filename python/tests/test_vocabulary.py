@@ -10,7 +10,7 @@ import json
 import pytest
 
 import vorn_gpu_pipelines as vgp
-from conftest import case_ids
+from conftest import built, case_ids, handed_out
 
 NO_DEFAULT = None
 
@@ -29,7 +29,7 @@ OPTIONS = [
     ("rocdl-empty-string", "gpu-lower-to-rocdl-pipeline", "features", "string", "",
      "gpu-rocdl-attach-target", "target-features"),
     ("xevm-list", "gpu-lower-to-xevm-pipeline", "unsupported-source-types", "list<string>",
-     ["bf16"], "arith-emulate-unsupported-floats", "source-types"),
+     ("bf16",), "arith-emulate-unsupported-floats", "source-types"),
 ]
 
 
@@ -41,18 +41,20 @@ def test_an_option_has_one_name_type_and_default(case, run_tool):
     assert type(option.default) is type(default)
     listed = json.loads(run_tool("options", "--format=json", pipeline).stdout)["options"]
     entry = next(e for e in listed if e["name"] == name)
-    assert (entry["type"], entry["default"]) == (type_name, default)
-    assert (entry["knownValues"], entry["knownPatterns"]) == (option.known_values,
-                                                              option.known_patterns)
+    assert (entry["type"], handed_out(entry["default"])) == (type_name, default)
+    assert (tuple(entry["knownValues"]), tuple(entry["knownPatterns"])) == (
+        option.known_values, option.known_patterns)
     explained = vgp.explain(pipeline, name)
-    assert (explained["option"]["name"], explained["option"]["type"]) == (name, type_name)
-    assert explained["option"] == json.loads(
+    assert (explained.option.name, explained.option.type) == (name, type_name)
+    from_tool = json.loads(
         run_tool("explain", "--format=json", "--quiet", pipeline, name).stdout)["option"]
-    assert any(f["pass"] == pass_name and f["name"] == field for f in explained["fields"])
+    assert (from_tool["name"], from_tool["type"], handed_out(from_tool["value"])) == (
+        explained.option.name, explained.option.type, explained.option.value)
+    assert any(f.pass_name == pass_name and f.field == field for f in explained.fields)
     keyword = name.replace("-", "_")
     # The snake_case keyword stands for the option's own name, nothing else.
-    assert vgp.build(pipeline, **{keyword: default if default is not None else ""}) == \
-        vgp.build(pipeline)
+    assert built(pipeline, **{keyword: default if default is not None else ""}) == \
+        built(pipeline)
 
 
 def test_known_values_are_the_pipelines_own():
@@ -60,10 +62,10 @@ def test_known_values_are_the_pipelines_own():
     assert chip.known_patterns and all("N" in pattern for pattern in chip.known_patterns)
     formats = next(o for o in vgp.options("gpu-lower-to-nvvm-pipeline")
                    if o.name == "cubin-format")
-    assert "fatbin" in formats.known_values and formats.known_patterns == []
+    assert "fatbin" in formats.known_values and formats.known_patterns == ()
     triple = next(o for o in vgp.options("gpu-lower-to-nvvm-pipeline")
                   if o.name == "cubin-triple")
-    assert (triple.known_values, triple.known_patterns) == ([], [])
+    assert (triple.known_values, triple.known_patterns) == ((), ())
 
 
 # (name, pass, field, type, default, another value as option text, that value)
@@ -73,8 +75,8 @@ FIELDS = [
     ("string", "gpu-nvvm-attach-target", "target-chip", "string", "sm_75", "sm_90", "sm_90"),
     ("empty-string", "gpu-nvvm-attach-target", "target-features", "string", "", "+ptx80",
      "+ptx80"),
-    ("list", "math-extend-to-supported-types", "extra-types", "list<string>", [], "{f16,bf16}",
-     ["f16", "bf16"]),
+    ("list", "math-extend-to-supported-types", "extra-types", "list<string>", (), "{f16,bf16}",
+     ("f16", "bf16")),
     ("bool", "gpu-to-quor-conversion", "host-bare-ptr-convention", "bool", False, "true", True),
 ]
 
@@ -87,10 +89,12 @@ def test_a_field_has_one_name_type_and_default(case, run_tool):
     assert (field.type, field.default) == (type_name, default)
     assert type(field.default) is type(default)
     described = json.loads(run_tool("passes", "--format=json", pass_name).stdout)["fields"]
-    assert next(f for f in described if f["name"] == name) == {
-        "name": name, "type": type_name, "default": default}
+    listed = next(f for f in described if f["name"] == name)
+    assert (listed["name"], listed["type"], handed_out(listed["default"])) == (
+        name, type_name, default)
+    assert sorted(listed) == ["default", "name", "type"]
     built = vgp.build(f"builtin.module({pass_name})").entries[0]
     assert built.fields[name] == default
     changed = vgp.diff(f"builtin.module({pass_name})",
                        f"builtin.module({pass_name}{{{name}={other_text}}})")
-    assert changed.differences[0]["fields"] == [{"name": name, "a": default, "b": other}]
+    assert changed.differences[0].fields == (vgp.FieldDifference(name, default, other),)

@@ -1,0 +1,158 @@
+//===- WriteBuildStub.cpp - The typed overloads of build(), generated -----===//
+//
+// Writes the stub of vorn_gpu_pipelines._building: one overload of build()
+// and of print_options() per pipeline of the package's pipeline list, its
+// name as a Literal and each of its options as a keyword of its own type,
+// then the overload that takes pipeline text alone. A type checker then
+// refuses `cubin_chip=3`. Run at build time: vgp-python-stubgen OUTPUT.
+//
+//===----------------------------------------------------------------------===//
+#include "PythonTypeNames.h"
+
+#include "inspection/OptionValues.h"
+
+#include "gpu_pipelines/PipelineList.h"
+#include "vorn/PipelineRegistry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Keyword {
+  std::string name;
+  std::string annotation;
+};
+
+struct TypedPipeline {
+  std::string name;
+  std::vector<Keyword> keywords;
+};
+
+// Python's reserved words: no keyword argument can be spelled as one.
+const char *const kReservedWords[] = {
+    "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
+    "class", "continue", "def",   "del",    "elif", "else",   "except", "finally",  "for",
+    "from",  "global",   "if",    "import", "in",   "is",     "lambda", "nonlocal", "not",
+    "or",    "pass",     "raise", "return", "try",  "while",  "with",   "yield"};
+
+bool isIdentifier(const std::string &name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+    return false;
+  for (char c : name)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  return std::none_of(std::begin(kReservedWords), std::end(kReservedWords),
+                      [&](const char *word) { return name == word; });
+}
+
+/// Names that a Python string literal holds as they are.
+bool isPlainName(const std::string &name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return c == '-' || c == '_' || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9');
+  });
+}
+
+std::string annotationOf(vgp::OptionKind kind) {
+  return vgp::visitOptionType(kind, [](auto tag) -> std::string {
+    return vgp::python::PythonTypeName<typename decltype(tag)::Held>::annotation;
+  });
+}
+
+/// The pipeline and its options as keywords; false, with `problem` set,
+/// when they cannot be written as Python.
+bool describe(const vorn::gpu::PipelineListing &listing, TypedPipeline &pipeline,
+              std::string &problem) {
+  pipeline.name = listing.name;
+  if (!isPlainName(pipeline.name)) {
+    problem = "pipeline name '" + pipeline.name + "' is not a plain name";
+    return false;
+  }
+  std::shared_ptr<const vorn::PassPipelineInfo> info =
+      vorn::PassPipelineInfo::lookup(pipeline.name);
+  if (!info || !info->hasTypedPath()) {
+    problem = "pipeline '" + pipeline.name + "' is not registered with a typed options record";
+    return false;
+  }
+  std::unique_ptr<vorn::detail::PassOptions> record = info->createDefaultOptions();
+  if (const vgp::OptionBase *untyped = vgp::firstOptionWithoutKind(*record)) {
+    problem = "option '" + untyped->getOption()->ArgStr.str() + "' of '" + pipeline.name +
+              "' has a value type the module does not know";
+    return false;
+  }
+  for (const vgp::OptionInfo &option : vgp::describeOptions(*record)) {
+    std::string keyword = option.name;
+    std::replace(keyword.begin(), keyword.end(), '-', '_');
+    if (!isIdentifier(keyword)) {
+      problem = "option '" + option.name + "' of '" + pipeline.name +
+                "' cannot be written as a Python keyword";
+      return false;
+    }
+    pipeline.keywords.push_back({keyword, annotationOf(option.kind)});
+  }
+  return true;
+}
+
+void writeOverloads(std::ostream &out, const std::string &function, const std::string &result,
+                    const std::vector<TypedPipeline> &pipelines) {
+  for (const TypedPipeline &pipeline : pipelines) {
+    out << "@overload\ndef " << function << "(\n    pipeline: Literal[\"" << pipeline.name
+        << "\"],\n";
+    if (!pipeline.keywords.empty())
+      out << "    *,\n";
+    for (const Keyword &keyword : pipeline.keywords)
+      out << "    " << keyword.name << ": " << keyword.annotation << " = ...,\n";
+    out << ") -> " << result << ": ...\n";
+  }
+  // Keyword options that stand over what pipeline text sets are beyond a
+  // checker: text alone is what this overload takes.
+  out << "@overload\ndef " << function << "(pipeline: str) -> " << result << ": ...\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::cerr << "usage: vgp-python-stubgen OUTPUT\n";
+    return 2;
+  }
+  std::vector<TypedPipeline> pipelines;
+  for (const vorn::gpu::PipelineListing *listing : vorn::gpu::LibraryPipelines::listings) {
+    listing->registerPipeline();
+    TypedPipeline pipeline;
+    std::string problem;
+    if (!describe(*listing, pipeline, problem)) {
+      std::cerr << "vgp-python-stubgen: " << problem << "\n";
+      return 1;
+    }
+    pipelines.push_back(std::move(pipeline));
+  }
+  const std::string path = argv[1];
+  const std::string written = path + ".tmp";
+  {
+    std::ofstream out(written);
+    out << "# Generated at build time from the package's pipeline list by\n"
+           "# python/stubgen/WriteBuildStub.cpp; edit that, not this.\n"
+           "\"\"\"Building pipelines: text, or a pipeline's name with typed keyword "
+           "options.\"\"\"\n\n"
+           "from typing import List, Literal, Tuple, Union, overload\n\n"
+           "from vorn_gpu_pipelines._pipeline import PassManager\n\n";
+    writeOverloads(out, "build", "PassManager", pipelines);
+    writeOverloads(out, "print_options", "str", pipelines);
+    if (!out.flush()) {
+      std::cerr << "vgp-python-stubgen: cannot write " << written << "\n";
+      return 1;
+    }
+  }
+  if (std::rename(written.c_str(), path.c_str()) != 0) {
+    std::cerr << "vgp-python-stubgen: cannot write " << path << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,41 @@
+"""Building pipelines: pipeline text, or a pipeline's name with its options as keywords.
+
+The typed overloads of these functions, one per pipeline, are in the stub
+beside this file, which the build writes from the package's pipeline list.
+"""
+
+from . import _vorn_gpu_pipelines as _core
+from ._errors import _checked, _warn_notes
+from ._pipeline import PassManager, _built
+
+
+def build(pipeline: str, **options: object) -> PassManager:
+    """Builds pipeline text into a pass manager.
+
+    ``pipeline`` is any pipeline text the tool's ``build`` takes, e.g.
+    ``"gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}"``. Keyword options
+    (``cubin_chip="sm_90"`` for ``cubin-chip``) go with a pipeline's name,
+    or with the text of one named pipeline, over what the text sets. Each
+    value must have the option's type: bool for bool options, int for
+    integer options, str for string options, a list or tuple of str for
+    list options; any str arrives exactly as given.
+
+    Warns a PipelineNote for each note the tool prints for the same text.
+    Raises PipelineTextError (UnknownPipelineError for an unknown name) when
+    the text is refused; TypeError for keywords with other text, an unknown
+    keyword or a value of the wrong type; ValueError for a number out of the
+    option's range or a value option text cannot hold.
+    """
+    pm = _built("build", pipeline, options)
+    _warn_notes(pm.notes, stacklevel=2)
+    return pm
+
+
+def print_options(pipeline: str, **options: object) -> str:
+    """What the tool's ``print`` writes for the pipeline (without its final newline).
+
+    Takes the pipeline as :func:`build` does; the result is pipeline text
+    with every option explicit, which reads back to the same options.
+    """
+    printed: str = _checked(_core.print_options("print_options", pipeline, options))
+    return printed

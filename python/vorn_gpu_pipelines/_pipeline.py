@@ -1,0 +1,349 @@
+"""Built pipelines as values: PassManager, its entries Pass and Nest, and its steps.
+
+Every edit is made by the extension's editing core and returns a new value;
+nothing here changes a pipeline.
+"""
+
+from __future__ import annotations
+
+import collections.abc
+import dataclasses
+import json
+import sys
+from typing import Any, Dict, List, Optional, Tuple, Union, overload
+
+from . import _vorn_gpu_pipelines as _core
+from ._errors import UnknownStepError, _checked, _edited
+from ._values import FieldValue, GivenValue
+
+#: A selector of steps: a step number, counted from 1 as ``steps()`` and
+#: ``diff`` count them, or a pass name, which picks every step of that pass.
+Selector = Union[int, str]
+
+
+class PassFields(collections.abc.Mapping[str, FieldValue]):
+    """The fields of a pass's record, read-only and hashable.
+
+    Keyed by the field's name in pipeline text (``"target-chip"``), in
+    declaration order; a list field's value is a tuple of str.
+    """
+
+    __slots__ = ("_items",)
+
+    def __init__(self, items: collections.abc.Iterable[Tuple[str, FieldValue]] = ()) -> None:
+        """The fields ``items``, (name, value) pairs in declaration order."""
+        self._items: Dict[str, FieldValue] = dict(items)
+
+    def __getitem__(self, name: str) -> FieldValue:
+        """The value of the field ``name``."""
+        return self._items[name]
+
+    def __iter__(self) -> collections.abc.Iterator[str]:
+        """The field names in declaration order."""
+        return iter(self._items)
+
+    def __len__(self) -> int:
+        """The number of fields."""
+        return len(self._items)
+
+    def __hash__(self) -> int:
+        """Consistent with ``==``, which compares names and values whatever their order."""
+        return hash(frozenset(self._items.items()))
+
+    def __repr__(self) -> str:
+        """The fields as a dict shows them."""
+        return f"PassFields({self._items!r})"
+
+
+def _selector(pm: PassManager, value: Selector) -> Selector:
+    # Steps count from 1; the editing core refuses the other numbers it can
+    # hold with the range it has, and a number below 1 or beyond what a step
+    # number holds never reaches it.
+    if isinstance(value, int) and not isinstance(value, bool):
+        if value < 1:
+            raise UnknownStepError(f"step {value} is out of range: steps are numbered from 1")
+        if value > sys.maxsize:
+            raise UnknownStepError(
+                f"step {value} is out of range: the pipeline has {pm.pass_count} steps")
+    return value
+
+
+class Pass:
+    """One pass of a built pipeline: an immutable, hashable value.
+
+    ``constructor`` is the pass library's constructor that made it;
+    ``record`` the name of its option record (None for a pass without one)
+    and ``fields`` the record's fields. ``str(p)`` and ``p.to_text()`` are
+    its canonical pipeline text, ``name{field=value ...}``. Two passes are
+    equal when their name, constructor, record and field values are.
+    """
+
+    __slots__ = ("_built", "_name", "_constructor", "_record", "_fields")
+
+    def __init__(self, built: object) -> None:
+        """Wraps a pass the extension hands out; passes come from a PassManager."""
+        if not isinstance(built, _core.BuiltPass):
+            raise TypeError("a Pass comes from a PassManager: iterate it, index it or call steps()")
+        self._built = built
+        self._name = built.name()
+        self._constructor = built.constructor()
+        self._record = built.record()
+        self._fields = PassFields(built.fields())
+
+    @property
+    def name(self) -> str:
+        """The pass's name in pipeline text: ``"gpu-kernel-outlining"``."""
+        return self._name
+
+    @property
+    def constructor(self) -> str:
+        """The constructor that made it, relative to namespace vorn."""
+        return self._constructor
+
+    @property
+    def record(self) -> Optional[str]:
+        """The name of its options record, or None."""
+        return self._record
+
+    @property
+    def fields(self) -> PassFields:
+        """The record's fields by their kebab-case names (none without a record)."""
+        return self._fields
+
+    def to_text(self) -> str:
+        """The canonical pipeline text of the pass: ``name{every field}``, or ``name``."""
+        return self._built.text()
+
+    def __str__(self) -> str:
+        """The canonical pipeline text of the pass, as :meth:`to_text`."""
+        return self.to_text()
+
+    def with_fields(self, **fields: GivenValue) -> Pass:
+        """A copy with ``fields`` set: ``target_chip="sm_90"`` sets ``target-chip``.
+
+        The values are checked as the same fields in pipeline text are:
+        TypeError for an unknown field or a value of another type, ValueError
+        for a value the field refuses.
+        """
+        return Pass(_edited("with_fields", _core.pass_with_fields(self._built, fields)))
+
+    def _key(self) -> Tuple[str, str, Optional[str], PassFields]:
+        return (self._name, self._constructor, self._record, self._fields)
+
+    def __eq__(self, other: object) -> bool:
+        """The same name, constructor, record and field values."""
+        if not isinstance(other, Pass):
+            return NotImplemented
+        return self._key() == other._key()
+
+    def __hash__(self) -> int:
+        """Consistent with ``==``."""
+        return hash(self._key())
+
+    def __repr__(self) -> str:
+        """The pass by its canonical text."""
+        return f"<Pass {self.to_text()!r}>"
+
+    def __reduce__(self) -> Tuple[Any, Tuple[str]]:
+        """Pickles as its canonical text."""
+        return (_pass_from_text, (self.to_text(),))
+
+
+def _pass_from_text(text: str) -> Pass:
+    built = _checked(_core.pass_from_text(text))
+    if built is None:
+        raise ValueError(f"{text!r} is not the text of one pass")
+    return Pass(built)
+
+
+#: A top-level entry of a pass manager, or of a nested one.
+Entry = Union[Pass, "Nest"]
+
+
+@dataclasses.dataclass(frozen=True)
+class Nest:
+    """A nested pass manager: ``entries`` run on each operation ``anchor``."""
+
+    anchor: str
+    entries: Tuple[Entry, ...]
+
+
+@dataclasses.dataclass(frozen=True)
+class Step:
+    """One step of a pipeline: a pass, numbered from 1 in execution order
+    across every nesting, and the path of anchors it runs under
+    (``"builtin.module/gpu.module"``)."""
+
+    number: int
+    anchor: str
+    pass_: Pass
+
+
+# How much of the text a pipeline came from its repr shows.
+_REPR_WIDTH = 60
+
+
+def _entries(built: List[Any]) -> Tuple[Entry, ...]:
+    entries: List[Entry] = []
+    for entry in built:
+        if entry[0] == "nest":
+            entries.append(Nest(entry[1], _entries(entry[2])))
+        else:
+            entries.append(Pass(entry[1]))
+    return tuple(entries)
+
+
+class PassManager(collections.abc.Sequence[Entry]):
+    """A built pipeline: an immutable, hashable value.
+
+    A sequence of its top-level entries in execution order: ``Pass`` and
+    ``Nest`` objects (``len(pm)`` counts them; ``pm.pass_count`` counts
+    every pass). ``pm.steps()`` lists every pass with its step number. The
+    edits ``without``, ``insert``, ``replace`` and ``with_fields`` return new
+    pass managers. Two pass managers are equal when they run the same
+    passes, nested the same way, with the same records and field values
+    (whatever text they were built from); equal pass managers have the same
+    fingerprint. Made by :func:`build`; pickles, copies and deep copies go
+    through the canonical text.
+    """
+
+    __slots__ = ("_built", "_entries")
+
+    def __init__(self, built: object) -> None:
+        """Wraps a pipeline built by the extension; use :func:`build`."""
+        if not isinstance(built, _core.BuiltPipeline):
+            raise TypeError("PassManager is made by vorn_gpu_pipelines.build()")
+        self._built = built
+        self._entries: Optional[Tuple[Entry, ...]] = None
+
+    @property
+    def anchor(self) -> str:
+        """The operation the top-level manager runs on: "builtin.module"."""
+        return self._built.anchor()
+
+    @property
+    def entries(self) -> Tuple[Entry, ...]:
+        """The top-level entries in execution order: Pass and Nest objects."""
+        if self._entries is None:
+            self._entries = _entries(self._built.entries())
+        return self._entries
+
+    @property
+    def pass_count(self) -> int:
+        """The number of passes, nested ones included: the number of steps."""
+        return self._built.pass_count()
+
+    @property
+    def notes(self) -> Tuple[str, ...]:
+        """The notes the tool prints for the text this was built from, without
+        "note: " (none for an edited pipeline)."""
+        return tuple(self._built.notes())
+
+    def __len__(self) -> int:
+        """The number of top-level entries."""
+        return len(self.entries)
+
+    def __iter__(self) -> collections.abc.Iterator[Entry]:
+        """The top-level entries in execution order."""
+        return iter(self.entries)
+
+    @overload
+    def __getitem__(self, index: int) -> Entry: ...
+
+    @overload
+    def __getitem__(self, index: slice) -> Tuple[Entry, ...]: ...
+
+    def __getitem__(self, index: Union[int, slice]) -> Union[Entry, Tuple[Entry, ...]]:
+        """A top-level entry by index, or a tuple of them by slice."""
+        return self.entries[index]
+
+    def steps(self) -> List[Step]:
+        """Every pass in execution order, numbered from 1, with its anchor path."""
+        return [Step(number, anchor, Pass(built)) for number, anchor, built in self._built.steps()]
+
+    def without(self, *selectors: Selector) -> PassManager:
+        """Without the steps that any of ``selectors`` picks.
+
+        A selector is a step number or a pass name (every step of that
+        pass). An unknown one raises UnknownStepError, a LookupError.
+        """
+        picked = [_selector(self, selector) for selector in selectors]
+        return PassManager(_edited("without", _core.without(self._built, picked)))
+
+    def insert(self, selector: Selector, text: str, *, after: bool = False) -> PassManager:
+        """With pipeline ``text`` inserted before (or ``after``) each step ``selector`` picks.
+
+        The text is read in the step's nesting; text that does not read
+        raises PipelineTextError.
+        """
+        result = _core.insert(self._built, _selector(self, selector), text, after)
+        return PassManager(_edited("insert", result))
+
+    def replace(self, selector: Selector, text: str) -> PassManager:
+        """With each step ``selector`` picks replaced by pipeline ``text``."""
+        result = _core.replace(self._built, _selector(self, selector), text)
+        return PassManager(_edited("replace", result))
+
+    def with_fields(self, selector: Selector, **fields: GivenValue) -> PassManager:
+        """With ``fields`` set on each step ``selector`` picks, as :meth:`Pass.with_fields`."""
+        result = _core.with_fields(self._built, _selector(self, selector), fields)
+        return PassManager(_edited("with_fields", result))
+
+    def __str__(self) -> str:
+        """Exactly the nested text the tool's ``build`` prints; :func:`build` reads it back."""
+        return self._built.text()
+
+    def to_text(self) -> str:
+        """The canonical pipeline text on one line, every pass explicit; it reads back
+        to an equal pass manager."""
+        return self._built.canonical_text()
+
+    def __repr__(self) -> str:
+        """The pipeline it was built from (shortened) and its number of passes."""
+        pipeline = self._built.pipeline()
+        if len(pipeline) > _REPR_WIDTH:
+            pipeline = pipeline[:_REPR_WIDTH - 3] + "..."
+        count = self.pass_count
+        return f"<PassManager {pipeline!r}: {count} {'pass' if count == 1 else 'passes'}>"
+
+    def to_json(self) -> str:
+        """The JSON ``build --format=json`` prints for the same text (without its final newline)."""
+        return self._built.json()
+
+    def to_dict(self) -> Dict[str, Any]:
+        """The JSON tree of :meth:`to_json` as Python values."""
+        tree: Dict[str, Any] = json.loads(self.to_json())
+        return tree
+
+    def fingerprint(self) -> str:
+        """The SHA-256 digest of the canonical form: the 64 hex digits ``fingerprint`` prints."""
+        return self._built.fingerprint()
+
+    def __eq__(self, other: object) -> bool:
+        """The same passes, nesting, records and field values."""
+        if not isinstance(other, PassManager):
+            return NotImplemented
+        return self._built.canonical_form() == other._built.canonical_form()
+
+    def __ne__(self, other: object) -> bool:
+        """Not the same passes, nesting, records and field values."""
+        equal = self.__eq__(other)
+        return equal if equal is NotImplemented else not equal
+
+    def __hash__(self) -> int:
+        """Consistent with ``==``: the hash of the canonical form."""
+        return hash(self._built.canonical_form())
+
+    def __reduce__(self) -> Tuple[Any, Tuple[str, str, str, str]]:
+        """Pickles as its canonical text and where it came from."""
+        built = self._built
+        return (_restore, (built.canonical_text(), built.source(), built.pipeline(),
+                           built.options()))
+
+
+def _built(caller: str, pipeline: str, options: Dict[str, object]) -> PassManager:
+    return PassManager(_checked(_core.build(caller, pipeline, options)))
+
+
+def _restore(canonical_text: str, source: str, pipeline: str, options: str) -> PassManager:
+    return PassManager(_checked(_core.restore(canonical_text, source, pipeline, options)))

@@ -1,0 +1,227 @@
+"""Two pipelines compared step by step, and what one option reaches, as typed results."""
+
+import dataclasses
+from typing import List, Optional, Tuple, Union
+
+from . import _vorn_gpu_pipelines as _core
+from ._errors import _checked, _warn_notes
+from ._pipeline import PassManager, Step, _built
+from ._values import FieldValue, OptionValue
+
+
+@dataclasses.dataclass(frozen=True)
+class FieldDifference:
+    """A record field whose value differs between paired steps; ``a`` or ``b``
+    is None on the side whose record lacks the field."""
+
+    name: str
+    a: Optional[FieldValue]
+    b: Optional[FieldValue]
+
+
+@dataclasses.dataclass(frozen=True)
+class StepDifference:
+    """One difference: ``change`` is "removed" (a step only A runs, ``b`` None),
+    "added" (only B runs it, ``a`` None) or "changed" (paired steps whose
+    constructor, record or ``fields`` differ)."""
+
+    change: str
+    a: Optional[Step]
+    b: Optional[Step]
+    fields: Tuple[FieldDifference, ...]
+
+
+@dataclasses.dataclass(frozen=True)
+class Diff:
+    """Two pipelines compared step by step, as the tool's ``diff`` compares them.
+
+    True when the pipelines differ. ``differences`` lists the steps removed,
+    added and changed in the order of the alignment; ``nesting_differs`` is
+    true when the steps agree but their grouping into nested managers does
+    not. ``str(d)`` is the text the tool's ``diff`` prints (nothing when the
+    pipelines agree).
+    """
+
+    steps_a: int
+    steps_b: int
+    nesting_differs: bool
+    differences: Tuple[StepDifference, ...]
+    text: str = dataclasses.field(repr=False, compare=False)
+
+    @property
+    def equal(self) -> bool:
+        """The pipelines run the same steps, nested the same way."""
+        return not self.differences and not self.nesting_differs
+
+    def _count(self, change: str) -> int:
+        return sum(1 for difference in self.differences if difference.change == change)
+
+    @property
+    def removed(self) -> int:
+        """How many steps only A runs."""
+        return self._count("removed")
+
+    @property
+    def added(self) -> int:
+        """How many steps only B runs."""
+        return self._count("added")
+
+    @property
+    def changed(self) -> int:
+        """How many paired steps differ."""
+        return self._count("changed")
+
+    def __bool__(self) -> bool:
+        """True when the pipelines differ."""
+        return not self.equal
+
+    def __str__(self) -> str:
+        """The text the tool's ``diff`` prints for the two pipelines."""
+        return self.text
+
+
+def _compared(value: Union[PassManager, str], argument: str) -> PassManager:
+    if isinstance(value, PassManager):
+        return value
+    if isinstance(value, str):
+        pm = _built("diff", value, {})
+        _warn_notes(pm.notes, stacklevel=3)
+        return pm
+    raise TypeError(f"diff() takes a PassManager or pipeline text as {argument}, "
+                    f"not {type(value).__name__}")
+
+
+def _side(steps: List[Step], number: Optional[int]) -> Optional[Step]:
+    return None if number is None else steps[number - 1]
+
+
+def diff(a: Union[PassManager, str], b: Union[PassManager, str]) -> Diff:
+    """Compares two pipelines step by step, as the tool's ``diff`` does.
+
+    Each side is a PassManager or pipeline text, which is built (warning
+    its notes, as :func:`build` does). The text form is headed by the text
+    each side was built from.
+    """
+    pa, pb = _compared(a, "a"), _compared(b, "b")
+    steps_a, steps_b, nesting_differs, differences, text = _core.diff(
+        pa._built, pb._built, pa._built.source(), pb._built.source())
+    a_steps = pa.steps() if differences else []
+    b_steps = pb.steps() if differences else []
+    return Diff(
+        steps_a=steps_a,
+        steps_b=steps_b,
+        nesting_differs=nesting_differs,
+        differences=tuple(
+            StepDifference(change, _side(a_steps, a_number), _side(b_steps, b_number),
+                           tuple(FieldDifference(*field) for field in fields))
+            for change, a_number, b_number, fields in differences),
+        text=text,
+    )
+
+
+@dataclasses.dataclass(frozen=True)
+class ExplainedOption:
+    """The option explained, with the value the pipeline text gives it."""
+
+    name: str
+    type: str
+    value: OptionValue
+    description: str
+
+
+@dataclasses.dataclass(frozen=True)
+class AddedStep:
+    """A step that a trial build runs and the first build lacks: ``after`` is
+    the number of the first build's step it follows (0: before every step),
+    ``step`` its number in the trial build."""
+
+    after: int
+    step: int
+    anchor: str
+    pass_name: str
+
+
+@dataclasses.dataclass(frozen=True)
+class ExplainTrial:
+    """One more build, with the option at ``value``: how many ``steps`` it
+    runs, the first build's steps it lacks and the steps it adds."""
+
+    value: OptionValue
+    steps: int
+    same_passes: bool
+    without_steps: Tuple[int, ...]
+    added_steps: Tuple[AddedStep, ...]
+
+
+@dataclasses.dataclass(frozen=True)
+class FieldTrial:
+    """What a reached field receives in a trial that changes it."""
+
+    value: OptionValue
+    field_value: FieldValue
+
+
+@dataclasses.dataclass(frozen=True)
+class ReachedField:
+    """A record field of a step of the first build that some trial changes:
+    its ``value`` there and the ``trials`` that change it."""
+
+    step: int
+    anchor: str
+    pass_name: str
+    record: str
+    field: str
+    value: FieldValue
+    trials: Tuple[FieldTrial, ...]
+
+
+@dataclasses.dataclass(frozen=True)
+class Explanation:
+    """What one option of a named pipeline reaches, measured as the tool's
+    ``explain`` measures it: the pipeline is built as given and again with
+    the option at other values (``trials``); ``fields`` are the record fields
+    those builds change; ``notes`` the notes the tool prints on the pipeline
+    as given. ``str(e)`` is the text the tool prints."""
+
+    pipeline: str
+    options: str
+    option: ExplainedOption
+    steps: int
+    changes_passes: bool
+    trials: Tuple[ExplainTrial, ...]
+    fields: Tuple[ReachedField, ...]
+    notes: Tuple[str, ...]
+    text: str = dataclasses.field(repr=False, compare=False)
+
+    def __str__(self) -> str:
+        """The text the tool's ``explain`` prints."""
+        return self.text
+
+
+def explain(pipeline: str, option: str) -> Explanation:
+    """What one option of a named pipeline reaches, as the tool's ``explain`` finds it.
+
+    ``pipeline`` is ``NAME`` or ``NAME{option text}``; ``option`` the
+    option's name (``cubin-chip`` or ``cubin_chip``).
+    """
+    if not isinstance(pipeline, str) or not isinstance(option, str):
+        raise TypeError("explain() takes the pipeline text and the option name as str")
+    (name, options, explained, steps, changes_passes, trials, fields, notes,
+     text) = _checked(_core.explain(pipeline, option))
+    return Explanation(
+        pipeline=name,
+        options=options,
+        option=ExplainedOption(*explained),
+        steps=steps,
+        changes_passes=changes_passes,
+        trials=tuple(
+            ExplainTrial(value, trial_steps, same, tuple(without),
+                         tuple(AddedStep(*added_step) for added_step in added))
+            for value, trial_steps, same, without, added in trials),
+        fields=tuple(
+            ReachedField(step, anchor, pass_name, record, field, value,
+                         tuple(FieldTrial(*trial) for trial in field_trials))
+            for step, anchor, pass_name, record, field, value, field_trials in fields),
+        notes=tuple(notes),
+        text=text,
+    )
