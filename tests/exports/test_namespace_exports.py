@@ -1,13 +1,13 @@
 """check-namespace-exports.py assigns each kind of mangled name to the scope that owns it."""
 
-import importlib.util
+import runpy
+import types
 import unittest
 from pathlib import Path
 
-SPEC = importlib.util.spec_from_file_location(
-    "check_namespace_exports", Path(__file__).resolve().parent / "check-namespace-exports.py")
-check = importlib.util.module_from_spec(SPEC)
-SPEC.loader.exec_module(check)
+# The checker's file name holds hyphens, so it is run from its path rather than imported.
+check = types.SimpleNamespace(
+    **runpy.run_path(str(Path(__file__).resolve().parent / "check-namespace-exports.py")))
 
 # (case, mangled name, owning scope)
 OWNER_CASES = [
