@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The tool's whole-process cost against the floor of any C++ tool: a minimal
+# program that prints one line (bench/process/PrintOneLine.cpp), built with
+# the same compiler, flags and standard library and dynamically linked as an
+# ordinary program is. Builds both in Release under build/bench-tool-process,
+# times each command over whole processes (bench/process/ProcessTimer.cpp:
+# spawn to exit on a monotonic clock, output to /dev/null), all on one CPU,
+# interleaved, after untimed warm-up rounds, and prints the medians' ratios
+# as one Markdown table. The target is the tool's `build` at most 1.5 times
+# the minimal program; the other commands are held to the same bound.
+#
+#   bench/report-tool-process.sh
+#
+# VGP_BENCH_PIN_CPU chooses the CPU (default: the last one this process may
+# run on); VGP_JOBS the build's parallelism. Exits non-zero only when it
+# cannot measure; a missed target shows as MISSED in the table.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/bench-tool-process"
+runs=20
+warmup=3
+target=1.50
+
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
+  -DVGP_BUILD_BENCH=OFF -DVGP_BUILD_PYTHON=OFF -DVGP_BUILD_TOOLS=ON >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" --target vorn-gpu-pipelines -j "${VGP_JOBS:-3}" >"$build/build.log" 2>&1 ||
+  { cat "$build/build.log" >&2; exit 1; }
+
+# The helpers are compiled exactly as the tool's sources are in this tree.
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+compiler=$(cache CMAKE_CXX_COMPILER)
+read -r -a flags <<<"$(cache CMAKE_CXX_FLAGS) $(cache CMAKE_CXX_FLAGS_RELEASE)"
+for program in PrintOneLine ProcessTimer; do
+  "$compiler" "${flags[@]}" -std=c++17 "$root/bench/process/$program.cpp" -o "$build/$program"
+done
+
+cpu=${VGP_BENCH_PIN_CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
+tool="$build/tools/vorn-gpu-pipelines/vorn-gpu-pipelines"
+# label <TAB> program and arguments, tab-separated; the first is the floor.
+commands=$(printf '%s\n' \
+  "minimal C++ program"$'\t'"$build/PrintOneLine" \
+  "build gpu-lower-to-nvvm-pipeline"$'\t'"$tool"$'\t'build$'\t'gpu-lower-to-nvvm-pipeline \
+  "list"$'\t'"$tool"$'\t'list \
+  "--version"$'\t'"$tool"$'\t'--version \
+  "fingerprint gpu-lower-to-nvvm-pipeline"$'\t'"$tool"$'\t'fingerprint$'\t'gpu-lower-to-nvvm-pipeline)
+medians=$(taskset -c "$cpu" "$build/ProcessTimer" "$runs" "$warmup" <<<"$commands")
+
+echo "Tool process ($runs runs each, pinned to CPU $cpu, interleaved, medians)"
+awk -F '\t' -v target="$target" '
+  NR == 1 { floor = $2; floorName = $1; next }
+  {
+    ratio = $2 / floor
+    if (NR == 2) {
+      print "| measurement | measured | target | result |"
+      print "|---|---|---|---|"
+    }
+    printf "| `%s` (%.2f ms) / %s (%.2f ms) | %.2fx | <= %.2fx | %s |\n", $1, $2 / 1000,
+      floorName, floor / 1000, ratio, target, (ratio <= target + 0) ? "ok" : "MISSED"
+  }' <<<"$medians"
