@@ -14,9 +14,9 @@
 // Prints one line per command: label, median, minimum and maximum in
 // microseconds, tab-separated. Exits 1 when a command cannot be spawned or
 // does not exit with status 0: such a figure would not measure the command.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
