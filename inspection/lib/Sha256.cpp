@@ -44,9 +44,11 @@ constexpr uint32_t rotateRight(uint32_t word, unsigned count) {
 
 void compress(State &state, const unsigned char *block) {
   uint32_t schedule[64];
-  for (int i = 0; i < 16; ++i)
-    schedule[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
-                  uint32_t(block[4 * i + 2]) << 8 | uint32_t(block[4 * i + 3]);
+  for (size_t i = 0; i < 16; ++i) {
+    const unsigned char *word = block + 4 * i;
+    schedule[i] = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 |
+                  uint32_t(word[3]);
+  }
   for (int i = 16; i < 64; ++i) {
     uint32_t w15 = schedule[i - 15], w2 = schedule[i - 2];
     uint32_t sigma0 = rotateRight(w15, 7) ^ rotateRight(w15, 18) ^ (w15 >> 3);

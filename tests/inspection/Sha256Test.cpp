@@ -62,8 +62,9 @@ std::string libcryptoSha256Hex(const std::string &bytes) {
 // can fall relative to the padding and the length field; the bytes run
 // through all 256 values, so that no byte is treated as signed or special.
 TEST(Sha256Test, AgreesWithLibcryptoOnEveryLengthAndByte) {
+  constexpr size_t blockBytes = 64;
   std::string message;
-  for (size_t length = 0; length <= 5 * 64; ++length) {
+  for (size_t length = 0; length <= 5 * blockBytes; ++length) {
     EXPECT_EQ(vgp::sha256Hex(message), libcryptoSha256Hex(message)) << length << " bytes";
     message += static_cast<char>((length * 167 + 13) & 0xff);
   }
