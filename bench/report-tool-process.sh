@@ -21,6 +21,7 @@ runs=20
 warmup=3
 target=1.50
 
+"$root/scripts/install-deps.sh"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
   -DVGP_BUILD_BENCH=OFF -DVGP_BUILD_PYTHON=OFF -DVGP_BUILD_TOOLS=ON >"$build/configure.log" 2>&1 ||
