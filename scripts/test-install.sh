@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a Release build into a fresh prefix and proves that a program
 # outside the tree builds against it: examples/consumer with find_package,
-# with both components and, on a machine view without nlohmann_json, with
-# the pipelines component alone; then the same source with
+# with both components and, on a machine view without nlohmann_json and
+# OpenSSL, with the pipelines component alone; then the same source with
 # pkg-config only (after moving the prefix, which an installed copy must
 # survive). Checks that every place that states the version states the
 # project's, that the package refuses unknown and unmet components by name,
@@ -83,7 +83,8 @@ find_package_status() {
   tr -s ' \n' '  ' <"$scratch/$name.log" >"$scratch/$name.line"
   echo "$status"
 }
-no_inspection_dependencies=(-DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON)
+no_inspection_dependencies=(-DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON)
 
 echo "-- build and install into $prefix"
 # A file of someone else's in the prefix, which uninstall must leave alone.
@@ -198,7 +199,7 @@ fi
 check_find_package unknown-component "$line CONFIG REQUIRED COMPONENTS pipelines bogus" 1 \
   "component 'bogus' is unknown"
 check_find_package unmet-inspection "$line CONFIG REQUIRED COMPONENTS inspection" 1 \
-  "component 'inspection' needs nlohmann_json 3.2, which was not found" \
+  "component 'inspection' needs nlohmann_json 3.2 and OpenSSL" "not found: nlohmann_json 3.2, OpenSSL" \
   -- "${no_inspection_dependencies[@]}"
 # Without COMPONENTS, the inspection library is only taken where it can be.
 check_find_package no-components "$line CONFIG REQUIRED" 0 -- "${no_inspection_dependencies[@]}"
@@ -213,13 +214,13 @@ expect "$scratch/consumer-cmake/CMakeCache.txt" \
 cmake --build "$scratch/consumer-cmake" >/dev/null
 check_consumer "$scratch/consumer-cmake/consumer"
 
-echo "-- consumer of the pipelines component, without nlohmann_json"
+echo "-- consumer of the pipelines component, without nlohmann_json and OpenSSL"
 cmake -S "$root/examples/consumer" -B "$scratch/consumer-pipelines" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   "${no_inspection_dependencies[@]}" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
   >"$scratch/consumer-pipelines.log"
 expect "$scratch/consumer-pipelines.log" '^-- inspection component: FALSE$'
-! grep -Eq '^nlohmann_json_DIR:[A-Z]*=/' \
+! grep -Eq '^(nlohmann_json_DIR|OPENSSL_CRYPTO_LIBRARY):[A-Z]*=/' \
   "$scratch/consumer-pipelines/CMakeCache.txt" ||
   fail "the pipelines consumer found the inspection library's dependencies"
 cmake --build "$scratch/consumer-pipelines" >/dev/null

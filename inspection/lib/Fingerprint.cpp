@@ -5,6 +5,8 @@
 
 #include "gpu_pipelines/Version.h"
 
+#include <openssl/evp.h>
+
 using nlohmann::ordered_json;
 
 namespace vgp {
@@ -89,6 +91,20 @@ ordered_json canonicalTree(const vorn::OpPassManager &manager) {
 
 std::string canonicalForm(const vorn::OpPassManager &manager) {
   return canonicalJson(canonicalTree(manager));
+}
+
+std::string sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    return std::string();
+  std::string hex;
+  hex.reserve(2 * static_cast<size_t>(length));
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHexDigits[digest[i] >> 4];
+    hex += kHexDigits[digest[i] & 0xf];
+  }
+  return hex;
 }
 
 std::string fingerprint(const vorn::OpPassManager &manager) {

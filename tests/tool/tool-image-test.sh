@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The tool is one image with its own copy of our layers: it loads none of our
 # shared libraries, so the registry's global state has exactly one home in
-# its process, and nothing at start-up beyond what any C++ program loads. The
-# inspection library needs no cryptographic library either (the fingerprint's
-# SHA-256 is its own). Then the tool runs with our libraries out of reach.
-# usage: tool-image-test.sh TOOL INSPECTION-LIBRARY
+# its process. Where the build found libcrypto's static archive (STATIC-CRYPTO
+# is ON), the tool does not load the shared libcrypto either. Then the tool
+# runs with our libraries out of reach.
+# usage: tool-image-test.sh TOOL STATIC-CRYPTO
 set -uo pipefail
 tool=$1
-inspection=$2
+static_crypto=$2
 failures=0
 fail() {
   printf 'FAIL: %s\n' "$*"
@@ -20,14 +20,11 @@ needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'; }
 tool_needs=$(needed "$tool")
 # The list is read correctly only if it holds what every program needs.
 grep -qx 'libc\.so\.6' <<<"$tool_needs" || fail "no libc.so.6 among the tool's NEEDED: $tool_needs"
-for ours in libquor libvorn libgpu_pipelines libvgp_inspection libcrypto libssl; do
-  ! grep -q "^$ours\.so" <<<"$tool_needs" || fail "the tool loads $ours at start-up"
+unwanted=(libquor libvorn libgpu_pipelines libvgp_inspection libssl)
+[ "$static_crypto" != ON ] || unwanted+=(libcrypto)
+for library in "${unwanted[@]}"; do
+  ! grep -q "^$library\.so" <<<"$tool_needs" || fail "the tool loads $library at start-up"
 done
-
-inspection_needs=$(needed "$inspection")
-grep -qx 'libvorn\.so\..*' <<<"$inspection_needs" ||
-  fail "no libvorn among the inspection library's NEEDED: $inspection_needs"
-! grep -q '^libcrypto\.so' <<<"$inspection_needs" || fail "the inspection library loads libcrypto"
 
 # A copy of the tool alone in an empty directory finds nothing of ours there.
 scratch=$(mktemp -d)

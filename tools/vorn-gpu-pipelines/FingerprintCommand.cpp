@@ -21,6 +21,11 @@ Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &
     return Outcome::Success;
   }
   std::string digest = fingerprint(*pipeline.manager);
+  if (digest.empty())
+    return refuse(request,
+                  {Refusal::Kind::Internal, "the SHA-256 digest could not be computed",
+                   request.pipelines.at(0), 0},
+                  Outcome::ToolFailure, out, err);
   if (request.format == OutputFormat::Json) {
     writeJson(out, fingerprintJson(pipeline, digest));
     return Outcome::Success;

@@ -44,7 +44,8 @@ VGP_INSPECTION_API nlohmann::ordered_json canonicalTree(const vorn::OpPassManage
 /// canonicalJson(canonicalTree(manager)).
 VGP_INSPECTION_API std::string canonicalForm(const vorn::OpPassManager &manager);
 
-/// The SHA-256 digest of `bytes` as 64 lower-case hex digits.
+/// The SHA-256 digest of `bytes` as 64 lower-case hex digits; empty if the
+/// digest could not be computed.
 VGP_INSPECTION_API std::string sha256Hex(std::string_view bytes);
 
 /// sha256Hex(canonicalForm(manager)): 64 lower-case hex digits.
