@@ -122,8 +122,8 @@ public:
     // Names start at character boundaries, so counting on from one gives
     // the column that counting from the line's start would.
     std::string_view between = text.substr(counted.offset, offset - counted.offset);
-    quor::cl::TextPosition step = quor::cl::positionInText(
-        quor::StringRef(between.data(), between.size()), between.size());
+    quor::cl::TextPosition step =
+        quor::cl::positionInText(quor::StringRef(between.data(), between.size()), between.size());
     if (step.line > 1) {
       counted.position.line += step.line - 1;
       counted.position.column = step.column;
