@@ -106,6 +106,8 @@ NOTED = [
     ("xevm-lane-fallback", "gpu-lower-to-xevm-pipeline{xegpu-op-level=warp}"),
     ("narrowed-index-bitwidth", "gpu-lower-to-nvvm-pipeline{index-bitwidth=4294967360}"),
     ("two-notes", "gpu-lower-to-rocdl-pipeline{index-bitwidth=4294967360}"),
+    ("inside-a-larger-text",
+     "cse,\n  gpu.module(gpu-lower-to-rocdl-pipeline{chip=mi300}),gpu-lower-to-rocdl-pipeline"),
     ("nothing-to-note", "gpu-lower-to-nvvm-pipeline"),
     ("no-named-pipeline", "builtin.module(cse)"),
 ]
