@@ -115,6 +115,7 @@ struct Finding {
 
 std::vector<Finding> findings(const std::vector<vgp::OptionNote> &notes) {
   std::vector<Finding> found;
+  found.reserve(notes.size());
   for (const vgp::OptionNote &note : notes)
     found.push_back({note.kind, note.pipeline, note.option, note.value});
   return found;

@@ -63,7 +63,8 @@ VGP_INSPECTION_API std::string noteText(const OptionNote &note);
 VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &options);
 
 /// The text form of a diff of the pipeline texts `textA` and `textB`: a
-/// header per side, a line per difference, counts.
+/// header per side, a line per difference, counts. What the lines take from
+/// the input is shown as shownText shows it.
 VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                                         std::string_view textB);
 
@@ -93,7 +94,8 @@ VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::str
 VGP_INSPECTION_API std::string passLibraryText(quor::ArrayRef<vorn::PassInfo> passes);
 VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);
 
-/// The text form of what one option reaches.
+/// The text form of what one option reaches; values, the values tried and
+/// anchor paths shown as shownText shows them.
 VGP_INSPECTION_API std::string explainText(const OptionExplanation &explanation);
 
 } // namespace vgp
