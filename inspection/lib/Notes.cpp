@@ -5,8 +5,10 @@
 
 #include "quor/EditDistance.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace vgp {
 
@@ -97,17 +99,78 @@ std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
                     {},
                     {},
                     {},
-                    hint.consequence};
+                    hint.consequence,
+                    std::nullopt};
     if (applies(hint, info, valueAsText(note.valueKind, note.value), note))
       notes.push_back(std::move(note));
   }
   return notes;
 }
 
+namespace {
+
+/// Places in one text, asked for in ascending order: each is counted on
+/// from the one before, so the places of a long text cost one pass over it.
+class PlaceCounter {
+public:
+  explicit PlaceCounter(std::string_view text) : text(text) {}
+
+  NotePlace at(size_t offset) {
+    offset = std::min(offset, text.size());
+    if (offset < counted.offset)
+      counted = NotePlace();
+    // Names start at character boundaries, so counting on from one gives
+    // the column that counting from the line's start would.
+    std::string_view between = text.substr(counted.offset, offset - counted.offset);
+    quor::cl::TextPosition step =
+        quor::cl::positionInText(quor::StringRef(between.data(), between.size()), between.size());
+    if (step.line > 1) {
+      counted.position.line += step.line - 1;
+      counted.position.column = step.column;
+    } else {
+      counted.position.column += step.column - 1;
+    }
+    counted.offset = offset;
+    return counted;
+  }
+
+private:
+  std::string_view text;
+  NotePlace counted;
+};
+
+void collectNotes(const std::vector<vorn::PipelineTextElement> &elements, PlaceCounter &places,
+                  std::vector<OptionNote> &notes) {
+  for (const vorn::PipelineTextElement &element : elements) {
+    if (element.kind == vorn::PipelineTextElement::Kind::Nested) {
+      collectNotes(element.children, places, notes);
+      continue;
+    }
+    if (element.kind != vorn::PipelineTextElement::Kind::Pipeline || !element.pipeline ||
+        !element.options)
+      continue;
+    std::vector<OptionNote> found = optionNotes(*element.pipeline, *element.options);
+    if (found.empty())
+      continue;
+    NotePlace place = places.at(element.offset);
+    for (OptionNote &note : found) {
+      note.place = place;
+      notes.push_back(std::move(note));
+    }
+  }
+}
+
+} // namespace
+
 std::vector<OptionNote> pipelineNotes(const ReadPipeline &pipeline) {
-  if (!pipeline.info || !pipeline.record)
-    return {};
-  return optionNotes(*pipeline.info, *pipeline.record);
+  if (pipeline.info)
+    return pipeline.record ? optionNotes(*pipeline.info, *pipeline.record)
+                           : std::vector<OptionNote>();
+  // A text that is not one named pipeline is held whole as its `pipeline`.
+  PlaceCounter places(pipeline.pipeline);
+  std::vector<OptionNote> notes;
+  collectNotes(pipeline.text.elements, places, notes);
+  return notes;
 }
 
 } // namespace vgp

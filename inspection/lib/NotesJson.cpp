@@ -22,6 +22,18 @@ const char *noteKindName(OptionNote::Kind kind) {
   return "unknown-value";
 }
 
+namespace {
+
+ordered_json placeJson(const std::optional<NotePlace> &place) {
+  if (!place)
+    return nullptr;
+  return {{"offset", place->offset},
+          {"line", place->position.line},
+          {"column", place->position.column}};
+}
+
+} // namespace
+
 ordered_json noteJson(const OptionNote &note) {
   return {{"kind", noteKindName(note.kind)},
           {"pipeline", note.pipeline},
@@ -29,6 +41,7 @@ ordered_json noteJson(const OptionNote &note) {
           {"value", optionValueJson(note.value)},
           {"suggestion",
            note.suggestion.empty() ? ordered_json(nullptr) : ordered_json(note.suggestion)},
+          {"place", placeJson(note.place)},
           {"message", noteMessage(note)}};
 }
 

@@ -105,13 +105,17 @@ ordered_json readPipelineDocument(JsonKind kind, const ReadPipeline &pipeline) {
 } // namespace
 
 ordered_json pipelineJson(const ReadPipeline &pipeline) {
+  return pipelineJson(pipeline, pipelineNotes(pipeline));
+}
+
+ordered_json pipelineJson(const ReadPipeline &pipeline, const std::vector<OptionNote> &notes) {
   ordered_json dump = readPipelineDocument(JsonKind::Build, pipeline);
   if (pipeline.manager) {
     ordered_json tree = passManagerJson(*pipeline.manager);
     dump["anchor"] = std::move(tree["anchor"]);
     dump["passes"] = std::move(tree["passes"]);
   }
-  dump["notes"] = notesJson(pipelineNotes(pipeline));
+  dump["notes"] = notesJson(notes);
   return dump;
 }
 

@@ -65,6 +65,32 @@ std::string quotedText(std::string_view text) {
   return out;
 }
 
+std::string shownText(std::string_view text) {
+  std::string out;
+  quor::raw_string_ostream os(out);
+  quor::cl::printEscaped(os, quor::StringRef(text.data(), text.size()));
+  os.flush();
+  return out;
+}
+
+namespace {
+
+/// shownText of each line of `text`, the line ends kept.
+std::string shownLines(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    shown += shownText(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    shown += '\n';
+    text.remove_prefix(end + 1);
+  }
+  return shown;
+}
+
+} // namespace
+
 std::string defaultValueText(const OptionInfo &option) {
   if (!option.defaultValue)
     return "none";
@@ -124,9 +150,8 @@ std::string joinedQuoted(const std::vector<std::string> &values) {
   return text;
 }
 
-} // namespace
-
-std::string noteMessage(const OptionNote &note) {
+/// What the note says about the option, wherever its pipeline stands.
+std::string noteFinding(const OptionNote &note) {
   switch (note.kind) {
   case OptionNote::Kind::NotOneOf: {
     const std::string *text = std::get_if<std::string>(&note.value);
@@ -157,6 +182,15 @@ std::string noteMessage(const OptionNote &note) {
   for (size_t i = 0; i < note.expected.size(); ++i)
     message += (i == 0 ? "" : ", ") + note.expected[i];
   return message;
+}
+
+} // namespace
+
+std::string noteMessage(const OptionNote &note) {
+  if (!note.place)
+    return noteFinding(note);
+  return note.pipeline + " at " + std::to_string(note.place->position.line) + ':' +
+         std::to_string(note.place->position.column) + ": " + noteFinding(note);
 }
 
 std::string noteText(const OptionNote &note) { return "note: " + noteMessage(note) + '\n'; }
@@ -193,12 +227,21 @@ std::string headerLabel(std::string_view text) {
     label += c;
   }
   if (label.size() <= kWidth)
-    return label;
+    return shownText(label);
+  // Back to the lead byte of a sequence the cut would split; a stray
+  // continuation byte is a character of its own.
   size_t cut = kWidth;
-  while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80)
-    --cut;
+  for (size_t back = 1; back <= 3 && back <= cut; ++back) {
+    auto byte = static_cast<unsigned char>(label[cut - back]);
+    if ((byte & 0xC0) == 0x80)
+      continue;
+    size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back)
+      cut -= back;
+    break;
+  }
   label.resize(cut);
-  return label + "...";
+  return shownText(label) + "...";
 }
 
 } // namespace
@@ -225,8 +268,10 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std
   auto sideStep = [](const StepDifference &difference) -> const PipelineStep & {
     return difference.a ? *difference.a : *difference.b;
   };
+  // Every line passes here: what it holds of the input is shown escaped,
+  // and only the marks may hold controls.
   auto marked = [](const DiffMarks::Pair &pair, const std::string &line) {
-    return pair.before + line + pair.after + '\n';
+    return pair.before + shownText(line) + pair.after + '\n';
   };
   std::string text = marked(marks.heading, "--- A: " + headerLabel(textA) + " (" +
                                                std::to_string(diff.stepsA) + " steps)");
@@ -235,10 +280,11 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std
   size_t width = 0, anchorWidth = 0;
   for (const StepDifference &difference : diff.differences) {
     width = std::max(width, label(difference).size());
-    anchorWidth = std::max(anchorWidth, sideStep(difference).anchorPath.size());
+    anchorWidth = std::max(anchorWidth, shownText(sideStep(difference).anchorPath).size());
   }
   for (const StepDifference &difference : diff.differences) {
     const PipelineStep &step = sideStep(difference);
+    const std::string anchorPath = shownText(step.anchorPath);
     const DiffMarks::Pair &pair = difference.change == Change::Removed ? marks.removed
                                   : difference.change == Change::Added ? marks.added
                                                                        : marks.changed;
@@ -248,8 +294,8 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std
                                                              : "~  ") +
                        where;
     pad(line, width - where.size() + 2);
-    line += step.anchorPath;
-    pad(line, anchorWidth - step.anchorPath.size() + 2);
+    line += anchorPath;
+    pad(line, anchorWidth - anchorPath.size() + 2);
     if (difference.change != Change::Changed) {
       text += marked(pair, line + stepPassText(step));
       continue;
@@ -349,7 +395,7 @@ trialsByPasses(const OptionExplanation &explanation) {
 std::string explainText(const OptionExplanation &explanation) {
   const ExplainedOption &option = explanation.option;
   auto valueText = [&](const OptionValue &value) {
-    return displayValue(reportedValue(option.kind, value));
+    return shownText(displayValue(reportedValue(option.kind, value)));
   };
   std::string text = option.name + " of " + explanation.pipeline + " (" +
                      optionTypeName(option.kind) + "): " + valueText(option.value) + "\n    " +
@@ -383,17 +429,20 @@ std::string explainText(const OptionExplanation &explanation) {
     text += "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n";
   }
 
+  // The cells are shown escaped before the columns are measured;
+  // shownLines takes care of the rest of the text.
   std::vector<std::vector<std::string>> rows;
   for (const ReachedField &field : explanation.fields) {
     const FieldTrial &example = field.trials.front();
-    rows.push_back({"step " + std::to_string(field.step), field.anchorPath, field.pass,
-                    vorn::toKebabCase(field.field) + ": " + fieldValueText(field.value) + " (" +
-                        option.name + "=" + valueText(example.value) + ": " +
-                        fieldValueText(example.fieldValue) + ")"});
+    rows.push_back({"step " + std::to_string(field.step), shownText(field.anchorPath),
+                    shownText(field.pass),
+                    vorn::toKebabCase(field.field) + ": " + shownText(fieldValueText(field.value)) +
+                        " (" + option.name + "=" + valueText(example.value) + ": " +
+                        shownText(fieldValueText(example.fieldValue)) + ")"});
   }
   text += "\nrecord fields reached: ";
   if (rows.empty())
-    return text + "none\n";
+    return shownLines(text + "none\n");
   text += std::to_string(rows.size()) + '\n';
   size_t widths[3] = {0, 0, 0};
   for (const std::vector<std::string> &row : rows)
@@ -407,7 +456,7 @@ std::string explainText(const OptionExplanation &explanation) {
     }
     text += row[3] + '\n';
   }
-  return text;
+  return shownLines(text);
 }
 
 } // namespace vgp

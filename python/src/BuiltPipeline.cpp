@@ -19,8 +19,7 @@ namespace {
 PipelineOrigin originOf(ReadPipeline &read, std::string source) {
   PipelineOrigin origin;
   origin.source = std::move(source);
-  for (const OptionNote &note : pipelineNotes(read))
-    origin.notes.push_back(noteMessage(note));
+  origin.notes = pipelineNotes(read);
   origin.pipeline = std::move(read.pipeline);
   origin.options = std::move(read.options);
   origin.info = std::move(read.info);
@@ -50,6 +49,13 @@ BuiltPipeline BuiltPipeline::restored(EditablePipeline value, std::string source
       origin.info = std::move(info);
       origin.record = std::move(record);
     }
+  } else {
+    // Text that is not one named pipeline is held whole; reading it again
+    // gives the named pipelines inside it, and so their notes.
+    ReadPipeline text;
+    PipelineTextFailure failure;
+    if (readPipeline(origin.pipeline, text, failure))
+      origin.text = std::move(text.text);
   }
   return BuiltPipeline(std::move(value), originOf(origin, std::move(source)));
 }
@@ -82,7 +88,7 @@ std::string BuiltPipeline::json() const {
   read.options = from->options;
   read.info = from->info;
   read.record = from->record;
-  return dumpJson(pipelineJson(read));
+  return dumpJson(pipelineJson(read, from->notes));
 }
 
 std::string BuiltPipeline::fingerprint() const { return vgp::fingerprint(manager()); }

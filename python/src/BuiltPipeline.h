@@ -10,6 +10,7 @@
 #ifndef VGP_PYTHON_BUILTPIPELINE_H
 #define VGP_PYTHON_BUILTPIPELINE_H
 
+#include "inspection/Notes.h"
 #include "inspection/OptionsRecord.h"
 #include "inspection/PipelineEdit.h"
 #include "inspection/PipelineReading.h"
@@ -36,8 +37,8 @@ struct PipelineOrigin {
   /// named pipeline).
   std::shared_ptr<const vorn::PassPipelineInfo> info;
   std::shared_ptr<const OptionsRecord> record;
-  /// Each note the tool prints for the text, without "note: " and the line end.
-  std::vector<std::string> notes;
+  /// The notes the tool prints for the text (pipelineNotes).
+  std::vector<OptionNote> notes;
 };
 
 class BuiltPipeline {

@@ -10,6 +10,7 @@
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/PipelineSteps.h"
+#include "inspection/TextFormat.h"
 
 #include "vorn/PipelineText.h"
 
@@ -189,13 +190,6 @@ py::object recordValues(const BuiltPipeline &pipeline) {
   return std::move(values);
 }
 
-py::list texts(const std::vector<std::string> &strings) {
-  py::list list;
-  for (const std::string &text : strings)
-    list.append(pythonText(text));
-  return list;
-}
-
 /// Wraps a method that needs no Python object so that it runs without the
 /// GIL and converts its string result with it held.
 template <std::string (BuiltPipeline::*method)() const>
@@ -299,7 +293,13 @@ void bindPipelines(py::module_ &module) {
           "options", [](const BuiltPipeline &p) { return pythonText(p.origin().options); },
           "The option text of a named pipeline as given.")
       .def(
-          "notes", [](const BuiltPipeline &p) { return texts(p.origin().notes); },
+          "notes",
+          [](const BuiltPipeline &p) {
+            py::list notes;
+            for (const OptionNote &note : p.origin().notes)
+              notes.append(pythonText(noteMessage(note)));
+            return notes;
+          },
           "The notes the tool prints for the text, without 'note: '.")
       .def("record_values", &recordValues,
            "[(name, value)] of the options record the pipeline was built from, or None.");

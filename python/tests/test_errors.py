@@ -1,5 +1,6 @@
 """Refused pipeline text: the error classes, their attributes, message and pickling; notes."""
 
+import json
 import pickle
 import warnings
 from concurrent.futures import ProcessPoolExecutor
@@ -7,7 +8,7 @@ from concurrent.futures import ProcessPoolExecutor
 import pytest
 
 import vorn_gpu_pipelines as vgp
-from conftest import case_ids
+from conftest import built, case_ids
 
 # (id, text, error class)
 REFUSED = [
@@ -106,6 +107,8 @@ NOTED = [
     ("xevm-lane-fallback", "gpu-lower-to-xevm-pipeline{xegpu-op-level=warp}"),
     ("narrowed-index-bitwidth", "gpu-lower-to-nvvm-pipeline{index-bitwidth=4294967360}"),
     ("two-notes", "gpu-lower-to-rocdl-pipeline{index-bitwidth=4294967360}"),
+    ("inside-a-larger-text",
+     "cse,\n  gpu.module(gpu-lower-to-rocdl-pipeline{chip=mi300}),gpu-lower-to-rocdl-pipeline"),
     ("nothing-to-note", "gpu-lower-to-nvvm-pipeline"),
     ("no-named-pipeline", "builtin.module(cse)"),
 ]
@@ -127,6 +130,17 @@ def test_build_warns_each_note_the_tool_prints(case, run_tool, capfd):
     assert issubclass(vgp.PipelineNote, UserWarning)
     # Nothing else reached the process's standard streams.
     assert capfd.readouterr() == ("", "")
+
+
+def test_a_note_inside_a_larger_text_names_its_place():
+    pm = built("cse,\n  gpu.module(gpu-lower-to-rocdl-pipeline)")
+    assert pm.notes == (
+        "gpu-lower-to-rocdl-pipeline at 2:14: no chip given for gpu-lower-to-rocdl-pipeline, so "
+        "every chip field stays empty; the option's description calls the chip required (e.g. "
+        "chip=gfx942)",)
+    assert [note["place"] for note in json.loads(pm.to_json())["notes"]] == [
+        {"offset": 18, "line": 2, "column": 14}]
+    assert pickle.loads(pickle.dumps(pm)).notes == pm.notes
 
 
 def test_edited_pipelines_carry_no_notes():

@@ -25,6 +25,7 @@ PIPELINES = [
      "unsupported-source-types=}"),
     ("xevm-white-space", "  gpu-lower-to-xevm-pipeline { use-64bit-index=false }  "),
     ("passes-and-nesting", "builtin.module(cse,gpu.module(canonicalizer,cse),cse)"),
+    ("noted-inside-a-text", "cse,gpu.module(gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane})"),
 ]
 
 

@@ -21,13 +21,14 @@ const std::string kTypos = "gpu-lower-to-nvvm-pipeline{cubin-chip=sm90 cubin-for
 
 const Json kTypoNotes = Json::parse(R"([
   {"kind": "narrowed", "pipeline": "gpu-lower-to-nvvm-pipeline", "option": "index-bitwidth",
-   "value": 4294967360, "suggestion": null,
+   "value": 4294967360, "suggestion": null, "place": null,
    "message": "index-bitwidth=4294967360 reaches the index bit-width fields as 64 (its low 32 bits); write a value that fits in 32 bits"},
   {"kind": "unknown-value", "pipeline": "gpu-lower-to-nvvm-pipeline", "option": "cubin-chip",
-   "value": "sm90", "suggestion": "sm_90",
+   "value": "sm90", "suggestion": "sm_90", "place": null,
    "message": "cubin-chip=sm90: no known NVIDIA chip; did you mean sm_90?"},
   {"kind": "unknown-value", "pipeline": "gpu-lower-to-nvvm-pipeline", "option": "cubin-format",
-   "value": "fatbn", "suggestion": "fatbin", "message": "cubin-format=fatbn: did you mean fatbin?"}
+   "value": "fatbn", "suggestion": "fatbin", "place": null,
+   "message": "cubin-format=fatbn: did you mean fatbin?"}
 ])");
 
 // Each document of a pipeline text holds its notes, typed, whether or not
@@ -78,13 +79,30 @@ TEST_F(NotesJsonTest, DiffNotesEachSideUnderItsName) {
   }
 }
 
-TEST_F(NotesJsonTest, TextThatIsNoNamedPipelineHasNoNotes) {
-  for (const char *text : {"builtin.module(cse)", "cse,gpu-lower-to-rocdl-pipeline"}) {
-    Captured run = tool_tests::build(text, OutputFormat::Json);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Json::parse(run.out)["notes"], Json::array()) << text;
-    EXPECT_EQ(run.err, "") << text;
-  }
+TEST_F(NotesJsonTest, TextWithoutNamedPipelinesHasNoNotes) {
+  Captured run = tool_tests::build("builtin.module(cse)", OutputFormat::Json);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["notes"], Json::array());
+  EXPECT_EQ(run.err, "");
+}
+
+// A note on a pipeline inside a larger text has the place of the pipeline's
+// name, and its message names both as standard error does.
+TEST_F(NotesJsonTest, ANoteInsideALargerTextHasItsPlace) {
+  const std::string text = "cse,\n  gpu.module(gpu-lower-to-rocdl-pipeline{chip=})";
+  const std::string message =
+      "gpu-lower-to-rocdl-pipeline at 2:14: no chip given for gpu-lower-to-rocdl-pipeline, so "
+      "every chip field stays empty; the option's description calls the chip required (e.g. "
+      "chip=gfx942)";
+  const Json expected = {
+      {"kind", "missing-required"}, {"pipeline", "gpu-lower-to-rocdl-pipeline"},
+      {"option", "chip"},           {"value", ""},
+      {"suggestion", nullptr},      {"place", {{"offset", 18}, {"line", 2}, {"column", 14}}},
+      {"message", message}};
+  Captured run = tool_tests::build(text, OutputFormat::Json);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Json::parse(run.out)["notes"], Json::array({expected}));
+  EXPECT_EQ(run.err, "note: " + message + "\n");
 }
 
 } // namespace

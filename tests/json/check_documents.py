@@ -65,6 +65,9 @@ def requests() -> List[Request]:
         ("build-notes", [b"build", pipeline(NVVM, b"cubin-chip=sm90 cubin-format=fatbn "
                                                   b"index-bitwidth=4294967360")], "build", 0),
         ("build-missing-chip", [b"build", ROCDL], "build", 0),
+        ("build-notes-inside-a-text",
+         [b"build", b"cse,\n  gpu.module(" + pipeline(ROCDL, b"chip=") + b"),"
+                    + pipeline(NVVM, b"cubin-chip=sm90")], "build", 0),
         ("build-general-text", [b"build", b"builtin.module(cse,gpu.module(canonicalizer))"],
          "build", 0),
         ("build-invalid-value", [b"build", pipeline(NVVM, b"opt-level=abc")], "error", 1),
@@ -84,6 +87,8 @@ def requests() -> List[Request]:
                                       pipeline(XEVM, b"xegpu-op-level=subgroup "
                                                      b"use-64bit-index=false")], "diff", 1),
         ("diff-added-with-notes", [b"diff", ROCDL, pipeline(NVVM, b"cubin-chip=sm90")], "diff", 1),
+        ("diff-notes-inside-a-text", [b"diff", b"cse," + ROCDL, b"builtin.module(" + ROCDL + b")"],
+         "diff", 1),
         ("diff-nesting", [b"diff", b"builtin.module(gpu.module(cse),gpu.module(cse))",
                           b"builtin.module(gpu.module(cse),func.func(),gpu.module(cse))"],
          "diff", 1),

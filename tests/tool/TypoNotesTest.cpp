@@ -73,42 +73,62 @@ INSTANTIATE_TEST_SUITE_P(
 class TypoNotesTest : public tool_tests::RegisteredPipelinesTest {};
 
 // Every command that reads pipeline text notes it once, keeps its status,
-// and is silent with quiet.
+// and is silent with quiet; a pipeline inside a larger text is noted too, at
+// its place (explain takes a named pipeline alone).
 TEST_F(TypoNotesTest, EveryPipelineCommandNotesAndQuietSilences) {
-  const std::string typo = "gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane}";
   const std::string good = "gpu-lower-to-xevm-pipeline";
+  struct Text {
+    std::string text;
+    std::string note;
+    bool explained;
+  } texts[] = {
+      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane}", opLevelNote("'Lane'", "lane"), true},
+      {"cse,gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane}",
+       "note: gpu-lower-to-xevm-pipeline at 1:5: xegpu-op-level 'Lane' " +
+           std::string(kOpLevelNote) + " (did you mean 'lane'?)\n",
+       false},
+      {"builtin.module(\n  gpu.module(gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane}))",
+       "note: gpu-lower-to-xevm-pipeline at 2:14: xegpu-op-level 'Lane' " +
+           std::string(kOpLevelNote) + " (did you mean 'lane'?)\n",
+       false},
+  };
   struct Command {
     const char *name;
     int status;
-    std::function<Captured(tool_tests::Notes)> run;
+    std::function<Captured(const std::string &, tool_tests::Notes)> run;
   } commands[] = {
-      {"print", 0, [&](tool_tests::Notes n) { return tool_tests::print(typo, n); }},
+      {"print", 0,
+       [](const std::string &text, tool_tests::Notes n) { return tool_tests::print(text, n); }},
       {"build", 0,
-       [&](tool_tests::Notes n) {
-         return tool_tests::build(typo, tool_tests::OutputFormat::Json, n);
+       [](const std::string &text, tool_tests::Notes n) {
+         return tool_tests::build(text, tool_tests::OutputFormat::Json, n);
        }},
       {"explain", 0,
-       [&](tool_tests::Notes n) {
-         return tool_tests::explain(typo, "zebin-chip", tool_tests::OutputFormat::Text, n);
+       [](const std::string &text, tool_tests::Notes n) {
+         return tool_tests::explain(text, "zebin-chip", tool_tests::OutputFormat::Text, n);
        }},
       {"diff", 1,
-       [&](tool_tests::Notes n) {
-         return tool_tests::diff(good, typo, tool_tests::OutputFormat::Text, n);
+       [&](const std::string &text, tool_tests::Notes n) {
+         return tool_tests::diff(good, text, tool_tests::OutputFormat::Text, n);
        }},
       {"fingerprint", 0,
-       [&](tool_tests::Notes n) {
-         return tool_tests::fingerprint(typo, tool_tests::OutputFormat::Text,
+       [](const std::string &text, tool_tests::Notes n) {
+         return tool_tests::fingerprint(text, tool_tests::OutputFormat::Text,
                                         tool_tests::FingerprintOutput::Digest, n);
        }},
   };
-  for (const Command &command : commands) {
-    Captured shown = command.run(tool_tests::Notes::Show);
-    EXPECT_EQ(shown.status, command.status) << command.name;
-    EXPECT_EQ(shown.err, opLevelNote("'Lane'", "lane")) << command.name;
-    Captured quiet = command.run(tool_tests::Notes::Quiet);
-    EXPECT_EQ(quiet.status, command.status) << command.name;
-    EXPECT_EQ(quiet.err, "") << command.name;
-    EXPECT_EQ(quiet.out, shown.out) << command.name;
+  for (const Text &text : texts) {
+    for (const Command &command : commands) {
+      if (!text.explained && std::string(command.name) == "explain")
+        continue;
+      Captured shown = command.run(text.text, tool_tests::Notes::Show);
+      EXPECT_EQ(shown.status, command.status) << command.name << ' ' << text.text;
+      EXPECT_EQ(shown.err, text.note) << command.name;
+      Captured quiet = command.run(text.text, tool_tests::Notes::Quiet);
+      EXPECT_EQ(quiet.status, command.status) << command.name;
+      EXPECT_EQ(quiet.err, "") << command.name;
+      EXPECT_EQ(quiet.out, shown.out) << command.name;
+    }
   }
 }
 

@@ -68,8 +68,10 @@ std::string pipelineTextTopic() {
          "(index-bitwidth=4294967360 reaches them as 64), and a value none of those the\n"
          "option is known to take, such as its vendor's chips and the binary formats\n"
          "(cubin-format=fatbn: did you mean fatbin?); 'options NAME' lists the known\n"
-         "values. -q, --quiet keeps them off standard error; a JSON document holds them\n"
-         "as \"notes\" either way.\n";
+         "values. Every named pipeline of the text is checked, wherever it stands; a note\n"
+         "on one that is not the whole text starts with its name and the line and column\n"
+         "of that name (cse,NAME{...}: \"NAME at 1:5: ...\"). -q, --quiet keeps notes off\n"
+         "standard error; a JSON document holds them as \"notes\" either way.\n";
 }
 
 std::string jsonTopic() {
@@ -96,7 +98,9 @@ std::string jsonTopic() {
          "\"name\"; option and field values, and defaults, are typed: JSON booleans,\n"
          "integers, strings or arrays of strings, null for no default. Types are spelled\n"
          "bool, int32, uint32, int64, string, list<string>. Each note of \"notes\" is\n"
-         "{\"kind\", \"pipeline\", \"option\", \"value\", \"suggestion\", \"message\"}.\n"
+         "{\"kind\", \"pipeline\", \"option\", \"value\", \"suggestion\", \"place\",\n"
+         "\"message\"}; \"place\" is null, or {\"offset\", \"line\", \"column\"} of the\n"
+         "pipeline's name when the text holds more than the pipeline.\n"
          "A refusal writes {\"format\": \"vorn-gpu-pipelines/error/1\", \"error\": {\"kind\",\n"
          "\"message\", \"text\", \"offset\", \"line\", \"column\"}} to standard output as\n"
          "well as its report to standard error; the exit status is the same.\n"

@@ -5,6 +5,11 @@
 // here knows a pipeline or an option by name. TextFormat.h words a note for
 // people, NotesJson.h writes it as JSON.
 //
+// Every named pipeline of a text is checked, wherever it stands:
+// `cse,NAME{...}`, `builtin.module(NAME{...})`, nested deeper. A note on a
+// pipeline that is not the whole text carries the place of the pipeline's
+// name, so that a reader can tell which of several it is about.
+//
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_NOTES_H
 #define VGP_INSPECTION_NOTES_H
@@ -14,13 +19,25 @@
 #include "inspection/OptionsRecord.h"
 #include "inspection/PipelineReading.h"
 
+#include "quor/CommandLine.h"
 #include "vorn/PassOptions.h"
 #include "vorn/PipelineRegistry.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vgp {
+
+/// Where a named pipeline stands in the text it was read from.
+struct NotePlace {
+  /// 0-based byte index of the pipeline's name in the whole text.
+  size_t offset = 0;
+  /// The same place as people count it: the 1-based line, and the 1-based
+  /// column in characters on that line (quor::cl::positionInText).
+  quor::cl::TextPosition position;
+};
 
 struct OptionNote {
   enum class Kind {
@@ -49,6 +66,9 @@ struct OptionNote {
   /// The hint's consequence; Unknown: what the known values are ("NVIDIA
   /// chip"), possibly empty.
   std::string consequence;
+  /// Where the pipeline stands when the text holds more than it; empty for
+  /// a pipeline that is the whole text.
+  std::optional<NotePlace> place;
 };
 
 /// The notes on `record`, a record of the pipeline `info` after its option
@@ -56,8 +76,9 @@ struct OptionNote {
 VGP_INSPECTION_API std::vector<OptionNote> optionNotes(const vorn::PassPipelineInfo &info,
                                                        const OptionsRecord &record);
 
-/// The notes on a pipeline read from text: optionNotes of its record, none
-/// when the text is not one named pipeline.
+/// The notes on a pipeline read from text: for one named pipeline
+/// optionNotes of its record; else those of every named pipeline in the
+/// text, in the order they stand there, each with its place.
 VGP_INSPECTION_API std::vector<OptionNote> pipelineNotes(const ReadPipeline &pipeline);
 
 } // namespace vgp

@@ -4,12 +4,14 @@
 //
 //   {"kind": "unknown-value", "pipeline": "gpu-lower-to-nvvm-pipeline",
 //    "option": "cubin-chip", "value": "sm90", "suggestion": "sm_90",
+//    "place": null,
 //    "message": "cubin-chip=sm90: no known NVIDIA chip; did you mean sm_90?"}
 //
 // "kind" is "not-one-of", "missing-required", "narrowed" or
 // "unknown-value"; "value" is typed as the option is; "suggestion" is null
-// when there is none; "message" is the note as the tool words it on
-// standard error, without "note: ".
+// when there is none; "place" is null for a pipeline that is the whole
+// text, else {"offset", "line", "column"} of the pipeline's name; "message"
+// is the note as the tool words it on standard error, without "note: ".
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_NOTESJSON_H

@@ -24,6 +24,7 @@
 #define VGP_INSPECTION_PIPELINEJSON_H
 
 #include "inspection/Export.h"
+#include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/PipelineSteps.h"
@@ -67,6 +68,11 @@ VGP_INSPECTION_API nlohmann::ordered_json passManagerJson(const vorn::OpPassMana
 /// The `build --format=json` document: "format", "pipeline", "options", the
 /// keys of passManagerJson, then "notes" (pipelineNotes).
 VGP_INSPECTION_API nlohmann::ordered_json pipelineJson(const ReadPipeline &pipeline);
+
+/// The same document with `notes` as its notes, for a pipeline held without
+/// the text it was read from.
+VGP_INSPECTION_API nlohmann::ordered_json pipelineJson(const ReadPipeline &pipeline,
+                                                       const std::vector<OptionNote> &notes);
 
 /// The `print --format=json` document: "format", "pipeline", "options",
 /// "printed" (printedPipeline); for one named pipeline "values", each

@@ -2,7 +2,9 @@
 //
 // The text forms of the tool's output. Each function returns the text; the
 // caller decides where it goes. Bytes taken from input that may reach a
-// terminal through a message are quoted with quor::cl::printQuoted.
+// terminal through a message are quoted with quor::cl::printQuoted; the
+// reports of diff and explain write no control byte but the line ends, and
+// only well-formed UTF-8, whatever the input holds.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_TEXTFORMAT_H
@@ -29,6 +31,11 @@ namespace vgp {
 /// `text` quoted for a message (quor::cl::printQuoted).
 VGP_INSPECTION_API std::string quotedText(std::string_view text);
 
+/// `text` whole, without quotes, each byte unsafe to show written as \xNN
+/// as in quotedText (quor::cl::printEscaped). The reports of diff and
+/// explain show what they take from input so.
+VGP_INSPECTION_API std::string shownText(std::string_view text);
+
 /// A default value for a listing: reportedValue (Explain.h), '' for the
 /// empty string, none for an option declared without a default.
 VGP_INSPECTION_API std::string defaultValueText(const OptionInfo &option);
@@ -43,7 +50,8 @@ VGP_INSPECTION_API std::string fieldValueText(const FieldValue &value);
 VGP_INSPECTION_API std::string stepRanges(const std::vector<size_t> &numbers);
 
 /// What a note says, in one line without "note: "; bytes of values taken
-/// from input quoted.
+/// from input quoted. A note with a place starts with its pipeline and the
+/// place of the pipeline's name: "NAME at LINE:COLUMN: ...".
 VGP_INSPECTION_API std::string noteMessage(const OptionNote &note);
 
 /// "note: " + noteMessage + "\n".
@@ -55,7 +63,8 @@ VGP_INSPECTION_API std::string noteText(const OptionNote &note);
 VGP_INSPECTION_API std::string optionsText(const std::vector<OptionInfo> &options);
 
 /// The text form of a diff of the pipeline texts `textA` and `textB`: a
-/// header per side, a line per difference, counts.
+/// header per side, a line per difference, counts. What the lines take from
+/// the input is shown as shownText shows it.
 VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                                         std::string_view textB);
 
@@ -85,7 +94,8 @@ VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::str
 VGP_INSPECTION_API std::string passLibraryText(quor::ArrayRef<vorn::PassInfo> passes);
 VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);
 
-/// The text form of what one option reaches.
+/// The text form of what one option reaches; values, the values tried and
+/// anchor paths shown as shownText shows them.
 VGP_INSPECTION_API std::string explainText(const OptionExplanation &explanation);
 
 } // namespace vgp
