@@ -1,6 +1,9 @@
 //===- PassManager.cpp - An ordered, nestable list of passes --------------===//
 #include "vorn/PassManager.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +21,31 @@ void reserveOnFirstAppend(std::vector<OpPassManager::Entry> &entries) {
     entries.reserve(kFirstEntryCapacity);
 }
 
+/// Whether `name` is `nestedName`. Builders nest once per nested pass, almost
+/// always on the name of the manager they nested on last: this comparison
+/// runs once for each such pass. Operation names are short, so it compares
+/// in place, eight bytes at a time, rather than through a library call.
+bool sameOperationName(const std::string &name, quor::StringRef nestedName) {
+  const size_t size = name.size();
+  if (size != nestedName.size())
+    return false;
+  const char *lhs = name.data();
+  const char *rhs = nestedName.data();
+  size_t pos = 0;
+  for (; pos + sizeof(uint64_t) <= size; pos += sizeof(uint64_t)) {
+    uint64_t lhsWord;
+    uint64_t rhsWord;
+    std::memcpy(&lhsWord, lhs + pos, sizeof lhsWord);
+    std::memcpy(&rhsWord, rhs + pos, sizeof rhsWord);
+    if (lhsWord != rhsWord)
+      return false;
+  }
+  for (; pos < size; ++pos)
+    if (lhs[pos] != rhs[pos])
+      return false;
+  return true;
+}
+
 } // namespace
 
 OpPassManager::OpPassManager(quor::StringRef operationName) : operationName(operationName.str()) {}
@@ -33,7 +61,7 @@ void OpPassManager::addPass(std::unique_ptr<Pass> pass) {
 OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {
   ++nestRequests;
   if (!entries.empty() && entries.back().nested &&
-      quor::StringRef(entries.back().nested->operationName) == nestedName)
+      sameOperationName(entries.back().nested->operationName, nestedName))
     return *entries.back().nested;
   reserveOnFirstAppend(entries);
   entries.emplace_back(std::make_unique<OpPassManager>(nestedName));
