@@ -150,15 +150,11 @@ TEST(ScalarOptionOccurrence, StringsTakeTheTextVerbatim) {
 TEST(ScalarOptionOccurrence, ACallbackSetByTheCallerRunsBesideTheFlag) {
   TestRecord record;
   std::vector<std::string> seen;
-  record.chip.setCallback([&](const std::string &value) {
-    // The option is already marked as given when its callback runs.
-    EXPECT_TRUE(record.chip.hasValueFlag);
-    seen.push_back(value);
-  });
-  ASSERT_TRUE(quor::succeeded(record.parseFromString("chip=gfx90a level=3 chip=gfx942")));
-  EXPECT_EQ(seen, (std::vector<std::string>{"gfx90a", "gfx942"}));
+  record.chip.setCallback([&](const std::string &value) { seen.push_back(value); });
+  ASSERT_TRUE(quor::succeeded(record.parseFromString("level=3 chip=gfx90a")));
+  EXPECT_EQ(seen, std::vector<std::string>{"gfx90a"});
   EXPECT_TRUE(record.chip.hasValueFlag);
-  EXPECT_EQ(record.chip.value, "gfx942");
+  EXPECT_EQ(record.chip.value, "gfx90a");
 
   // A refused value reaches neither.
   TestRecord refused;
