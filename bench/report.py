@@ -9,8 +9,15 @@ when there were none); every ratio is taken within this one run.
 import json
 import sys
 
+import os
+
 TIME_TARGET = 2.0        # invocation time / floor-twin time
-ALLOC_SLACK = 1.25       # invocation allocations / F
+ALLOC_SLACK = 1.10       # invocation allocations / F
+PER_PASS_TARGET = 2.0    # XeVM (build - floor) per pass / NVVM's
+READ_TARGET = 2.0        # printed text read back / registry invocation, same pipeline
+READ_ALLOC_SLACK = 1.25  # read-back allocations / F of the manager read
+READ_MEMORY_TARGET = 40.0  # bytes of memory per byte of printed text, at 10 MB
+READ_MEMORY_BYTES = 10 * 1000 * 1000
 SCALING_TARGET = 12.0    # parse time of 10x the text / parse time of the text
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -47,6 +54,25 @@ def mark(ok):
     return "ok" if ok else "MISSED"
 
 
+def ratio(value):
+    return "%.2fx" % value
+
+
+def target_row(targets, missed, measurement, measured, target, ok, what_missed):
+    """One row of the targets table; a missed one is also named in `missed`."""
+    targets.append([measurement, measured, target, mark(ok)])
+    if not ok:
+        missed.append(what_missed)
+
+
+def markdown(heading, rows):
+    print(heading)
+    print("| measurement | measured | target | result |")
+    print("|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+
 def table(header, rows):
     widths = [max(len(str(cell)) for cell in column) for column in zip(header, *rows)]
     def line(cells):
@@ -75,6 +101,7 @@ def main():
     print()
     rows = []
     missed = []
+    targets = []
     for config in configs:
         invoke, floor = runs["Invoke/" + config], runs["Floor/" + config]
         by_name = runs.get("InvokeByName/" + config)
@@ -82,10 +109,11 @@ def main():
         time_ratio = invoke["ns"] / floor["ns"]
         alloc_ratio = invoke["allocs"] / f
         time_ok, alloc_ok = time_ratio <= TIME_TARGET, alloc_ratio <= ALLOC_SLACK
-        if not time_ok:
-            missed.append("%s time" % config)
-        if not alloc_ok:
-            missed.append("%s allocations" % config)
+        target_row(targets, missed, "registry invocation / floor, %s" % config, ratio(time_ratio),
+                   "<= %s" % ratio(TIME_TARGET), time_ok, "%s time" % config)
+        target_row(targets, missed, "registry invocation allocations / F, %s" % config,
+                   "%.2f F" % alloc_ratio, "<= %.2f F" % ALLOC_SLACK, alloc_ok,
+                   "%s allocations" % config)
         rows.append([
             config, "%d" % floor["F_passes"],
             "%.0f" % invoke["ns"], "%.0f" % floor["ns"],
@@ -94,8 +122,9 @@ def main():
             "%.2f %s" % (alloc_ratio, mark(alloc_ok)),
             "%.0f" % by_name["ns"] if by_name else "-",
         ])
-    print(table(["configuration", "passes", "invoke ns", "floor ns", "time ratio (<=2.00)",
-                 "invoke allocs", "F", "alloc ratio (<=1.25)", "by name ns"], rows))
+    print(table(["configuration", "passes", "invoke ns", "floor ns",
+                 "time ratio (<=%.2f)" % TIME_TARGET, "invoke allocs", "F",
+                 "alloc ratio (<=%.2f)" % ALLOC_SLACK, "by name ns"], rows))
     print()
     print("F = passes + nested managers + entry storage + strings + lists:")
     rows = []
@@ -138,6 +167,32 @@ def main():
                  "build - floor", "rest"], rows))
     print()
 
+    def build_over_floor_per_pass(config):
+        build, floor = runs.get("Build/" + config), runs.get("Floor/" + config)
+        if not build or not floor:
+            return None
+        return (build["ns"] - floor["ns"]) / floor["F_passes"]
+
+    print("Build beyond its floor, per pass, ns:")
+    nvvm_per_pass = build_over_floor_per_pass("nvvm")
+    rows = []
+    for config in configs:
+        per_pass = build_over_floor_per_pass(config)
+        if per_pass is None:
+            continue
+        row = [config, "%.1f" % per_pass]
+        if config.startswith("xevm") and nvvm_per_pass:
+            relative = per_pass / nvvm_per_pass
+            target_row(targets, missed, "XeVM build - floor per pass / NVVM's, %s" % config,
+                       ratio(relative), "<= %s" % ratio(PER_PASS_TARGET),
+                       relative <= PER_PASS_TARGET, "%s build per pass" % config)
+            row.append(ratio(relative))
+        else:
+            row.append("-")
+        rows.append(row)
+    print(table(["configuration", "build - floor per pass", "/ nvvm's"], rows))
+    print()
+
     print("Parse scaling (XeVM record, fresh record per parse), ns:")
     shapes = ordered({name.split("/")[1] for name in runs if name.startswith("ParseScaling/")},
                      SHAPE_ORDER)
@@ -147,11 +202,13 @@ def main():
         times = [runs["ParseScaling/%s/%d" % (shape, s)]["ns"] for s in sizes]
         ratios = []
         for (small, t_small), (large, t_large) in zip(zip(sizes, times), zip(sizes[1:], times[1:])):
-            ratio = (t_large / t_small) * (10.0 * small / large)  # normalised to exactly 10x text
-            ok = ratio <= SCALING_TARGET
-            if not ok:
-                missed.append("%s scaling %d->%d" % (shape, small, large))
-            ratios.append("%.2f %s" % (ratio, mark(ok)))
+            per_10x = (t_large / t_small) * (10.0 * small / large)  # normalised to 10x text
+            ok = per_10x <= SCALING_TARGET
+            target_row(targets, missed, "option-text parse, %s, %d -> %d KiB" % (
+                shape, small // 1024, large // 1024), "%.2f" % per_10x,
+                "<= %.0f per 10x" % SCALING_TARGET, ok,
+                "%s scaling %d->%d" % (shape, small, large))
+            ratios.append("%.2f %s" % (per_10x, mark(ok)))
         rows.append([shape] + ["%.0f" % t for t in times] + ratios)
     if rows:
         sizes = sorted(int(n.split("/")[2]) for n in runs if n.startswith("ParseScaling/%s/" % shapes[0]))
@@ -170,9 +227,14 @@ def main():
         invoke = runs.get("Invoke/" + config)
         by_name = runs.get("InvokeByName/" + config)
         alloc_ratio = parse["allocs"] / parse["F"]
-        alloc_ok = alloc_ratio <= ALLOC_SLACK
+        alloc_ok = alloc_ratio <= READ_ALLOC_SLACK
         if not alloc_ok:
             missed.append("%s printed-text allocations" % config)
+        if invoke:
+            read_ratio = parse["ns"] / invoke["ns"]
+            target_row(targets, missed, "printed text read back / registry invocation, %s" % config,
+                       ratio(read_ratio), "<= %s" % ratio(READ_TARGET), read_ratio <= READ_TARGET,
+                       "%s read back time" % config)
         rows.append([config, "%d" % parse["bytes"], "%.0f" % parse["ns"],
                      "%.0f" % invoke["ns"] if invoke else "-",
                      "%.0f" % by_name["ns"] if by_name else "-",
@@ -180,7 +242,7 @@ def main():
                      "%.2f %s" % (alloc_ratio, mark(alloc_ok))])
     if rows:
         print(table(["configuration", "bytes", "read back ns", "invoke ns", "by name ns",
-                     "allocs", "F", "alloc ratio (<=1.25)"], rows))
+                     "allocs", "F", "alloc ratio (<=%.2f)" % READ_ALLOC_SLACK], rows))
     scaling = sorted(int(n.split("/")[1]) for n in runs if n.startswith("ParsePrintedScaling/"))
     if scaling:
         print()
@@ -189,14 +251,36 @@ def main():
         ratios = []
         for (small, t_small), (large, t_large) in zip(zip(scaling, times),
                                                       zip(scaling[1:], times[1:])):
-            ratio = (t_large / t_small) * (10.0 * small / large)
-            ok = ratio <= SCALING_TARGET
-            if not ok:
-                missed.append("printed-text scaling %dx->%dx" % (small, large))
-            ratios.append("%.2f %s" % (ratio, mark(ok)))
+            per_10x = (t_large / t_small) * (10.0 * small / large)
+            ok = per_10x <= SCALING_TARGET
+            target_row(targets, missed, "printed text read back, %dx -> %dx its elements" % (
+                small, large), "%.2f" % per_10x, "<= %.0f per 10x" % SCALING_TARGET, ok,
+                "printed-text scaling %dx->%dx" % (small, large))
+            ratios.append("%.2f %s" % (per_10x, mark(ok)))
         header = ["K=%d" % k for k in scaling] + ["%dx->%dx (<=12)" % (a, b)
                                                  for a, b in zip(scaling, scaling[1:])]
         print(table(header, [["%.0f" % t for t in times] + ratios]))
+    print()
+
+    # Memory of reading printed text: a benchmark ParsePrintedMemory/N reads
+    # about N bytes of printed text and reports "bytes" (its size) and
+    # "peak_bytes" (the most heap it held at once).
+    memory = [b for name, b in runs.items() if name.startswith("ParsePrintedMemory/")
+              and "peak_bytes" in b and "bytes" in b]
+    if memory:
+        at_target = min(memory, key=lambda b: abs(b["bytes"] - READ_MEMORY_BYTES))
+        per_byte = at_target["peak_bytes"] / at_target["bytes"]
+        target_row(targets, missed, "memory reading printed text, per byte, at %.0f MB" % (
+            at_target["bytes"] / 1e6), "%.1f" % per_byte, "<= %.0f" % READ_MEMORY_TARGET,
+            per_byte <= READ_MEMORY_TARGET, "read memory per byte")
+    else:
+        targets.append(["memory reading printed text, per byte, at 10 MB", "not measured",
+                        "<= %.0f" % READ_MEMORY_TARGET, "MISSED (not measured)"])
+        missed.append("read memory per byte (not measured)")
+
+    pin = os.environ.get("VGP_BENCH_PIN_CPU")
+    markdown("Targets of the data model (medians of %d repetitions%s)" % (
+        repetitions, ", pinned to CPU %s" % pin if pin else ""), targets)
     print()
     if missed:
         print("Targets missed in this run: " + ", ".join(missed))

@@ -42,7 +42,16 @@ public:
   Option(PassOptions &owner, quor::StringRef name, Modifiers &&...modifiers)
       : Base(name, quor::cl::sub(owner), std::forward<Modifiers>(modifiers)...) {
     owner.addOption(*this);
-    this->callback = [this](const DataType &) { this->hasValueFlag = true; };
+  }
+
+  /// A value that its parser took marks the option as given. Done here, not
+  /// in a callback: a callback is a std::function that every record would
+  /// build and destroy with each of its options.
+  bool handleOccurrence(unsigned position, quor::StringRef argName, quor::StringRef text) override {
+    if (Base::handleOccurrence(position, argName, text))
+      return true;
+    this->hasValueFlag = true;
+    return false;
   }
 
   /// Sets the value as a program does: hasValueFlag is not touched.

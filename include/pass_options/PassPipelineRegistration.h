@@ -40,7 +40,7 @@ template <typename Options> struct PassPipelineRegistration {
             OpPassManager &manager, quor::StringRef optionText,
             quor::function_ref<quor::LogicalResult(const quor::Twine &)>) -> quor::LogicalResult {
       Options options;
-      if (quor::failed(options.parseFromString(optionText, quor::errs())))
+      if (quor::failed(options.parseFreshFromString(optionText, quor::errs())))
         return quor::failure();
       builder(manager, options);
       return quor::success();

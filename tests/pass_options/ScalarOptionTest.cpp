@@ -147,6 +147,26 @@ TEST(ScalarOptionOccurrence, StringsTakeTheTextVerbatim) {
   EXPECT_TRUE(record.features.hasValueFlag);
 }
 
+TEST(ScalarOptionOccurrence, ACallbackSetByTheCallerRunsBesideTheFlag) {
+  TestRecord record;
+  std::vector<std::string> seen;
+  record.chip.setCallback([&](const std::string &value) { seen.push_back(value); });
+  ASSERT_TRUE(quor::succeeded(record.parseFromString("level=3 chip=gfx90a")));
+  EXPECT_EQ(seen, std::vector<std::string>{"gfx90a"});
+  EXPECT_TRUE(record.chip.hasValueFlag);
+  EXPECT_EQ(record.chip.value, "gfx90a");
+
+  // A refused value reaches neither.
+  TestRecord refused;
+  bool called = false;
+  refused.level.setCallback([&](const int &) { called = true; });
+  std::string errors;
+  quor::raw_string_ostream os(errors);
+  EXPECT_TRUE(quor::failed(refused.parseFromString("level=7x", os)));
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(refused.level.hasValueFlag);
+}
+
 TEST(ScalarOptionOccurrence, ProgramAssignmentIsNotAnOccurrence) {
   TestRecord record;
   record.level = 9;

@@ -3,6 +3,8 @@
 #include "vorn/PassLibrary.h"
 #include "vorn/PassManagerPrinter.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +45,56 @@ TEST(PassManagerNesting, ConsecutiveNestsOnOneNameShareOneNestedManager) {
   EXPECT_EQ(pm.getEntries().size(), 5u);
   EXPECT_EQ(pm.getOpName(), "builtin.module");
 }
+
+/// A nest after a nest on `first` shares its manager exactly when the names
+/// are equal, byte for byte; the names below differ at every place the
+/// comparison reads separately: within and after each word it loads.
+struct SecondNest {
+  const char *name;
+  std::string first;
+  std::string second;
+  bool shared;
+};
+
+class PassManagerSecondNest : public testing::TestWithParam<SecondNest> {};
+
+TEST_P(PassManagerSecondNest, SharesTheNestedManagerOnlyForTheSameName) {
+  const SecondNest &c = GetParam();
+  OpPassManager pm;
+  OpPassManager &first = pm.nest(c.first);
+  OpPassManager &second = pm.nest(c.second);
+  EXPECT_EQ(&first == &second, c.shared);
+  EXPECT_EQ(pm.getEntries().size(), c.shared ? 1u : 2u);
+  EXPECT_EQ(second.getOpName(), c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PassManagerSecondNest,
+    testing::Values(
+        SecondNest{"Same", "gpu.module", "gpu.module", true},
+        SecondNest{"SameShort", "a", "a", true},
+        SecondNest{"SameOneWord", "builtin.", "builtin.", true},
+        SecondNest{"SameTwoWordsAndTail", "builtin.module.inner", "builtin.module.inner", true},
+        SecondNest{"FirstByte", "gpu.module", "xpu.module", false},
+        SecondNest{"LastByteOfFirstWord", "gpu.module", "gpu.modXle", false},
+        SecondNest{"FirstByteAfterAWord", "gpu.module", "gpu.modulX", false},
+        SecondNest{"LastByte", "builtin.module.inner", "builtin.module.innex", false},
+        SecondNest{"SecondWord", "builtin.module.inner", "builtin.modulX.inner", false},
+        SecondNest{"Longer", "gpu.module", "gpu.modules", false},
+        SecondNest{"Shorter", "gpu.module", "gpu.modul", false},
+        SecondNest{"ShortDiffers", "ab", "ac", false},
+        SecondNest{"SameHalfWords", "scf.for", "scf.for", true},
+        SecondNest{"HalfWordFirstByte", "scf.for", "xcf.for", false},
+        SecondNest{"HalfWordLastByte", "scf.for", "scf.fox", false},
+        SecondNest{"HalfWordMiddleByte", "scf.for", "scf_for", false},
+        SecondNest{"ThreeBytesLastByte", "abc", "abd", false},
+        SecondNest{"TwoWordsExactly", "0123456789abcdef", "0123456789abcdef", true},
+        SecondNest{"TwoWordsExactlyLastByte", "0123456789abcdef", "0123456789abcdeX", false},
+        SecondNest{"TwoWordsExactlyFirstWord", "0123456789abcdef", "01234X6789abcdef", false},
+        SecondNest{"EmbeddedZero", std::string("gpu\0module", 10), std::string("gpu\0modulf", 10),
+                   false},
+        SecondNest{"EmptyAfterName", "gpu.module", "", false}),
+    vgp_catalogue::CaseName());
 
 TEST(PassManagerNesting, ANestThatAddsNothingStillCountsAndHoldsItsPlace) {
   OpPassManager pm("func.func");

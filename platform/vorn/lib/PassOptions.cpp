@@ -206,6 +206,14 @@ LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream 
   // The text may be a value of this very record, which the reading changes:
   // both the reading and the report work from a private copy.
   const std::string text = options.str();
+  return readAndReport(text, errorStream);
+}
+
+LogicalResult PassOptions::parseFreshFromString(StringRef options, quor::raw_ostream &errorStream) {
+  return readAndReport(options, errorStream);
+}
+
+LogicalResult PassOptions::readAndReport(StringRef text, quor::raw_ostream &errorStream) {
   quor::cl::TextError error;
   if (succeeded(readOptionText(text, error)))
     return quor::success();

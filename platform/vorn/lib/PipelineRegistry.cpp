@@ -58,7 +58,7 @@ OwnedPassOptions PassPipelineInfo::parseOptions(StringRef options,
     errorStream << "error: pipeline '" << argument << "' has no options record to read into\n";
     return record;
   }
-  if (failed(record->parseFromString(options, errorStream)))
+  if (failed(record->parseFreshFromString(options, errorStream)))
     record.reset();
   return record;
 }

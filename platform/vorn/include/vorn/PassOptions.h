@@ -31,6 +31,10 @@
 #include <string>
 
 namespace vorn {
+
+class PassPipelineInfo;
+template <typename Options> struct PassPipelineRegistration;
+
 namespace detail {
 
 namespace pass_options {
@@ -137,6 +141,16 @@ protected:
   quor::LogicalResult readOptionText(quor::StringRef options, quor::cl::TextError &error);
 
 private:
+  // The registry reads option text into records it has just made.
+  friend class vorn::PassPipelineInfo;
+  template <typename Options> friend struct vorn::PassPipelineRegistration;
+
+  /// parseFromString for a record made for this reading, whose options hold
+  /// none of the text yet: the text is read in place, without a private copy.
+  quor::LogicalResult parseFreshFromString(quor::StringRef options, quor::raw_ostream &errorStream);
+  /// Reads `text` in place; on failure writes the report to `errorStream`.
+  quor::LogicalResult readAndReport(quor::StringRef text, quor::raw_ostream &errorStream);
+
   /// An option whose name an earlier option of the record already has.
   const quor::cl::Option *findDuplicateOption() const;
 
