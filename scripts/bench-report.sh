@@ -87,7 +87,7 @@ while IFS= read -r section; do
   section_output+="$output"$'\n'
 done < <(LC_ALL=C find "$root/bench" -maxdepth 1 -name 'report-*.sh' -perm -u+x | LC_ALL=C sort)
 
-# Targets of the issue that belong to a section: a row for each one that no
+# Targets that belong to a section: a row for each one that no
 # section showed, so that the report never passes over a target in silence.
 unmeasured=()
 while IFS='|' read -r key row; do
