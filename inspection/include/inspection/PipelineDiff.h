@@ -6,6 +6,13 @@
 // equally long alignments the one that pairs the most alike steps wins.
 // Paired steps are then compared field by field.
 //
+// The alignment takes memory in proportion to |A| + |B|, and time in
+// proportion to (|A| + |B|) times the steps that differ, give or take a
+// logarithm: pipelines that differ in a stage align at once. Work is
+// bounded by a budget of cells: when the best alignment would take more,
+// steps alike at both ends pair off and the rest is aligned near its
+// diagonal within the budget, a valid alignment that may pair fewer steps.
+//
 // The result is data (PipelineDiffResult); PipelineDiffJson.h and
 // TextFormat.h write it.
 //
@@ -33,10 +40,19 @@ struct StepPair {
   const PipelineStep *b = nullptr;
 };
 
+/// The cells (a step of A against a step of B) that alignSteps looks at,
+/// at most, before it settles for an alignment near the diagonal: about a
+/// second of work, whatever the sizes.
+constexpr size_t kAlignmentCellBudget = size_t{1} << 26;
+
 /// The alignment of `a` and `b`, in the execution order of both. Of the
 /// longest alignments, the one whose paired steps have the most equal
 /// fields; where that still ties, steps are paired as early as possible and
-/// steps of A that B lacks come before steps of B that A lacks.
+/// steps of A that B lacks come before steps of B that A lacks. Beyond
+/// `cellBudget` (see above), an alignment found within it.
+VGP_INSPECTION_API std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
+                                                    const std::vector<PipelineStep> &b,
+                                                    size_t cellBudget);
 VGP_INSPECTION_API std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
                                                     const std::vector<PipelineStep> &b);
 
