@@ -294,8 +294,7 @@ private:
   }
 
   /// The columns of `row` that both the band and `area` hold.
-  static std::pair<size_t, size_t> columnsOf(const Band &band, const Rectangle &area,
-                                             size_t row) {
+  static std::pair<size_t, size_t> columnsOf(const Band &band, const Rectangle &area, size_t row) {
     return {std::max(area.left, band.first(row)), std::min(area.right, band.last(row))};
   }
 
@@ -313,9 +312,9 @@ private:
       for (size_t j = last + 1; j-- > first;) {
         const Cell *add = j < last ? &current[j + 1 - first] : nullptr;
         const Cell *remove = j >= belowFirst ? &below[j - belowFirst] : nullptr;
-        const Cell *pair =
-            j < area.right && j + 1 >= belowFirst && j + 1 <= belowLast ? &below[j + 1 - belowFirst]
-                                                                         : nullptr;
+        const Cell *pair = j < area.right && j + 1 >= belowFirst && j + 1 <= belowLast
+                               ? &below[j + 1 - belowFirst]
+                               : nullptr;
         Score best;
         Move move = bestMove(add ? add->best : kUnreachable, remove ? remove->best : kUnreachable,
                              pair ? pairValue(i, j, pair->best) : kUnreachable, best);

@@ -7,8 +7,8 @@
 // the alignment may pair fewer steps, but it is still an alignment.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/PipelineDiff.h"
 #include "inspection/Catalogue.h"
+#include "inspection/PipelineDiff.h"
 #include "inspection/PipelineReading.h"
 
 #include "TestNames.h"
@@ -222,7 +222,8 @@ const AlignmentCase kCases[] = {
        for (size_t copies = 1 + upTo(random, 20); copies-- > 0;)
          a.insert(a.end(), block.begin(), block.end());
        Steps b = a;
-       b.insert(b.begin() + static_cast<long>(upTo(random, b.size())), block[random() % block.size()]);
+       b.insert(b.begin() + static_cast<long>(upTo(random, b.size())),
+                block[random() % block.size()]);
        return std::pair(a, b);
      }},
     {"OneListBackwards",
@@ -299,8 +300,8 @@ TEST(StepAlignment, BeyondItsBudgetPairsTheStepsBothEndsShare) {
   for (long k = 0; k < 3000; ++k)
     ASSERT_EQ(found[k], std::pair(k, k));
   for (long k = 1; k <= 2000; ++k)
-    ASSERT_EQ(found[found.size() - k], std::pair(static_cast<long>(a.size()) - k,
-                                                static_cast<long>(b.size()) - k));
+    ASSERT_EQ(found[found.size() - k],
+              std::pair(static_cast<long>(a.size()) - k, static_cast<long>(b.size()) - k));
   EXPECT_GT(pairedSteps(found), 5000u) << "nothing between the ends paired";
 }
 
