@@ -173,41 +173,31 @@ Steps edited(std::mt19937 &random, const Palette &palette, const Steps &steps, u
   return result;
 }
 
+/// Draws one pair of step lists.
+using Draw = std::function<std::pair<Steps, Steps>(std::mt19937 &)>;
+
 struct AlignmentCase {
   const char *name;
-  /// Draws one pair of step lists.
-  std::function<std::pair<Steps, Steps>(std::mt19937 &)> draw;
+  Draw draw;
 
   friend void PrintTo(const AlignmentCase &c, std::ostream *os) { *os << c.name; }
 };
 
 size_t upTo(std::mt19937 &random, size_t most) { return random() % (most + 1); }
 
+/// Two lists of up to `most` random steps each.
+Draw twoRandomLists(Palette palette, size_t most) {
+  return [palette, most](std::mt19937 &random) {
+    Steps a = randomSteps(random, palette, upTo(random, most));
+    return std::pair(a, randomSteps(random, palette, upTo(random, most)));
+  };
+}
+
 const AlignmentCase kCases[] = {
-    {"RandomOverTwoPasses",
-     [](std::mt19937 &random) {
-       Palette palette;
-       return std::pair(randomSteps(random, palette, upTo(random, 60)),
-                        randomSteps(random, palette, upTo(random, 60)));
-     }},
-    {"RandomOverManyPassesAndAnchors",
-     [](std::mt19937 &random) {
-       Palette palette{6, 2, 2, 3, 3, false};
-       return std::pair(randomSteps(random, palette, upTo(random, 150)),
-                        randomSteps(random, palette, upTo(random, 150)));
-     }},
-    {"OnePassWhoseFieldsDecide",
-     [](std::mt19937 &random) {
-       Palette palette{1, 1, 2, 3, 3, false};
-       return std::pair(randomSteps(random, palette, upTo(random, 80)),
-                        randomSteps(random, palette, upTo(random, 80)));
-     }},
-    {"AFieldNameTwiceInAStep",
-     [](std::mt19937 &random) {
-       Palette palette{2, 1, 1, 2, 2, true};
-       return std::pair(randomSteps(random, palette, upTo(random, 60)),
-                        randomSteps(random, palette, upTo(random, 60)));
-     }},
+    {"RandomOverTwoPasses", twoRandomLists(Palette{}, 60)},
+    {"RandomOverManyPassesAndAnchors", twoRandomLists(Palette{6, 2, 2, 3, 3, false}, 150)},
+    {"OnePassWhoseFieldsDecide", twoRandomLists(Palette{1, 1, 2, 3, 3, false}, 80)},
+    {"AFieldNameTwiceInAStep", twoRandomLists(Palette{2, 1, 1, 2, 2, true}, 60)},
     {"ALongListAndAFewEdits",
      [](std::mt19937 &random) {
        Palette palette{5, 2, 2, 2, 3, false};
@@ -241,8 +231,8 @@ const AlignmentCase kCases[] = {
            steps.push_back(kinds[k % period]);
          return steps;
        };
-       return std::pair(periodic(1 + random() % 4, upTo(random, 90)),
-                        periodic(1 + random() % 4, upTo(random, 90)));
+       Steps a = periodic(1 + random() % 4, upTo(random, 90));
+       return std::pair(a, periodic(1 + random() % 4, upTo(random, 90)));
      }},
     {"OneSideEmpty",
      [](std::mt19937 &random) {
