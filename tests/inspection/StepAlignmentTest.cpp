@@ -173,6 +173,14 @@ Steps edited(std::mt19937 &random, const Palette &palette, const Steps &steps, u
   return result;
 }
 
+vorn::OpPassManager built(const std::string &text) {
+  vgp::registerGpuPipelines();
+  vgp::ReadPipeline read;
+  vgp::PipelineTextFailure failure;
+  EXPECT_TRUE(vgp::readPipeline(text, read, failure)) << failure.report();
+  return read.manager ? std::move(*read.manager) : vorn::OpPassManager("builtin.module");
+}
+
 /// Draws one pair of step lists.
 using Draw = std::function<std::pair<Steps, Steps>(std::mt19937 &)>;
 
@@ -233,6 +241,25 @@ const AlignmentCase kCases[] = {
        };
        Steps a = periodic(1 + random() % 4, upTo(random, 90));
        return std::pair(a, periodic(1 + random() % 4, upTo(random, 90)));
+     }},
+    {"NamedPipelinesInARow",
+     [](std::mt19937 &random) {
+       const char *const kPipelines[] = {
+           "gpu-lower-to-nvvm-pipeline",
+           "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 kernel-bare-ptr-calling-convention}",
+           "gpu-lower-to-rocdl-pipeline{chip=gfx90a}",
+           "gpu-lower-to-xevm-pipeline",
+           "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
+           "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup use-64bit-index=false}",
+           "cse,gpu.module(canonicalizer)"};
+       auto steps = [&] {
+         std::string text = kPipelines[random() % std::size(kPipelines)];
+         for (size_t more = upTo(random, 4); more-- > 0;)
+           text += std::string(",") + kPipelines[random() % std::size(kPipelines)];
+         return vgp::collectSteps(built(text));
+       };
+       Steps a = steps();
+       return std::pair(a, steps());
      }},
     {"OneSideEmpty",
      [](std::mt19937 &random) {
@@ -298,15 +325,10 @@ TEST(StepAlignment, BeyondItsBudgetPairsTheStepsBothEndsShare) {
 // The shape that once needed gigabytes: a long pipeline against itself
 // with one pass in front.
 TEST(StepAlignment, ALongPipelineAndOneAddedPassDifferInThatPass) {
-  vgp::registerGpuPipelines();
   std::string pipelines = "gpu-lower-to-xevm-pipeline";
   for (int copies = 1; copies < 800; ++copies)
     pipelines += ",gpu-lower-to-xevm-pipeline";
-  vgp::ReadPipeline a, b;
-  vgp::PipelineTextFailure failure;
-  ASSERT_TRUE(vgp::readPipeline(pipelines, a, failure)) << failure.report();
-  ASSERT_TRUE(vgp::readPipeline("cse," + pipelines, b, failure)) << failure.report();
-  vgp::PipelineDiffResult diff = vgp::diffPipelines(*a.manager, *b.manager);
+  vgp::PipelineDiffResult diff = vgp::diffPipelines(built(pipelines), built("cse," + pipelines));
   EXPECT_EQ(diff.stepsB, diff.stepsA + 1);
   EXPECT_EQ(diff.count(vgp::StepDifference::Change::Removed), 0u);
   EXPECT_EQ(diff.count(vgp::StepDifference::Change::Changed), 0u);
