@@ -9,9 +9,14 @@
 // The alignment takes memory in proportion to |A| + |B|, and time in
 // proportion to (|A| + |B|) times the steps that differ, give or take a
 // logarithm: pipelines that differ in a stage align at once. Work is
-// bounded by a budget of cells: when the best alignment would take more,
-// steps alike at both ends pair off and the rest is aligned near its
-// diagonal within the budget, a valid alignment that may pair fewer steps.
+// bounded by a budget of cells (a step of A against a step of B): the
+// alignment sweeps a band of at most that many cells a few times, and once
+// more for each halving of A down to where the band is as wide as what is
+// left, so at most budget x log2(|A| + |B|) cells besides reading the
+// steps. When the best alignment needs a wider band, steps alike at both
+// ends pair off and the rest is aligned within the band around its diagonal
+// that the budget affords: still every step in order, but perhaps fewer
+// pairs than the longest alignment has.
 //
 // The result is data (PipelineDiffResult); PipelineDiffJson.h and
 // TextFormat.h write it.
@@ -40,9 +45,8 @@ struct StepPair {
   const PipelineStep *b = nullptr;
 };
 
-/// The cells (a step of A against a step of B) that alignSteps looks at,
-/// at most, before it settles for an alignment near the diagonal: about a
-/// second of work, whatever the sizes.
+/// The cells of the widest band alignSteps sweeps: about a second for two
+/// 30 KB pipeline texts that have little in common.
 constexpr size_t kAlignmentCellBudget = size_t{1} << 26;
 
 /// The alignment of `a` and `b`, in the execution order of both. Of the
