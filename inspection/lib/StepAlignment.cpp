@@ -6,12 +6,16 @@
 // then to pass A's step (removed), then B's (added). A full table of scores
 // traces it directly; here no table is kept:
 //
-// - Halving: one backward sweep over a rectangle, two rows at a time, finds
-//   where that path first reaches the rectangle's middle row (every cell
-//   carries the column its own path enters that row at), and each half is
-//   aligned alike. The path of a half is the whole path's stretch in it,
-//   since the moves that stay best inside a rectangle whose corners the
-//   path runs through are the moves that stay best overall. Memory: two rows.
+// - Division: one backward sweep over a rectangle, two rows at a time, finds
+//   where that path first reaches each of some rows spread over it (every
+//   cell carries the column where its own path reaches the next such row,
+//   and each such row keeps, per cell, where its path goes on to), and each
+//   piece between them is aligned alike. The path of a piece is the whole
+//   path's stretch in it, since the moves that stay best inside a rectangle
+//   whose corners the path runs through are the moves that stay best
+//   overall. Memory: two rows, and the rows kept, as many as a share of the
+//   budget holds; with one kept row this is Hirschberg's halving, with many
+//   the pieces are soon small.
 // - A band of diagonals: a path with P pairs makes |A|-P moves down and
 //   |B|-P right, so it keeps to the diagonals (column minus row) from
 //   -(|A|-P) to |B|-P. A sweep of a narrow band yields an alignment with
@@ -50,7 +54,8 @@ using Score = int64_t;
 constexpr Score kOnePair = Score{1} << 32;
 /// A cell the band leaves no way to the rectangle's far corner from.
 constexpr Score kUnreachable = INT64_MIN / 2;
-constexpr size_t kNoRow = SIZE_MAX;
+/// The share of the cell budget that may hold where paths cross rows.
+constexpr size_t kCrossingShare = 256;
 
 struct TextPair {
   std::string_view first;
@@ -204,20 +209,20 @@ enum class Move : uint8_t { Pair, Remove, Add };
 
 struct Cell {
   Score best;
-  /// The column at which this cell's path first reaches the sweep's
-  /// middle row.
+  /// Where this cell's path first reaches a row the sweep marks.
   size_t entry;
 };
 
 class Aligner {
 public:
-  Aligner(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b)
-      : a(a), b(b), compared(a, b) {
+  Aligner(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b, size_t cellBudget)
+      : a(a), b(b), compared(a, b), crossingCells(cellBudget / kCrossingShare) {
     result.reserve(a.size() + b.size());
   }
 
-  /// A band that holds every best path across `area` and no more than
-  /// `budget` cells, if one is found within that many cells of sweeping.
+  /// A band of at most `budget` cells that holds every best path across
+  /// `area`; none when the probes, each within the budget, cannot vouch for
+  /// one that narrow.
   std::optional<Band> bestPathBand(const Rectangle &area, size_t budget) {
     size_t rows = area.bottom - area.top, columns = area.right - area.left;
     size_t belowNeeded = rows > columns ? rows - columns : 0;
@@ -226,8 +231,10 @@ public:
       Band probe = diagonalBand(area, belowNeeded + slack, aboveNeeded + slack);
       if (probe.cells(budget) > budget)
         return std::nullopt;
-      size_t pairs = static_cast<size_t>(sweep(probe, area, kNoRow).best / kOnePair);
-      // Once the probe is the whole rectangle, the band below lies in it.
+      std::vector<size_t> none;
+      size_t pairs = static_cast<size_t>(sweep(probe, area, none, none) / kOnePair);
+      // This ends: once the probe is the whole rectangle, `sure` lies in it
+      // and so within the budget.
       Band sure = diagonalBand(area, rows - pairs, columns - pairs);
       if (sure.cells(budget) <= budget)
         return sure;
@@ -251,14 +258,28 @@ public:
 
   /// Appends the path across `area` within `band`.
   void align(const Band &band, const Rectangle &area) {
-    if (area.bottom - area.top <= 1) {
+    size_t rows = area.bottom - area.top;
+    if (rows <= 1) {
       alignOneRow(band, area);
       return;
     }
-    size_t middle = area.top + (area.bottom - area.top) / 2;
-    size_t entry = sweep(band, area, middle).entry;
-    align(band, {area.top, area.left, middle, entry});
-    align(band, {middle, entry, area.bottom, area.right});
+    // As many rows, evenly spaced, as the scratch for crossings affords at
+    // this width: one sweep divides the rectangle into that many and one
+    // more, and each is aligned alike.
+    size_t width = std::min(area.right - area.left, band.before + band.after) + 1;
+    size_t count = std::clamp<size_t>(crossingCells / width, 1, rows - 1);
+    std::vector<size_t> rowsCrossed(count);
+    for (size_t k = 0; k < count; ++k)
+      rowsCrossed[k] = area.top + rows * (k + 1) / (count + 1);
+    std::vector<size_t> columns(count);
+    sweep(band, area, rowsCrossed, columns);
+    size_t top = area.top, left = area.left;
+    for (size_t k = 0; k < count; ++k) {
+      align(band, {top, left, rowsCrossed[k], columns[k]});
+      top = rowsCrossed[k];
+      left = columns[k];
+    }
+    align(band, {top, left, area.bottom, area.right});
   }
 
   bool identical(size_t i, size_t j) const {
@@ -298,16 +319,32 @@ private:
     return {std::max(area.left, band.first(row)), std::min(area.right, band.last(row))};
   }
 
-  /// Sweeps `area` from its bottom-right corner up to its top row. Returns
-  /// the top-left cell: its best score to the far corner and, when
-  /// `middle` is a row of `area`, where its path first reaches that row.
-  Cell sweep(const Band &band, const Rectangle &area, size_t middle) {
+  /// Sweeps `area` from its bottom-right corner up to its top row and
+  /// returns the top-left cell's best score to the far corner. For each of
+  /// `rowsCrossed` (ascending, inside the rectangle), `columns` receives the
+  /// column where that cell's path first reaches the row.
+  Score sweep(const Band &band, const Rectangle &area, const std::vector<size_t> &rowsCrossed,
+              std::vector<size_t> &columns) {
+    // Each cell carries the column where its path first reaches the next
+    // row crossed at or below it; each row crossed keeps, for each of its
+    // cells, that column of the row crossed after it.
+    size_t next = rowsCrossed.size();
+    std::vector<size_t> keptStart(next), keptFirst(next);
+    kept.clear();
+    kept.reserve(next * (std::min(area.right - area.left, band.before + band.after) + 1));
     auto [belowFirst, belowLast] = columnsOf(band, area, area.bottom);
     below.assign(belowLast - belowFirst + 1, Cell{kUnreachable, 0});
     for (size_t j = belowLast + 1; j-- > belowFirst;)
-      below[j - belowFirst] = {belowLast == area.right ? 0 : kUnreachable, j};
+      below[j - belowFirst] = {belowLast == area.right ? 0 : kUnreachable, 0};
     for (size_t i = area.bottom; i-- > area.top;) {
       auto [first, last] = columnsOf(band, area, i);
+      bool crossed = next > 0 && i == rowsCrossed[next - 1];
+      if (crossed) {
+        --next;
+        keptStart[next] = kept.size();
+        keptFirst[next] = first;
+        kept.resize(kept.size() + last - first + 1);
+      }
       current.resize(last - first + 1);
       for (size_t j = last + 1; j-- > first;) {
         const Cell *add = j < last ? &current[j + 1 - first] : nullptr;
@@ -318,14 +355,26 @@ private:
         Score best;
         Move move = bestMove(add ? add->best : kUnreachable, remove ? remove->best : kUnreachable,
                              pair ? pairValue(i, j, pair->best) : kUnreachable, best);
-        const Cell *next = move == Move::Pair ? pair : move == Move::Remove ? remove : add;
-        current[j - first] = {best, i == middle ? j : next ? next->entry : 0};
+        const Cell *target = move == Move::Pair ? pair : move == Move::Remove ? remove : add;
+        size_t entry = target ? target->entry : 0;
+        if (crossed) {
+          // A cell to the right in this row carries itself by now; what it
+          // kept is where its path goes on to.
+          size_t *keptHere = &kept[keptStart[next] + j - first];
+          *keptHere = move == Move::Add && target ? keptHere[1] : entry;
+          entry = j;
+        }
+        current[j - first] = {best, entry};
       }
       std::swap(below, current);
       belowFirst = first;
       belowLast = last;
     }
-    return below[area.left - belowFirst];
+    const Cell &topLeft = below[area.left - belowFirst];
+    for (size_t k = 0; k < rowsCrossed.size(); ++k)
+      columns[k] =
+          k == 0 ? topLeft.entry : kept[keptStart[k - 1] + columns[k - 1] - keptFirst[k - 1]];
+    return topLeft.best;
   }
 
   /// Appends the path across an `area` of at most two rows.
@@ -358,9 +407,11 @@ private:
   const std::vector<PipelineStep> &a;
   const std::vector<PipelineStep> &b;
   ComparedSteps compared;
+  size_t crossingCells;
   std::vector<StepPair> result;
-  // Scratch rows of the sweeps, kept between them.
+  // Scratch of the sweeps, kept between them.
   std::vector<Cell> below, current;
+  std::vector<size_t> kept;
   std::vector<Move> moves;
 };
 
@@ -368,7 +419,7 @@ private:
 
 std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
                                  const std::vector<PipelineStep> &b, size_t cellBudget) {
-  Aligner aligner(a, b);
+  Aligner aligner(a, b, cellBudget);
   Rectangle whole{0, 0, a.size(), b.size()};
   if (std::optional<Band> band = aligner.bestPathBand(whole, cellBudget)) {
     aligner.align(*band, whole);

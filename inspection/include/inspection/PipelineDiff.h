@@ -7,14 +7,13 @@
 // Paired steps are then compared field by field.
 //
 // The alignment takes memory in proportion to |A| + |B|, and time in
-// proportion to (|A| + |B|) times the steps that differ, give or take a
-// logarithm: pipelines that differ in a stage align at once. Work is
-// bounded by a budget of cells (a step of A against a step of B): the
-// alignment sweeps a band of at most that many cells a few times, and once
-// more for each halving of A down to where the band is as wide as what is
-// left, so at most budget x log2(|A| + |B|) cells besides reading the
-// steps. When the best alignment needs a wider band, steps alike at both
-// ends pair off and the rest is aligned within the band around its diagonal
+// proportion to (|A| + |B|) times the steps that differ: pipelines that
+// differ in a stage align at once. Work is bounded by a budget of cells (a
+// step of A against a step of B): the alignment sweeps a band of at most
+// that many cells a handful of times, since each sweep cuts what is left
+// into as many pieces as rows of the band fit in a 256th of the budget.
+// When the best alignment needs a wider band, steps alike at both ends
+// pair off and the rest is aligned within the band around its diagonal
 // that the budget affords: still every step in order, but perhaps fewer
 // pairs than the longest alignment has.
 //
@@ -45,8 +44,8 @@ struct StepPair {
   const PipelineStep *b = nullptr;
 };
 
-/// The cells of the widest band alignSteps sweeps: about a second for two
-/// 30 KB pipeline texts that have little in common.
+/// The cells of the widest band alignSteps sweeps: under half a second for
+/// two 30 KB pipeline texts that have little in common.
 constexpr size_t kAlignmentCellBudget = size_t{1} << 26;
 
 /// The alignment of `a` and `b`, in the execution order of both. Of the
