@@ -1,62 +1,10 @@
 //===- PipelineDiff.cpp - Two built pipelines compared step by step -------===//
 #include "inspection/PipelineDiff.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
 #include <utility>
 
 namespace vgp {
-
-namespace {
-
-bool sameStepKey(const PipelineStep &a, const PipelineStep &b) {
-  return a.anchorPath == b.anchorPath && a.pass == b.pass;
-}
-
-/// How alike two steps of the same pass are: one point for the same
-/// constructor and record, one for each field with the same value.
-uint32_t likeness(const PipelineStep &a, const PipelineStep &b) {
-  uint32_t points = a.constructor == b.constructor && a.record == b.record;
-  for (const RecordField &field : a.fields) {
-    const FieldValue *other = findField(b.fields, field.name);
-    if (other && *other == field.value)
-      ++points;
-  }
-  return points;
-}
-
-} // namespace
-
-std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
-                                 const std::vector<PipelineStep> &b) {
-  // best[i][j]: the best alignment of a[i..] and b[j..], scored first by the
-  // number of paired steps (a longest common subsequence), then by how alike
-  // the paired steps are, so that of two equally long alignments the one
-  // that pairs a step with its own likeness wins.
-  using Score = std::pair<uint32_t, uint32_t>;
-  auto pairScore = [&](size_t i, size_t j) { return Score(1, likeness(a[i], b[j])); };
-  auto plus = [](Score x, Score y) { return Score(x.first + y.first, x.second + y.second); };
-  std::vector<std::vector<Score>> best(a.size() + 1, std::vector<Score>(b.size() + 1));
-  for (size_t i = a.size(); i-- > 0;)
-    for (size_t j = b.size(); j-- > 0;) {
-      best[i][j] = std::max(best[i + 1][j], best[i][j + 1]);
-      if (sameStepKey(a[i], b[j]))
-        best[i][j] = std::max(best[i][j], plus(pairScore(i, j), best[i + 1][j + 1]));
-    }
-  std::vector<StepPair> pairs;
-  size_t i = 0, j = 0;
-  while (i < a.size() || j < b.size()) {
-    if (i < a.size() && j < b.size() && sameStepKey(a[i], b[j]) &&
-        best[i][j] == plus(pairScore(i, j), best[i + 1][j + 1]))
-      pairs.push_back({&a[i++], &b[j++]});
-    else if (j == b.size() || (i < a.size() && best[i][j] == best[i + 1][j]))
-      pairs.push_back({&a[i++], nullptr});
-    else
-      pairs.push_back({nullptr, &b[j++]});
-  }
-  return pairs;
-}
 
 namespace {
 

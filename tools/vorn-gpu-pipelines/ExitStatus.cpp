@@ -25,8 +25,8 @@ const ExitStatusRow kExitStatuses[] = {
      "output",
      "trouble: a usage error"},
     {Outcome::ToolFailure, 3, 3,
-     "the tool could not finish (an option of a type it cannot show, a digest that could not "
-     "be computed): one line on standard error",
+     "the tool could not finish: out of memory or internal error (an option of a type it "
+     "cannot show, a digest that could not be computed); one line on standard error",
      nullptr},
     {Outcome::WriteError, 4, 4,
      "the output could not be written (a full disk, a closed standard output): one line on "

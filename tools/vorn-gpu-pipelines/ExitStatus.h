@@ -22,7 +22,8 @@ enum class Outcome {
   RejectedInput,
   /// The command line asks for something that is not there.
   UsageError,
-  /// The tool could not finish a request it understood.
+  /// The tool could not finish a request it understood: memory ran out, an
+  /// exception escaped, or a part of it failed.
   ToolFailure,
   /// Standard output did not take the output.
   WriteError,

@@ -2,10 +2,12 @@
 //
 // The command line runs with string streams; what they hold is written out
 // at the end and standard output checked, so that lost output is never a
-// success.
+// success. An exception that escapes (memory running out) discards them
+// and ends the run with one line on standard error.
 //
 //===----------------------------------------------------------------------===//
 #include "CommandLine.h"
+#include "LastResort.h"
 #include "OutputDelivery.h"
 
 #include "inspection/Catalogue.h"
@@ -34,9 +36,13 @@ vgp::tool::Surroundings surroundings() {
 
 int main(int argc, char **argv) {
   vgp::tool::guardStandardOutput();
-  vgp::registerGpuPipelines();
-  std::ostringstream out, err;
-  int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out, err,
-                                         surroundings());
-  return vgp::tool::deliverOutput(out.str(), err.str(), status);
+  return vgp::tool::runToTheEnd(
+      [&] {
+        vgp::registerGpuPipelines();
+        std::ostringstream out, err;
+        int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out,
+                                               err, surroundings());
+        return vgp::tool::deliverOutput(out.str(), err.str(), status);
+      },
+      stderr);
 }

@@ -6,6 +6,17 @@
 // equally long alignments the one that pairs the most alike steps wins.
 // Paired steps are then compared field by field.
 //
+// The alignment takes memory in proportion to |A| + |B|, and time in
+// proportion to (|A| + |B|) times the steps that differ: pipelines that
+// differ in a stage align at once. Work is bounded by a budget of cells (a
+// step of A against a step of B): the alignment sweeps a band of at most
+// that many cells a handful of times, since each sweep cuts what is left
+// into as many pieces as rows of the band fit in a 256th of the budget.
+// When the best alignment needs a wider band, steps alike at both ends
+// pair off and the rest is aligned within the band around its diagonal
+// that the budget affords: still every step in order, but perhaps fewer
+// pairs than the longest alignment has.
+//
 // The result is data (PipelineDiffResult); PipelineDiffJson.h and
 // TextFormat.h write it.
 //
@@ -33,10 +44,18 @@ struct StepPair {
   const PipelineStep *b = nullptr;
 };
 
+/// The cells of the widest band alignSteps sweeps: under half a second for
+/// two 30 KB pipeline texts that have little in common.
+constexpr size_t kAlignmentCellBudget = size_t{1} << 26;
+
 /// The alignment of `a` and `b`, in the execution order of both. Of the
 /// longest alignments, the one whose paired steps have the most equal
 /// fields; where that still ties, steps are paired as early as possible and
-/// steps of A that B lacks come before steps of B that A lacks.
+/// steps of A that B lacks come before steps of B that A lacks. Beyond
+/// `cellBudget` (see above), an alignment found within it.
+VGP_INSPECTION_API std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
+                                                    const std::vector<PipelineStep> &b,
+                                                    size_t cellBudget);
 VGP_INSPECTION_API std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
                                                     const std::vector<PipelineStep> &b);
 
