@@ -9,17 +9,19 @@ Run it pinned to one CPU (bench/report-python.sh does): every process it
 starts inherits the pin.
 
 Two figures:
-- the import: whole-process time of an interpreter that imports the package
-  over the same interpreter that does not, started the same way (-I -S, the
-  package's directory put on sys.path by both), runs interleaved, medians;
+- the import: the CPU time (user + system) of a whole interpreter process
+  that imports the package over the same process that does not, started the
+  same way (-I -S, the package's directory put on sys.path by both), runs
+  interleaved, medians. CPU time rather than wall time, so that other work on
+  the machine, which delays a process without adding to its time, stays out;
 - build() per call for each case, next to the C++ twin of the same call,
   in interleaved rounds of the two, medians.
 """
 import json
+import os
 import statistics
 import subprocess
 import sys
-import time
 
 IMPORT_RUNS = 41
 ROUNDS = 3
@@ -62,9 +64,13 @@ def interpreter(package_parent, code):
 
 
 def process_ms(command):
-    start = time.perf_counter_ns()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-    return (time.perf_counter_ns() - start) / 1e6
+    """The CPU time, in ms, of the process that runs ``command`` to its end."""
+    pid = os.posix_spawn(command[0], command, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"error: {command} failed with status {os.waitstatus_to_exitcode(status)}")
+    return (usage.ru_utime + usage.ru_stime) * 1e3
 
 
 def import_cost(package_parent):
@@ -127,7 +133,7 @@ def main():
     bare_ms, import_ms = import_cost(package_parent)
     calls = call_costs(package_parent, cxx_bench)
 
-    print(f"Python module (import: {IMPORT_RUNS} interleaved runs each, "
+    print(f"Python module (import: process CPU time, {IMPORT_RUNS} interleaved runs each; "
           f"build(): {ROUNDS} interleaved rounds of {REPEATS_PER_ROUND} repeats; pinned, medians)")
     print("| measurement | baseline | measured | target | result |")
     print("|---|---|---|---|---|")

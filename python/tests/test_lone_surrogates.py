@@ -1,5 +1,6 @@
 """Text that is not UTF-8: bytes that arrived as lone surrogates go back as
-those bytes; any other lone surrogate stands for no byte and is refused with
+those bytes; any other lone surrogate stands for no byte, and escaped bytes
+that together are UTF-8 would come back as other text: both are refused with
 ValueError, never an internal error."""
 
 import pytest
@@ -31,7 +32,7 @@ REFUSED = [
 
 
 @pytest.mark.parametrize("case", REFUSED, ids=case_ids(REFUSED))
-def test_a_lone_surrogate_that_stands_for_no_byte_is_a_value_error(case, capfd):
+def test_a_lone_surrogate_that_would_not_arrive_as_given_is_a_value_error(case, capfd):
     _, call = case
     with pytest.raises(ValueError) as raised:
         call()
