@@ -9,11 +9,11 @@ Run it pinned to one CPU (bench/report-python.sh does): every process it
 starts inherits the pin.
 
 Two figures:
-- the import: the CPU time (user + system) of a whole interpreter process
-  that imports the package over the same process that does not, started the
-  same way (-I -S, the package's directory put on sys.path by both), runs
-  interleaved, medians. CPU time rather than wall time, so that other work on
-  the machine, which delays a process without adding to its time, stays out;
+- the import: the time of a whole interpreter process that imports the
+  package over the same process that does not, started the same way (-I -S,
+  the package's directory put on sys.path by both), runs interleaved,
+  medians: its CPU time (user + system), which other work on the machine
+  cannot add to, and its wall time from start to end;
 - build() per call for each case, next to the C++ twin of the same call,
   in interleaved rounds of the two, medians.
 """
@@ -22,6 +22,7 @@ import os
 import statistics
 import subprocess
 import sys
+import time
 
 IMPORT_RUNS = 41
 ROUNDS = 3
@@ -64,13 +65,15 @@ def interpreter(package_parent, code):
 
 
 def process_ms(command):
-    """The CPU time, in ms, of the process that runs ``command`` to its end."""
+    """The CPU time and the wall time, in ms, of a process that runs ``command`` to its end."""
+    start = time.perf_counter_ns()
     pid = os.posix_spawn(command[0], command, os.environ,
                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status, usage = os.wait4(pid, 0)
+    wall = (time.perf_counter_ns() - start) / 1e6
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"error: {command} failed with status {os.waitstatus_to_exitcode(status)}")
-    return (usage.ru_utime + usage.ru_stime) * 1e3
+    return (usage.ru_utime + usage.ru_stime) * 1e3, wall
 
 
 def import_cost(package_parent):
@@ -84,7 +87,10 @@ def import_cost(package_parent):
         order = [("bare", bare), ("import", importing)]
         for name, command in order if run % 2 else reversed(order):
             times[name].append(process_ms(command))
-    return statistics.median(times["bare"]), statistics.median(times["import"])
+    # {"cpu" or "wall": (bare median, import median)}
+    return {kind: tuple(statistics.median(sample[index] for sample in times[name])
+                        for name in ("bare", "import"))
+            for index, kind in enumerate(("cpu", "wall"))}
 
 
 def cxx_round(cxx_bench):
@@ -130,16 +136,19 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     package_parent, cxx_bench = sys.argv[1], sys.argv[2]
-    bare_ms, import_ms = import_cost(package_parent)
+    imports = import_cost(package_parent)
     calls = call_costs(package_parent, cxx_bench)
 
-    print(f"Python module (import: process CPU time, {IMPORT_RUNS} interleaved runs each; "
+    print(f"Python module (import: {IMPORT_RUNS} interleaved runs each; "
           f"build(): {ROUNDS} interleaved rounds of {REPEATS_PER_ROUND} repeats; pinned, medians)")
     print("| measurement | baseline | measured | target | result |")
     print("|---|---|---|---|---|")
-    over = import_ms - bare_ms
-    print(f"| import vorn_gpu_pipelines over a bare interpreter (-I -S) | {bare_ms:.1f} ms bare "
-          f"| {over:.1f} ms | <= {IMPORT_TARGET_MS:.0f} ms | {mark(over <= IMPORT_TARGET_MS)} |")
+    for kind, label in (("cpu", "CPU time"), ("wall", "wall time")):
+        bare_ms, import_ms = imports[kind]
+        over = import_ms - bare_ms
+        print(f"| import vorn_gpu_pipelines over a bare interpreter (-I -S), {label} "
+              f"| {bare_ms:.1f} ms bare | {over:.1f} ms | <= {IMPORT_TARGET_MS:.0f} ms "
+              f"| {mark(over <= IMPORT_TARGET_MS)} |")
     for label, pipeline, keyword, value in CASES:
         for kind, call in (("defaults", f'build("{pipeline}")'),
                            ("keyword", f'build("{pipeline}", {keyword}="{value}")')):
