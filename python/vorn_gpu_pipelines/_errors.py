@@ -2,8 +2,6 @@
 
 from __future__ import annotations
 
-import warnings
-
 from . import _vorn_gpu_pipelines as _core
 
 # The type checker's names, which the package never needs at run time.
@@ -86,8 +84,14 @@ class PipelineNote(UserWarning):
     likely did not mean, or one it narrows or falls back from."""
 
 
-def _warn_notes(notes: collections.abc.Iterable[str], stacklevel: int) -> None:
+def _warn_notes(notes: collections.abc.Collection[str], stacklevel: int) -> None:
     """Warns each note as a PipelineNote, for the caller ``stacklevel`` frames up."""
+    if not notes:
+        return
+    # Imported here: most pipelines have no notes, and the import would cost
+    # every program that imports the package.
+    import warnings
+
     for note in notes:
         warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
 
