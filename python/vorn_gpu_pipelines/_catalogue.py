@@ -21,7 +21,8 @@ class PipelineInfo(_Record):
     description: str
 
     def __init__(self, name: str, description: str) -> None:
-        _set(self, name=name, description=description)
+        _set(self, "name", name)
+        _set(self, "description", description)
 
 
 class OptionInfo(_Record):
@@ -47,8 +48,12 @@ class OptionInfo(_Record):
 
     def __init__(self, name: str, type: str, default: OptionValue | None, description: str,
                  known_values: tuple[str, ...], known_patterns: tuple[str, ...]) -> None:
-        _set(self, name=name, type=type, default=default, description=description,
-             known_values=known_values, known_patterns=known_patterns)
+        _set(self, "name", name)
+        _set(self, "type", type)
+        _set(self, "default", default)
+        _set(self, "description", description)
+        _set(self, "known_values", known_values)
+        _set(self, "known_patterns", known_patterns)
 
 
 class FieldInfo(_Record):
@@ -65,7 +70,9 @@ class FieldInfo(_Record):
     default: FieldValue | None
 
     def __init__(self, name: str, type: str, default: FieldValue | None) -> None:
-        _set(self, name=name, type=type, default=default)
+        _set(self, "name", name)
+        _set(self, "type", type)
+        _set(self, "default", default)
 
 
 class PassInfo(_Record):
@@ -85,8 +92,11 @@ class PassInfo(_Record):
 
     def __init__(self, name: str, summary: str, constructor: str, record: str | None,
                  fields: tuple[FieldInfo, ...]) -> None:
-        _set(self, name=name, summary=summary, constructor=constructor, record=record,
-             fields=fields)
+        _set(self, "name", name)
+        _set(self, "summary", summary)
+        _set(self, "constructor", constructor)
+        _set(self, "record", record)
+        _set(self, "fields", fields)
 
 
 def pipelines() -> list[PipelineInfo]:

@@ -175,7 +175,8 @@ class Nest(_Record):
     entries: tuple[Entry, ...]
 
     def __init__(self, anchor: str, entries: tuple[Entry, ...]) -> None:
-        _set(self, anchor=anchor, entries=entries)
+        _set(self, "anchor", anchor)
+        _set(self, "entries", entries)
 
 
 #: A top-level entry of a pass manager, or of a nested one.
@@ -193,7 +194,9 @@ class Step(_Record):
     pass_: Pass
 
     def __init__(self, number: int, anchor: str, pass_: Pass) -> None:
-        _set(self, number=number, anchor=anchor, pass_=pass_)
+        _set(self, "number", number)
+        _set(self, "anchor", anchor)
+        _set(self, "pass_", pass_)
 
 
 # How much of the text a pipeline came from its repr shows.

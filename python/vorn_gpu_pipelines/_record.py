@@ -2,12 +2,15 @@
 
 A result class lists its fields in ``__slots__``, in order, matches them
 positionally (``__match_args__ = __slots__``) and sets them in its own typed
-``__init__`` through :func:`_set`. It then compares, hashes, prints and
+``__init__`` through ``_set``. It then compares, hashes, prints and
 pickles as a frozen dataclass of the same fields does, without the cost of
 making dataclasses when the package is imported.
 """
 
 from __future__ import annotations
+
+# attrgetter without importing the operator module, which only re-exports it.
+import _operator
 
 # The type checker's names, which the package never needs at run time.
 TYPE_CHECKING = False
@@ -24,10 +27,22 @@ class _Record:
 
     __slots__: typing.ClassVar[tuple[str, ...]] = ()
     _uncompared: typing.ClassVar[tuple[str, ...]] = ()
+    # The compared fields' values of a value of the class, as a tuple.
+    _compared_of: typing.ClassVar[typing.Callable[[_Record], tuple[typing.Any, ...]]]
+
+    def __init_subclass__(cls, **kwargs: typing.Any) -> None:
+        super().__init_subclass__(**kwargs)
+        compared = [name for name in cls.__slots__ if name not in cls._uncompared]
+        if len(compared) > 1:
+            cls._compared_of = _operator.attrgetter(*compared)
+        else:
+            # attrgetter of one name gives the value itself rather than a
+            # tuple, and takes no fewer names.
+            cls._compared_of = lambda value: tuple(getattr(value, name) for name in compared)
 
     def _compared(self) -> tuple[typing.Any, ...]:
-        return tuple(getattr(self, name) for name in self.__slots__
-                     if name not in self._uncompared)
+        # Through the class, where a function stays unbound.
+        return type(self)._compared_of(self)
 
     def __eq__(self, other: object) -> bool:
         """The same class and the same field values."""
@@ -56,7 +71,6 @@ class _Record:
         return (type(self), tuple(getattr(self, name) for name in self.__slots__))
 
 
-def _set(made: _Record, /, **fields: object) -> None:
-    """Sets the fields of a value being made (its ``__init__`` calls this)."""
-    for name, value in fields.items():
-        object.__setattr__(made, name, value)
+#: Sets a field of a value being made: its ``__init__`` calls this for each
+#: field, past the ``__setattr__`` that refuses every later change.
+_set = object.__setattr__

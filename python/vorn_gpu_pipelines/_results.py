@@ -19,7 +19,9 @@ class FieldDifference(_Record):
     b: FieldValue | None
 
     def __init__(self, name: str, a: FieldValue | None, b: FieldValue | None) -> None:
-        _set(self, name=name, a=a, b=b)
+        _set(self, "name", name)
+        _set(self, "a", a)
+        _set(self, "b", b)
 
 
 class StepDifference(_Record):
@@ -35,7 +37,10 @@ class StepDifference(_Record):
 
     def __init__(self, change: str, a: Step | None, b: Step | None,
                  fields: tuple[FieldDifference, ...]) -> None:
-        _set(self, change=change, a=a, b=b, fields=fields)
+        _set(self, "change", change)
+        _set(self, "a", a)
+        _set(self, "b", b)
+        _set(self, "fields", fields)
 
 
 class Diff(_Record):
@@ -58,8 +63,11 @@ class Diff(_Record):
 
     def __init__(self, steps_a: int, steps_b: int, nesting_differs: bool,
                  differences: tuple[StepDifference, ...], text: str) -> None:
-        _set(self, steps_a=steps_a, steps_b=steps_b, nesting_differs=nesting_differs,
-             differences=differences, text=text)
+        _set(self, "steps_a", steps_a)
+        _set(self, "steps_b", steps_b)
+        _set(self, "nesting_differs", nesting_differs)
+        _set(self, "differences", differences)
+        _set(self, "text", text)
 
     @property
     def equal(self) -> bool:
@@ -142,7 +150,10 @@ class ExplainedOption(_Record):
     description: str
 
     def __init__(self, name: str, type: str, value: OptionValue, description: str) -> None:
-        _set(self, name=name, type=type, value=value, description=description)
+        _set(self, "name", name)
+        _set(self, "type", type)
+        _set(self, "value", value)
+        _set(self, "description", description)
 
 
 class AddedStep(_Record):
@@ -157,7 +168,10 @@ class AddedStep(_Record):
     pass_name: str
 
     def __init__(self, after: int, step: int, anchor: str, pass_name: str) -> None:
-        _set(self, after=after, step=step, anchor=anchor, pass_name=pass_name)
+        _set(self, "after", after)
+        _set(self, "step", step)
+        _set(self, "anchor", anchor)
+        _set(self, "pass_name", pass_name)
 
 
 class ExplainTrial(_Record):
@@ -173,8 +187,11 @@ class ExplainTrial(_Record):
 
     def __init__(self, value: OptionValue, steps: int, same_passes: bool,
                  without_steps: tuple[int, ...], added_steps: tuple[AddedStep, ...]) -> None:
-        _set(self, value=value, steps=steps, same_passes=same_passes, without_steps=without_steps,
-             added_steps=added_steps)
+        _set(self, "value", value)
+        _set(self, "steps", steps)
+        _set(self, "same_passes", same_passes)
+        _set(self, "without_steps", without_steps)
+        _set(self, "added_steps", added_steps)
 
 
 class FieldTrial(_Record):
@@ -185,7 +202,8 @@ class FieldTrial(_Record):
     field_value: FieldValue
 
     def __init__(self, value: OptionValue, field_value: FieldValue) -> None:
-        _set(self, value=value, field_value=field_value)
+        _set(self, "value", value)
+        _set(self, "field_value", field_value)
 
 
 class ReachedField(_Record):
@@ -204,8 +222,13 @@ class ReachedField(_Record):
 
     def __init__(self, step: int, anchor: str, pass_name: str, record: str, field: str,
                  value: FieldValue, trials: tuple[FieldTrial, ...]) -> None:
-        _set(self, step=step, anchor=anchor, pass_name=pass_name, record=record, field=field,
-             value=value, trials=trials)
+        _set(self, "step", step)
+        _set(self, "anchor", anchor)
+        _set(self, "pass_name", pass_name)
+        _set(self, "record", record)
+        _set(self, "field", field)
+        _set(self, "value", value)
+        _set(self, "trials", trials)
 
 
 class Explanation(_Record):
@@ -231,8 +254,15 @@ class Explanation(_Record):
     def __init__(self, pipeline: str, options: str, option: ExplainedOption, steps: int,
                  changes_passes: bool, trials: tuple[ExplainTrial, ...],
                  fields: tuple[ReachedField, ...], notes: tuple[str, ...], text: str) -> None:
-        _set(self, pipeline=pipeline, options=options, option=option, steps=steps,
-             changes_passes=changes_passes, trials=trials, fields=fields, notes=notes, text=text)
+        _set(self, "pipeline", pipeline)
+        _set(self, "options", options)
+        _set(self, "option", option)
+        _set(self, "steps", steps)
+        _set(self, "changes_passes", changes_passes)
+        _set(self, "trials", trials)
+        _set(self, "fields", fields)
+        _set(self, "notes", notes)
+        _set(self, "text", text)
 
     def __str__(self) -> str:
         """The text the tool's ``explain`` prints."""
