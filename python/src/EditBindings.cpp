@@ -96,7 +96,7 @@ std::vector<FieldSetting> fieldSettings(const char *caller, const py::dict &fiel
   for (const auto &[keyword, value] : fields) {
     std::string name = libraryBytes(keyword.attr("replace")("_", "-"));
     OptionValue converted =
-        anyOptionValue(value, py::str("{}(): field '{}'").format(caller, keyword));
+        anyOptionValue(value, py::str("{}(): field {!r}").format(caller, keyword));
     settings.push_back({std::move(name), std::move(converted)});
   }
   return settings;

@@ -92,10 +92,10 @@ std::string setKeywords(const py::str &caller, py::handle pipeline, const py::di
     std::optional<OptionKind> kind = option ? findOptionKind(*option) : std::nullopt;
     if (!kind)
       raise(PyExc_TypeError,
-            py::str("{}() got an unknown option '{}' for pipeline '{}'{}")
+            py::str("{}() got an unknown option {!r} for pipeline '{}'{}")
                 .format(caller, keyword, pipeline, keywordSuggestion(keyword, names)));
     if (given.contains(optionName))
-      raise(PyExc_TypeError, py::str("{}() got option '{}' twice (as '{}' and '{}')")
+      raise(PyExc_TypeError, py::str("{}() got option {!r} twice (as {!r} and {!r})")
                                  .format(caller, optionName, given[optionName], keyword));
     given[optionName] = keyword;
     py::str optionLabel = pythonText(nameBytes);

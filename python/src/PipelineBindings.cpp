@@ -3,7 +3,6 @@
 #include "BuiltPass.h"
 #include "BuiltPipeline.h"
 #include "KeywordOptions.h"
-#include "PipelineNames.h"
 #include "PythonText.h"
 #include "PythonValues.h"
 
@@ -43,14 +42,15 @@ py::object build(const py::str &caller, py::handle pipeline, const py::dict &key
   std::string text = pipelineTextArgument(caller, pipeline);
   PipelineTextFailure failure;
   if (keywords.empty()) {
-    ReadPipeline read;
-    if (!readPipelineUnlocked(text, read, failure))
-      return py::cast(std::move(failure));
     std::optional<BuiltPipeline> built;
     {
       py::gil_scoped_release release;
-      built = BuiltPipeline::fromRead(std::move(read), std::move(text));
+      ReadPipeline read;
+      if (readPipeline(text, read, failure))
+        built = BuiltPipeline::fromRead(std::move(read), std::move(text));
     }
+    if (!built)
+      return py::cast(std::move(failure));
     return py::cast(std::move(*built));
   }
   KeywordPipeline named;

@@ -1,6 +1,8 @@
 //===- PipelineNames.cpp - Pipeline text as the module reads it -----------===//
 #include "PipelineNames.h"
 
+#include "inspection/TextFormat.h"
+
 #include <pybind11/pybind11.h>
 
 namespace vgp::python {
@@ -18,7 +20,7 @@ PipelineTextFailure notAPipelineName(const std::string &text) {
     return failure;
   failure.text = text;
   failure.column = 0;
-  failure.message = "unknown pipeline '" + text + "'";
+  failure.message = "unknown pipeline " + quotedText(text);
   failure.unknownName = true;
   return failure;
 }

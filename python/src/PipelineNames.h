@@ -16,7 +16,8 @@ bool readPipelineUnlocked(const std::string &text, ReadPipeline &read,
 /// Why `text` names no registered pipeline: the reader's failure when the
 /// text does not read (worded as the tool words it, with its "did you
 /// mean"), else "unknown pipeline 'TEXT'" pointing at its start (text that
-/// reads, a pass say, still names no pipeline).
+/// reads, a pass say, still names no pipeline), the text quoted as the
+/// tool quotes it: escaped, and cut short when long.
 PipelineTextFailure notAPipelineName(const std::string &text);
 
 /// True for text that could be a name alone: not empty, and without the

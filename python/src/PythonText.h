@@ -20,8 +20,11 @@ pybind11::str pythonText(std::string_view bytes);
 
 /// The bytes the library reads for the str `text`: UTF-8, with the lone
 /// surrogates U+DC80 to U+DCFF (as pythonText hands out bytes that are not
-/// UTF-8) as those bytes. False when `text` holds any other lone surrogate,
-/// which stands for no byte at all; `problem` then says which and where.
+/// UTF-8) as those bytes, so that pythonText of the bytes is `text` again.
+/// False when it would not be: `text` holds another lone surrogate, which
+/// stands for no byte at all, or escaped bytes that together are UTF-8 (the
+/// surrogates of "é"'s two bytes, which would come back as "é"); `problem`
+/// then says which and where.
 bool libraryBytes(pybind11::handle text, std::string &bytes, pybind11::object &problem);
 
 /// The same, raising ValueError with the problem as its message, or

@@ -227,3 +227,81 @@ def test_options_of_text_that_is_no_pipeline_name(case):
     assert str(error).splitlines()[1:] == ["  " + text, "  ^"]
     with pytest.raises(with_keywords):
         vgp.build(text, opt_level=1)
+
+
+def _shown_raw(text):
+    """The characters of ``text`` that a terminal would act on: controls but newline, DEL, C1."""
+    return [c for c in text if (ord(c) < 0x20 and c != "\n") or 0x7F <= ord(c) < 0xA0]
+
+
+# (id, call refused with text that holds control characters)
+CONTROL_CHARACTERS = [
+    ("options-of-pipeline-text",
+     lambda: vgp.options("gpu-lower-to-nvvm-pipeline{cubin-chip=\x1b[2J}")),
+    ("options-of-a-pass-list", lambda: vgp.options("cse,cse\x1b[2J")),
+    ("build-of-an-unknown-name", lambda: vgp.build("\x1b]0;pwned\x07")),
+    ("unknown-pass", lambda: vgp.passes("\x1b[2J")),
+    ("explain-of-an-unknown-option", lambda: vgp.explain("gpu-lower-to-nvvm-pipeline", "x\x1b")),
+    ("bad-value-beside-an-escape",
+     lambda: vgp.build("gpu-lower-to-nvvm-pipeline{cubin-chip=\x1b[2J opt-level=\x9b}")),
+]
+
+
+@pytest.mark.parametrize("case", CONTROL_CHARACTERS, ids=case_ids(CONTROL_CHARACTERS))
+def test_refusals_show_control_characters_escaped(case):
+    _, call = case
+    with pytest.raises(vgp.PipelineTextError) as raised:
+        call()
+    error = raised.value
+    assert _shown_raw(error.message) == []
+    assert _shown_raw(str(error)) == []
+    assert "\\x" in error.message
+
+
+def test_quoted_text_is_cut_short_in_a_refusal():
+    text = ",".join(["cse"] * 5000)
+    with pytest.raises(vgp.UnknownPipelineError) as raised:
+        vgp.options(text)
+    error = raised.value
+    assert error.text == text
+    assert error.message.startswith("unknown pipeline 'cse,cse,")
+    assert error.message.endswith("...'")
+    assert len(error.message) < 100
+    assert len(str(error)) < 300
+
+
+# (id, call with a keyword or field name that holds control characters)
+CONTROL_KEYWORDS = [
+    ("build-keyword", lambda: vgp.build("gpu-lower-to-nvvm-pipeline", **{"\x1b[2J": 1})),
+    ("with-fields-keyword",
+     lambda: vgp.build("builtin.module(cse)").with_fields(1, **{"\x1b[2J": 1.5})),
+]
+
+
+@pytest.mark.parametrize("case", CONTROL_KEYWORDS, ids=case_ids(CONTROL_KEYWORDS))
+def test_a_refused_keyword_is_shown_escaped(case):
+    _, call = case
+    with pytest.raises(TypeError) as raised:
+        call()
+    message = str(raised.value)
+    assert "'\\x1b[2J'" in message
+    assert _shown_raw(message) == []
+
+
+# (id, call given something other than a str where text goes, the function it names)
+NOT_TEXT = [
+    ("options", lambda: vgp.options(None), "options"),
+    ("passes", lambda: vgp.passes(3), "passes"),
+    ("build", lambda: vgp.build(None), "build"),
+    ("print-options", lambda: vgp.print_options(b"cse"), "print_options"),
+    ("option-values", lambda: vgp.option_values(None), "option_values"),
+    ("explain", lambda: vgp.explain(None, "chip"), "explain"),
+    ("diff", lambda: vgp.diff(None, "cse"), "diff"),
+]
+
+
+@pytest.mark.parametrize("case", NOT_TEXT, ids=case_ids(NOT_TEXT))
+def test_text_of_another_type_is_a_type_error_naming_the_function(case):
+    _, call, function = case
+    with pytest.raises(TypeError, match=rf"^{function}\(\) takes "):
+        call()  # type: ignore[arg-type]

@@ -24,7 +24,8 @@ def build(pipeline: str, **options: object) -> PassManager:
     Raises PipelineTextError (UnknownPipelineError for an unknown name) when
     the text is refused; TypeError for keywords with other text, an unknown
     keyword or a value of the wrong type; ValueError for a number out of the
-    option's range or a value option text cannot hold.
+    option's range, a value option text cannot hold, or a str with lone
+    surrogates that would not arrive as given.
     """
     pm = _built("build", pipeline, options)
     _warn_notes(pm.notes, stacklevel=2)

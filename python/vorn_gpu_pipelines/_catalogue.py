@@ -1,23 +1,31 @@
 """What is registered: pipelines, their options, the pass library; an option text's values."""
 
-import dataclasses
-from typing import Dict, List, Optional, Tuple, Union, overload
+from __future__ import annotations
 
 from . import _vorn_gpu_pipelines as _core
 from ._errors import _checked
+from ._record import _Record, _set
 from ._values import FieldValue, OptionValue
 
+# The type checker's names, which the package never needs at run time.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    import typing
 
-@dataclasses.dataclass(frozen=True)
-class PipelineInfo:
+
+class PipelineInfo(_Record):
     """A registered pipeline: its name and one-line description."""
 
+    __match_args__ = __slots__ = ("name", "description")
     name: str
     description: str
 
+    def __init__(self, name: str, description: str) -> None:
+        _set(self, "name", name)
+        _set(self, "description", description)
 
-@dataclasses.dataclass(frozen=True)
-class OptionInfo:
+
+class OptionInfo(_Record):
     """One option of a pipeline.
 
     ``type`` is spelled as the tool and the JSON spell it ("bool", "int32",
@@ -29,16 +37,26 @@ class OptionInfo:
     for most options.
     """
 
+    __match_args__ = __slots__ = ("name", "type", "default", "description", "known_values",
+                                  "known_patterns")
     name: str
     type: str
-    default: Optional[OptionValue]
+    default: OptionValue | None
     description: str
-    known_values: Tuple[str, ...]
-    known_patterns: Tuple[str, ...]
+    known_values: tuple[str, ...]
+    known_patterns: tuple[str, ...]
+
+    def __init__(self, name: str, type: str, default: OptionValue | None, description: str,
+                 known_values: tuple[str, ...], known_patterns: tuple[str, ...]) -> None:
+        _set(self, "name", name)
+        _set(self, "type", type)
+        _set(self, "default", default)
+        _set(self, "description", description)
+        _set(self, "known_values", known_values)
+        _set(self, "known_patterns", known_patterns)
 
 
-@dataclasses.dataclass(frozen=True)
-class FieldInfo:
+class FieldInfo(_Record):
     """One field of a pass's option record, as pipeline text names it.
 
     ``name`` is the kebab-case name written in ``pass{name=value}``;
@@ -46,13 +64,18 @@ class FieldInfo:
     ``default`` the record's default as a Python value.
     """
 
+    __match_args__ = __slots__ = ("name", "type", "default")
     name: str
     type: str
-    default: Optional[FieldValue]
+    default: FieldValue | None
+
+    def __init__(self, name: str, type: str, default: FieldValue | None) -> None:
+        _set(self, "name", name)
+        _set(self, "type", type)
+        _set(self, "default", default)
 
 
-@dataclasses.dataclass(frozen=True)
-class PassInfo:
+class PassInfo(_Record):
     """One pass of the pass library.
 
     ``constructor`` is the name of the function that makes it (relative to
@@ -60,33 +83,42 @@ class PassInfo:
     pass without one) and ``fields`` the record's fields in declaration order.
     """
 
+    __match_args__ = __slots__ = ("name", "summary", "constructor", "record", "fields")
     name: str
     summary: str
     constructor: str
-    record: Optional[str]
-    fields: Tuple[FieldInfo, ...]
+    record: str | None
+    fields: tuple[FieldInfo, ...]
+
+    def __init__(self, name: str, summary: str, constructor: str, record: str | None,
+                 fields: tuple[FieldInfo, ...]) -> None:
+        _set(self, "name", name)
+        _set(self, "summary", summary)
+        _set(self, "constructor", constructor)
+        _set(self, "record", record)
+        _set(self, "fields", fields)
 
 
-def pipelines() -> List[PipelineInfo]:
+def pipelines() -> list[PipelineInfo]:
     """Every registered pipeline, ordered by name."""
     return [PipelineInfo(name, description) for name, description in _core.pipelines()]
 
 
-def _pass_info(described: "_core._PassDescription") -> PassInfo:
+def _pass_info(described: _core._PassDescription) -> PassInfo:
     name, summary, constructor, record, fields = described
     return PassInfo(name, summary, constructor, record,
                     tuple(FieldInfo(*field) for field in fields))
 
 
-@overload
-def passes(name: None = None) -> List[PassInfo]: ...
+if TYPE_CHECKING:
+    @typing.overload
+    def passes(name: None = None) -> list[PassInfo]: ...
+
+    @typing.overload
+    def passes(name: str) -> PassInfo: ...
 
 
-@overload
-def passes(name: str) -> PassInfo: ...
-
-
-def passes(name: Optional[str] = None) -> Union[List[PassInfo], PassInfo]:
+def passes(name: str | None = None) -> list[PassInfo] | PassInfo:
     """Every pass of the pass library, ordered by name; with ``name``, that pass.
 
     Raises UnknownPipelineError, a LookupError, with "did you mean" for a
@@ -99,15 +131,17 @@ def passes(name: Optional[str] = None) -> Union[List[PassInfo], PassInfo]:
     return _pass_info(_checked(_core.pass_named(name)))
 
 
-def options(name: str) -> List[OptionInfo]:
+def options(name: str) -> list[OptionInfo]:
     """The options of the pipeline ``name`` in declaration order.
 
     Raises UnknownPipelineError when no pipeline of that name is registered.
     """
+    if not isinstance(name, str):
+        raise TypeError(f"options() takes a pipeline name as a str, not {type(name).__name__}")
     return [OptionInfo(*option) for option in _checked(_core.options(name))]
 
 
-def option_values(pipeline: str) -> Dict[str, OptionValue]:
+def option_values(pipeline: str) -> dict[str, OptionValue]:
     """Every option of the one named pipeline of the text, with the value the text gives it.
 
     Keyed by keyword name (``cubin_chip``) in declaration order, defaults

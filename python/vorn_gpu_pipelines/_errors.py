@@ -1,15 +1,19 @@
 """The package's exceptions and warnings, and how refusals of the extension become them."""
 
-import collections.abc
-import warnings
-from typing import NoReturn, Optional, Tuple, TypeVar, Union
+from __future__ import annotations
 
 from . import _vorn_gpu_pipelines as _core
 
-_Result = TypeVar("_Result")
+# The type checker's names, which the package never needs at run time.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    import collections.abc
+    import typing
+
+    _Result = typing.TypeVar("_Result")
 
 
-def _place(text: str, column: int) -> Tuple[int, int]:
+def _place(text: str, column: int) -> tuple[int, int]:
     """The 1-based line and column (in characters) of the index ``column`` into ``text``."""
     line_start = text.rfind("\n", 0, column) + 1
     return text.count("\n", 0, column) + 1, column - line_start + 1
@@ -37,9 +41,9 @@ class PipelineTextError(ValueError):
         text: str,
         column: int,
         message: str,
-        report: Optional[str] = None,
-        lineno: Optional[int] = None,
-        offset: Optional[int] = None,
+        report: str | None = None,
+        lineno: int | None = None,
+        offset: int | None = None,
     ) -> None:
         """Holds the refused text, the place and the reason.
 
@@ -60,7 +64,7 @@ class PipelineTextError(ValueError):
         """The message as the tool prints it, caret lines included."""
         return self._report
 
-    def __reduce__(self) -> Tuple[type, Tuple[str, int, str, str, int, int]]:
+    def __reduce__(self) -> tuple[type, tuple[str, int, str, str, int, int]]:
         """Pickles as the arguments that make the same error."""
         return (type(self), (self.text, self.column, self.message, self._report, self.lineno,
                              self.offset))
@@ -80,8 +84,14 @@ class PipelineNote(UserWarning):
     likely did not mean, or one it narrows or falls back from."""
 
 
-def _warn_notes(notes: collections.abc.Iterable[str], stacklevel: int) -> None:
+def _warn_notes(notes: collections.abc.Collection[str], stacklevel: int) -> None:
     """Warns each note as a PipelineNote, for the caller ``stacklevel`` frames up."""
+    if not notes:
+        return
+    # Imported here: most pipelines have no notes, and the import would cost
+    # every program that imports the package.
+    import warnings
+
     for note in notes:
         warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
 
@@ -92,13 +102,13 @@ def _text_error(failure: _core.TextFailure) -> PipelineTextError:
                  failure.offset)
 
 
-def _checked(result: Union[_Result, _core.TextFailure]) -> _Result:
+def _checked(result: _Result | _core.TextFailure) -> _Result:
     if isinstance(result, _core.TextFailure):
         raise _text_error(result)
     return result
 
 
-def _raise_edit_failure(caller: str, failure: _core.EditFailure) -> NoReturn:
+def _raise_edit_failure(caller: str, failure: _core.EditFailure) -> typing.NoReturn:
     text_failure = failure.text_failure
     if text_failure is not None:
         raise _text_error(text_failure)
@@ -109,7 +119,7 @@ def _raise_edit_failure(caller: str, failure: _core.EditFailure) -> NoReturn:
     raise ValueError(f"{caller}(): {failure.message}")
 
 
-def _edited(caller: str, result: Union[_Result, _core.EditFailure]) -> _Result:
+def _edited(caller: str, result: _Result | _core.EditFailure) -> _Result:
     if isinstance(result, _core.EditFailure):
         _raise_edit_failure(caller, result)
     return result

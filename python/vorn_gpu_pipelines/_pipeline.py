@@ -6,22 +6,33 @@ nothing here changes a pipeline.
 
 from __future__ import annotations
 
-import collections.abc
-import dataclasses
-import json
+# The classes of collections.abc, without importing the collections package.
+import _collections_abc
 import sys
-from typing import Any, Dict, List, Optional, Tuple, Union, overload
 
 from . import _vorn_gpu_pipelines as _core
 from ._errors import UnknownStepError, _checked, _edited
+from ._record import _Record, _set
 from ._values import FieldValue, GivenValue
+
+# The type checker's names, which the package never needs at run time.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    import collections.abc
+    import typing
+
+    _FieldMapping = collections.abc.Mapping[str, FieldValue]
+    _EntrySequence = collections.abc.Sequence["Entry"]
+else:
+    _FieldMapping = _collections_abc.Mapping
+    _EntrySequence = _collections_abc.Sequence
 
 #: A selector of steps: a step number, counted from 1 as ``steps()`` and
 #: ``diff`` count them, or a pass name, which picks every step of that pass.
-Selector = Union[int, str]
+Selector = int | str
 
 
-class PassFields(collections.abc.Mapping[str, FieldValue]):
+class PassFields(_FieldMapping):
     """The fields of a pass's record, read-only and hashable.
 
     Keyed by the field's name in pipeline text (``"target-chip"``), in
@@ -30,9 +41,9 @@ class PassFields(collections.abc.Mapping[str, FieldValue]):
 
     __slots__ = ("_items",)
 
-    def __init__(self, items: collections.abc.Iterable[Tuple[str, FieldValue]] = ()) -> None:
+    def __init__(self, items: collections.abc.Iterable[tuple[str, FieldValue]] = ()) -> None:
         """The fields ``items``, (name, value) pairs in declaration order."""
-        self._items: Dict[str, FieldValue] = dict(items)
+        self._items: dict[str, FieldValue] = dict(items)
 
     def __getitem__(self, name: str) -> FieldValue:
         """The value of the field ``name``."""
@@ -101,7 +112,7 @@ class Pass:
         return self._constructor
 
     @property
-    def record(self) -> Optional[str]:
+    def record(self) -> str | None:
         """The name of its options record, or None."""
         return self._record
 
@@ -127,7 +138,7 @@ class Pass:
         """
         return Pass(_edited("with_fields", _core.pass_with_fields(self._built, fields)))
 
-    def _key(self) -> Tuple[str, str, Optional[str], PassFields]:
+    def _key(self) -> tuple[str, str, str | None, PassFields]:
         return (self._name, self._constructor, self._record, self._fields)
 
     def __eq__(self, other: object) -> bool:
@@ -144,7 +155,7 @@ class Pass:
         """The pass by its canonical text."""
         return f"<Pass {self.to_text()!r}>"
 
-    def __reduce__(self) -> Tuple[Any, Tuple[str]]:
+    def __reduce__(self) -> tuple[typing.Any, tuple[str]]:
         """Pickles as its canonical text."""
         return (_pass_from_text, (self.to_text(),))
 
@@ -156,35 +167,44 @@ def _pass_from_text(text: str) -> Pass:
     return Pass(built)
 
 
-#: A top-level entry of a pass manager, or of a nested one.
-Entry = Union[Pass, "Nest"]
-
-
-@dataclasses.dataclass(frozen=True)
-class Nest:
+class Nest(_Record):
     """A nested pass manager: ``entries`` run on each operation ``anchor``."""
 
+    __match_args__ = __slots__ = ("anchor", "entries")
     anchor: str
-    entries: Tuple[Entry, ...]
+    entries: tuple[Entry, ...]
+
+    def __init__(self, anchor: str, entries: tuple[Entry, ...]) -> None:
+        _set(self, "anchor", anchor)
+        _set(self, "entries", entries)
 
 
-@dataclasses.dataclass(frozen=True)
-class Step:
+#: A top-level entry of a pass manager, or of a nested one.
+Entry = Pass | Nest
+
+
+class Step(_Record):
     """One step of a pipeline: a pass, numbered from 1 in execution order
     across every nesting, and the path of anchors it runs under
     (``"builtin.module/gpu.module"``)."""
 
+    __match_args__ = __slots__ = ("number", "anchor", "pass_")
     number: int
     anchor: str
     pass_: Pass
+
+    def __init__(self, number: int, anchor: str, pass_: Pass) -> None:
+        _set(self, "number", number)
+        _set(self, "anchor", anchor)
+        _set(self, "pass_", pass_)
 
 
 # How much of the text a pipeline came from its repr shows.
 _REPR_WIDTH = 60
 
 
-def _entries(built: List[Any]) -> Tuple[Entry, ...]:
-    entries: List[Entry] = []
+def _entries(built: list[typing.Any]) -> tuple[Entry, ...]:
+    entries: list[Entry] = []
     for entry in built:
         if entry[0] == "nest":
             entries.append(Nest(entry[1], _entries(entry[2])))
@@ -193,7 +213,7 @@ def _entries(built: List[Any]) -> Tuple[Entry, ...]:
     return tuple(entries)
 
 
-class PassManager(collections.abc.Sequence[Entry]):
+class PassManager(_EntrySequence):
     """A built pipeline: an immutable, hashable value.
 
     A sequence of its top-level entries in execution order: ``Pass`` and
@@ -214,7 +234,7 @@ class PassManager(collections.abc.Sequence[Entry]):
         if not isinstance(built, _core.BuiltPipeline):
             raise TypeError("PassManager is made by vorn_gpu_pipelines.build()")
         self._built = built
-        self._entries: Optional[Tuple[Entry, ...]] = None
+        self._entries: tuple[Entry, ...] | None = None
 
     @property
     def anchor(self) -> str:
@@ -222,7 +242,7 @@ class PassManager(collections.abc.Sequence[Entry]):
         return self._built.anchor()
 
     @property
-    def entries(self) -> Tuple[Entry, ...]:
+    def entries(self) -> tuple[Entry, ...]:
         """The top-level entries in execution order: Pass and Nest objects."""
         if self._entries is None:
             self._entries = _entries(self._built.entries())
@@ -234,7 +254,7 @@ class PassManager(collections.abc.Sequence[Entry]):
         return self._built.pass_count()
 
     @property
-    def notes(self) -> Tuple[str, ...]:
+    def notes(self) -> tuple[str, ...]:
         """The notes the tool prints for the text this was built from, without
         "note: " (none for an edited pipeline)."""
         return tuple(self._built.notes())
@@ -247,17 +267,18 @@ class PassManager(collections.abc.Sequence[Entry]):
         """The top-level entries in execution order."""
         return iter(self.entries)
 
-    @overload
-    def __getitem__(self, index: int) -> Entry: ...
+    if TYPE_CHECKING:
+        @typing.overload
+        def __getitem__(self, index: int) -> Entry: ...
 
-    @overload
-    def __getitem__(self, index: slice) -> Tuple[Entry, ...]: ...
+        @typing.overload
+        def __getitem__(self, index: slice) -> tuple[Entry, ...]: ...
 
-    def __getitem__(self, index: Union[int, slice]) -> Union[Entry, Tuple[Entry, ...]]:
+    def __getitem__(self, index: int | slice) -> Entry | tuple[Entry, ...]:
         """A top-level entry by index, or a tuple of them by slice."""
         return self.entries[index]
 
-    def steps(self) -> List[Step]:
+    def steps(self) -> list[Step]:
         """Every pass in execution order, numbered from 1, with its anchor path."""
         return [Step(number, anchor, Pass(built)) for number, anchor, built in self._built.steps()]
 
@@ -310,9 +331,11 @@ class PassManager(collections.abc.Sequence[Entry]):
         """The JSON ``build --format=json`` prints for the same text (without its final newline)."""
         return self._built.json()
 
-    def to_dict(self) -> Dict[str, Any]:
+    def to_dict(self) -> dict[str, typing.Any]:
         """The JSON tree of :meth:`to_json` as Python values."""
-        tree: Dict[str, Any] = json.loads(self.to_json())
+        import json  # only here: most programs never ask for the tree
+
+        tree: dict[str, typing.Any] = json.loads(self.to_json())
         return tree
 
     def fingerprint(self) -> str:
@@ -334,14 +357,14 @@ class PassManager(collections.abc.Sequence[Entry]):
         """Consistent with ``==``: the hash of the canonical form."""
         return hash(self._built.canonical_form())
 
-    def __reduce__(self) -> Tuple[Any, Tuple[str, str, str, str]]:
+    def __reduce__(self) -> tuple[typing.Any, tuple[str, str, str, str]]:
         """Pickles as its canonical text and where it came from."""
         built = self._built
         return (_restore, (built.canonical_text(), built.source(), built.pipeline(),
                            built.options()))
 
 
-def _built(caller: str, pipeline: str, options: Dict[str, object]) -> PassManager:
+def _built(caller: str, pipeline: str, options: dict[str, object]) -> PassManager:
     return PassManager(_checked(_core.build(caller, pipeline, options)))
 
 

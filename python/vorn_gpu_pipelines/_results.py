@@ -1,38 +1,49 @@
 """Two pipelines compared step by step, and what one option reaches, as typed results."""
 
-import dataclasses
-from typing import List, Optional, Tuple, Union
+from __future__ import annotations
 
 from . import _vorn_gpu_pipelines as _core
 from ._errors import _checked, _warn_notes
 from ._pipeline import PassManager, Step, _built
+from ._record import _Record, _set
 from ._values import FieldValue, OptionValue
 
 
-@dataclasses.dataclass(frozen=True)
-class FieldDifference:
+class FieldDifference(_Record):
     """A record field whose value differs between paired steps; ``a`` or ``b``
     is None on the side whose record lacks the field."""
 
+    __match_args__ = __slots__ = ("name", "a", "b")
     name: str
-    a: Optional[FieldValue]
-    b: Optional[FieldValue]
+    a: FieldValue | None
+    b: FieldValue | None
+
+    def __init__(self, name: str, a: FieldValue | None, b: FieldValue | None) -> None:
+        _set(self, "name", name)
+        _set(self, "a", a)
+        _set(self, "b", b)
 
 
-@dataclasses.dataclass(frozen=True)
-class StepDifference:
+class StepDifference(_Record):
     """One difference: ``change`` is "removed" (a step only A runs, ``b`` None),
     "added" (only B runs it, ``a`` None) or "changed" (paired steps whose
     constructor, record or ``fields`` differ)."""
 
+    __match_args__ = __slots__ = ("change", "a", "b", "fields")
     change: str
-    a: Optional[Step]
-    b: Optional[Step]
-    fields: Tuple[FieldDifference, ...]
+    a: Step | None
+    b: Step | None
+    fields: tuple[FieldDifference, ...]
+
+    def __init__(self, change: str, a: Step | None, b: Step | None,
+                 fields: tuple[FieldDifference, ...]) -> None:
+        _set(self, "change", change)
+        _set(self, "a", a)
+        _set(self, "b", b)
+        _set(self, "fields", fields)
 
 
-@dataclasses.dataclass(frozen=True)
-class Diff:
+class Diff(_Record):
     """Two pipelines compared step by step, as the tool's ``diff`` compares them.
 
     True when the pipelines differ. ``differences`` lists the steps removed,
@@ -42,11 +53,21 @@ class Diff:
     pipelines agree).
     """
 
+    __match_args__ = __slots__ = ("steps_a", "steps_b", "nesting_differs", "differences", "text")
+    _uncompared = ("text",)
     steps_a: int
     steps_b: int
     nesting_differs: bool
-    differences: Tuple[StepDifference, ...]
-    text: str = dataclasses.field(repr=False, compare=False)
+    differences: tuple[StepDifference, ...]
+    text: str
+
+    def __init__(self, steps_a: int, steps_b: int, nesting_differs: bool,
+                 differences: tuple[StepDifference, ...], text: str) -> None:
+        _set(self, "steps_a", steps_a)
+        _set(self, "steps_b", steps_b)
+        _set(self, "nesting_differs", nesting_differs)
+        _set(self, "differences", differences)
+        _set(self, "text", text)
 
     @property
     def equal(self) -> bool:
@@ -80,7 +101,7 @@ class Diff:
         return self.text
 
 
-def _compared(value: Union[PassManager, str], argument: str) -> PassManager:
+def _compared(value: PassManager | str, argument: str) -> PassManager:
     if isinstance(value, PassManager):
         return value
     if isinstance(value, str):
@@ -91,11 +112,11 @@ def _compared(value: Union[PassManager, str], argument: str) -> PassManager:
                     f"not {type(value).__name__}")
 
 
-def _side(steps: List[Step], number: Optional[int]) -> Optional[Step]:
+def _side(steps: list[Step], number: int | None) -> Step | None:
     return None if number is None else steps[number - 1]
 
 
-def diff(a: Union[PassManager, str], b: Union[PassManager, str]) -> Diff:
+def diff(a: PassManager | str, b: PassManager | str) -> Diff:
     """Compares two pipelines step by step, as the tool's ``diff`` does.
 
     Each side is a PassManager or pipeline text, which is built (warning
@@ -119,79 +140,129 @@ def diff(a: Union[PassManager, str], b: Union[PassManager, str]) -> Diff:
     )
 
 
-@dataclasses.dataclass(frozen=True)
-class ExplainedOption:
+class ExplainedOption(_Record):
     """The option explained, with the value the pipeline text gives it."""
 
+    __match_args__ = __slots__ = ("name", "type", "value", "description")
     name: str
     type: str
     value: OptionValue
     description: str
 
+    def __init__(self, name: str, type: str, value: OptionValue, description: str) -> None:
+        _set(self, "name", name)
+        _set(self, "type", type)
+        _set(self, "value", value)
+        _set(self, "description", description)
 
-@dataclasses.dataclass(frozen=True)
-class AddedStep:
+
+class AddedStep(_Record):
     """A step that a trial build runs and the first build lacks: ``after`` is
     the number of the first build's step it follows (0: before every step),
     ``step`` its number in the trial build."""
 
+    __match_args__ = __slots__ = ("after", "step", "anchor", "pass_name")
     after: int
     step: int
     anchor: str
     pass_name: str
 
+    def __init__(self, after: int, step: int, anchor: str, pass_name: str) -> None:
+        _set(self, "after", after)
+        _set(self, "step", step)
+        _set(self, "anchor", anchor)
+        _set(self, "pass_name", pass_name)
 
-@dataclasses.dataclass(frozen=True)
-class ExplainTrial:
+
+class ExplainTrial(_Record):
     """One more build, with the option at ``value``: how many ``steps`` it
     runs, the first build's steps it lacks and the steps it adds."""
 
+    __match_args__ = __slots__ = ("value", "steps", "same_passes", "without_steps", "added_steps")
     value: OptionValue
     steps: int
     same_passes: bool
-    without_steps: Tuple[int, ...]
-    added_steps: Tuple[AddedStep, ...]
+    without_steps: tuple[int, ...]
+    added_steps: tuple[AddedStep, ...]
+
+    def __init__(self, value: OptionValue, steps: int, same_passes: bool,
+                 without_steps: tuple[int, ...], added_steps: tuple[AddedStep, ...]) -> None:
+        _set(self, "value", value)
+        _set(self, "steps", steps)
+        _set(self, "same_passes", same_passes)
+        _set(self, "without_steps", without_steps)
+        _set(self, "added_steps", added_steps)
 
 
-@dataclasses.dataclass(frozen=True)
-class FieldTrial:
+class FieldTrial(_Record):
     """What a reached field receives in a trial that changes it."""
 
+    __match_args__ = __slots__ = ("value", "field_value")
     value: OptionValue
     field_value: FieldValue
 
+    def __init__(self, value: OptionValue, field_value: FieldValue) -> None:
+        _set(self, "value", value)
+        _set(self, "field_value", field_value)
 
-@dataclasses.dataclass(frozen=True)
-class ReachedField:
+
+class ReachedField(_Record):
     """A record field of a step of the first build that some trial changes:
     its ``value`` there and the ``trials`` that change it."""
 
+    __match_args__ = __slots__ = ("step", "anchor", "pass_name", "record", "field", "value",
+                                  "trials")
     step: int
     anchor: str
     pass_name: str
     record: str
     field: str
     value: FieldValue
-    trials: Tuple[FieldTrial, ...]
+    trials: tuple[FieldTrial, ...]
+
+    def __init__(self, step: int, anchor: str, pass_name: str, record: str, field: str,
+                 value: FieldValue, trials: tuple[FieldTrial, ...]) -> None:
+        _set(self, "step", step)
+        _set(self, "anchor", anchor)
+        _set(self, "pass_name", pass_name)
+        _set(self, "record", record)
+        _set(self, "field", field)
+        _set(self, "value", value)
+        _set(self, "trials", trials)
 
 
-@dataclasses.dataclass(frozen=True)
-class Explanation:
+class Explanation(_Record):
     """What one option of a named pipeline reaches, measured as the tool's
     ``explain`` measures it: the pipeline is built as given and again with
     the option at other values (``trials``); ``fields`` are the record fields
     those builds change; ``notes`` the notes the tool prints on the pipeline
     as given. ``str(e)`` is the text the tool prints."""
 
+    __match_args__ = __slots__ = ("pipeline", "options", "option", "steps", "changes_passes",
+                                  "trials", "fields", "notes", "text")
+    _uncompared = ("text",)
     pipeline: str
     options: str
     option: ExplainedOption
     steps: int
     changes_passes: bool
-    trials: Tuple[ExplainTrial, ...]
-    fields: Tuple[ReachedField, ...]
-    notes: Tuple[str, ...]
-    text: str = dataclasses.field(repr=False, compare=False)
+    trials: tuple[ExplainTrial, ...]
+    fields: tuple[ReachedField, ...]
+    notes: tuple[str, ...]
+    text: str
+
+    def __init__(self, pipeline: str, options: str, option: ExplainedOption, steps: int,
+                 changes_passes: bool, trials: tuple[ExplainTrial, ...],
+                 fields: tuple[ReachedField, ...], notes: tuple[str, ...], text: str) -> None:
+        _set(self, "pipeline", pipeline)
+        _set(self, "options", options)
+        _set(self, "option", option)
+        _set(self, "steps", steps)
+        _set(self, "changes_passes", changes_passes)
+        _set(self, "trials", trials)
+        _set(self, "fields", fields)
+        _set(self, "notes", notes)
+        _set(self, "text", text)
 
     def __str__(self) -> str:
         """The text the tool's ``explain`` prints."""
