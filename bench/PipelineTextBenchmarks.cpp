@@ -10,6 +10,12 @@
 //   ParsePrintedScaling/K     the XeVM workgroup text with its elements K times,
 //                             timed on batches of about 64 KiB of text
 //                             ("records" per batch, times are per text)
+//   ReadingMemory/S           10 MiB of text of shape S read into one manager:
+//                             "heap_per_byte" is the heap the read manager
+//                             holds per byte of text. Shapes: printed-xevm
+//                             (the XeVM workgroup text, its elements repeated)
+//                             and xevm-names (the pipeline's bare name
+//                             repeated, each expanding to its passes)
 //
 //===----------------------------------------------------------------------===//
 #include "AllocationFloor.h"
@@ -21,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +92,45 @@ std::string repeatedElements(const std::string &printed, std::size_t times) {
   return text + ")\n";
 }
 
+constexpr std::size_t kMemoryTextBytes = std::size_t{10} << 20;
+
+/// The heap in use: the arenas' blocks in use and the blocks mapped on their
+/// own (glibc).
+std::size_t heapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+/// `element` repeated, joined by commas, to at most kMemoryTextBytes.
+std::string repeatedToMemoryTextSize(const std::string &element) {
+  std::string text;
+  text.reserve(kMemoryTextBytes);
+  while (text.size() + element.size() + 1 <= kMemoryTextBytes) {
+    if (!text.empty())
+      text += ',';
+    text += element;
+  }
+  return text;
+}
+
+void registerReadingMemory(const std::string &shape, const std::string &text) {
+  benchmark::RegisterBenchmark(("ReadingMemory/" + shape).c_str(), [text](benchmark::State &state) {
+    std::size_t held = 0;
+    for (auto _ : state) {
+      OpPassManager manager;
+      const std::size_t before = heapBytesInUse();
+      if (quor::failed(vorn::parsePassPipeline(text, manager, quor::errs()))) {
+        state.SkipWithError("the text did not read");
+        return;
+      }
+      held = heapBytesInUse() - before;
+      benchmark::DoNotOptimize(&manager);
+    }
+    state.counters["heap_per_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
+    state.counters["bytes"] = static_cast<double>(text.size());
+  })->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 void registerPipelineTextBenchmarks() {
@@ -132,6 +178,11 @@ void registerPipelineTextBenchmarks() {
           state.counters["bytes"] = static_cast<double>(text.size());
         });
   }
+
+  const std::size_t open = printed.find('(');
+  const std::size_t copies = kMemoryTextBytes / (printed.size() - open);
+  registerReadingMemory("printed-xevm", repeatedElements(printed, copies));
+  registerReadingMemory("xevm-names", repeatedToMemoryTextSize("gpu-lower-to-xevm-pipeline"));
 }
 
 } // namespace vgp_bench
