@@ -159,9 +159,101 @@ template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults
   return Create(Record());
 }
 
+template <typename Scalar> bool readFieldDirectly(Scalar &out, StringRef value, bool repeated) {
+  using Type = FieldValueType<Scalar>;
+  if (repeated || (!value.data() && !Type::valueOptional))
+    return false;
+  StringRef problem;
+  return !Type::parse(value, out, problem);
+}
+
+bool readFieldDirectly(detail::RecordStringList &out, StringRef value, bool repeated) {
+  if (!value.data() && !FieldValueType<detail::RecordStringList>::valueOptional)
+    return false;
+  // The first occurrence replaces the default elements; later ones append.
+  if (!repeated)
+    out.clear();
+  if (detail::trimOptionTextSpace(value).empty())
+    return true;
+  size_t pos = 0;
+  while (true) {
+    const size_t elementStart = pos;
+    if (detail::scanPiece(value, pos, detail::StopAt::Comma))
+      return false;
+    const StringRef element = detail::stripOneGroup(
+        detail::trimOptionTextSpace(value.substr(elementStart, pos - elementStart)));
+    out.emplace_back(element.data() ? element.data() : "", element.size());
+    if (pos == value.size())
+      return true;
+    ++pos; // past the comma
+  }
+}
+
+/// Reads `value` into field `index` of `record`, the field's type known at
+/// compile time.
+template <typename Record, size_t... Index>
+bool readFieldAt(Record &record, size_t index, StringRef value, bool repeated,
+                 std::index_sequence<Index...>) {
+  bool read = false;
+  static_cast<void>(
+      ((index == Index &&
+        (read = readFieldDirectly(record.*FieldOptionOf<Record, Index>::member, value, repeated),
+         true)) ||
+       ...));
+  return read;
+}
+
+/// Reads option text straight into the fields of `record`, by the rules
+/// RecordFieldOptions reads it by, without building an option per field:
+/// text that names known fields, each scalar once, with values of their
+/// types. Anything else is refused (false), with `record` in any state, and
+/// left to RecordFieldOptions, which then says what is wrong.
+template <typename Record> bool readFieldsDirectly(StringRef text, Record &record) {
+  constexpr const auto &fields = detail::RecordFields<Record>::fields;
+  constexpr size_t kCount = std::size(fields);
+  static_assert(kCount <= 64, "one bit per field marks the fields given");
+  uint64_t given = 0;
+  size_t pos = 0;
+  const size_t size = text.size();
+  while (true) {
+    while (pos < size && detail::isOptionTextSpace(text[pos]))
+      ++pos;
+    if (pos == size)
+      return true;
+    const size_t nameStart = pos;
+    pos = detail::scanOptionName(text, pos);
+    const StringRef name = text.substr(nameStart, pos - nameStart);
+    StringRef value; // null for a bare name
+    if (pos < size && text[pos] == '=') {
+      const size_t valueStart = ++pos;
+      size_t openingGroupEnd;
+      if (detail::scanPiece(text, pos, detail::StopAt::Space, &openingGroupEnd))
+        return false;
+      value = text.substr(valueStart, pos - valueStart);
+      if (openingGroupEnd != StringRef::npos && openingGroupEnd + 1 == pos)
+        value = value.substr(1, value.size() - 2);
+    }
+    size_t index = 0;
+    while (index < kCount && fields[index].name.str() != name)
+      ++index;
+    if (index == kCount)
+      return false;
+    const uint64_t bit = uint64_t{1} << index;
+    const bool repeated = (given & bit) != 0;
+    given |= bit;
+    if (!readFieldAt(record, index, value, repeated, std::make_index_sequence<kCount>()))
+      return false;
+  }
+}
+
 template <typename Record, auto Create>
 std::unique_ptr<Pass> createWithFields(const PassInfo &info, StringRef text,
                                        quor::cl::TextError &error) {
+  {
+    Record record;
+    if (readFieldsDirectly(text, record))
+      return Create(std::move(record));
+  }
   Record record;
   {
     RecordFieldOptions<Record> options(info, record);

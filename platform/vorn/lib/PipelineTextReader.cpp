@@ -81,9 +81,10 @@ public:
   virtual ~ElementSink() = default;
   virtual void beginNested(StringRef opName, size_t offset) = 0;
   virtual void endNested() = 0;
-  /// The one element so far, nested on the root's operation, was the root's
-  /// own anchored form: its elements become the root's.
-  virtual void unwrapRoot() = 0;
+  /// The elements so far, read as the root's own anchored form on
+  /// `opName`, were the first element of the root instead: they become the
+  /// elements of that nested element.
+  virtual void wrapRootElements(StringRef opName, size_t offset) = 0;
   virtual void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
                        StringRef optionText) = 0;
   /// `options` is null for a pipeline without a typed path. Sets `levels` to
@@ -147,10 +148,8 @@ public:
     // element if more follows.
     rootForm = RootForm::Candidate;
     const size_t open = pos++;
-    sink.beginNested(opName, rootStart);
     if (failed(readElements(0, open)))
       return quor::failure();
-    sink.endNested();
     skipSpace();
     size_t after = pos;
     if (after < text.size() && text[after] == ',')
@@ -158,10 +157,10 @@ public:
     if (after == text.size()) {
       pos = after;
       anchored = true;
-      sink.unwrapRoot();
       return quor::success();
     }
     rootForm = RootForm::Elements;
+    sink.wrapRootElements(opName, rootStart);
     return readElements(0, StringRef::npos, /*firstElementRead=*/true);
   }
 
@@ -402,9 +401,10 @@ public:
     levels.push_back(&element.children);
   }
   void endNested() override { levels.pop_back(); }
-  void unwrapRoot() override {
-    std::vector<PipelineTextElement> children = std::move(root.front().children);
-    root = std::move(children);
+  void wrapRootElements(StringRef opName, size_t offset) override {
+    std::vector<PipelineTextElement> children = std::move(root);
+    root.clear();
+    add(PipelineTextElement::Kind::Nested, opName, offset).children = std::move(children);
   }
   void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
                StringRef optionText) override {
@@ -460,17 +460,13 @@ public:
   explicit ManagerSink(OpPassManager &root) : root(root) { managers.push_back(&root); }
 
   void beginNested(StringRef opName, size_t) override {
-    OpPassManager &nested = managers.back()->nest(opName);
-    if (managers.size() == 1)
-      lastTopLevelNested = &nested;
-    managers.push_back(&nested);
+    managers.push_back(&managers.back()->nest(opName));
   }
   void endNested() override { managers.pop_back(); }
-  void unwrapRoot() override {
-    // The root holds exactly the nested manager of its anchored form.
-    OpPassManager elements = std::move(*lastTopLevelNested);
-    root = std::move(elements);
-    lastTopLevelNested = nullptr;
+  void wrapRootElements(StringRef opName, size_t) override {
+    OpPassManager elements = std::move(root);
+    root = OpPassManager(elements.getOpName());
+    root.nest(opName).append(std::move(elements));
   }
   void addPass(std::unique_ptr<Pass> pass, StringRef, size_t, StringRef) override {
     managers.back()->addPass(std::move(pass));
@@ -490,7 +486,6 @@ public:
 
 private:
   OpPassManager &root;
-  OpPassManager *lastTopLevelNested = nullptr;
   quor::SmallVector<OpPassManager *, 8> managers;
 };
 
