@@ -213,6 +213,7 @@ template <typename Record> bool readFieldsDirectly(StringRef text, Record &recor
   constexpr size_t kCount = std::size(fields);
   static_assert(kCount <= 64, "one bit per field marks the fields given");
   uint64_t given = 0;
+  size_t next = 0;
   size_t pos = 0;
   const size_t size = text.size();
   while (true) {
@@ -233,11 +234,15 @@ template <typename Record> bool readFieldsDirectly(StringRef text, Record &recor
       if (openingGroupEnd != StringRef::npos && openingGroupEnd + 1 == pos)
         value = value.substr(1, value.size() - 2);
     }
-    size_t index = 0;
-    while (index < kCount && fields[index].name.str() != name)
-      ++index;
-    if (index == kCount)
-      return false;
+    // Printed text names the fields in declaration order: the search starts
+    // after the field found last.
+    size_t index = next;
+    while (fields[index].name.str() != name) {
+      index = index + 1 == kCount ? 0 : index + 1;
+      if (index == next)
+        return false;
+    }
+    next = index + 1 == kCount ? 0 : index + 1;
     const uint64_t bit = uint64_t{1} << index;
     const bool repeated = (given & bit) != 0;
     given |= bit;
@@ -329,11 +334,49 @@ std::vector<PassInfo> buildRegistry() {
   return passes;
 }
 
+/// The passes by name, sorted, with an open-addressed hash index over them
+/// at most a quarter full: reading a printed pipeline looks up every pass it
+/// names.
+struct PassRegistryTable {
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  std::vector<PassInfo> passes;
+  std::vector<uint32_t> slots;
+
+  static size_t hash(StringRef name) {
+    uint32_t hash = 2166136261u;
+    for (char c : name)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+
+  PassRegistryTable() : passes(buildRegistry()) {
+    size_t size = 1;
+    while (size < 4 * passes.size())
+      size *= 2;
+    slots.assign(size, kEmpty);
+    for (size_t index = 0; index < passes.size(); ++index) {
+      size_t slot = hash(passes[index].getName()) & (size - 1);
+      while (slots[slot] != kEmpty)
+        slot = (slot + 1) & (size - 1);
+      slots[slot] = static_cast<uint32_t>(index);
+    }
+  }
+
+  const PassInfo *find(StringRef name) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t slot = hash(name) & mask; slots[slot] != kEmpty; slot = (slot + 1) & mask)
+      if (passes[slots[slot]].getName() == name)
+        return &passes[slots[slot]];
+    return nullptr;
+  }
+};
+
 /// Built on first use, so nothing runs when the library is loaded; the
 /// function-local static makes the first use safe from several threads.
-const std::vector<PassInfo> &registry() {
-  static const std::vector<PassInfo> passes = buildRegistry();
-  return passes;
+const PassRegistryTable &registry() {
+  static const PassRegistryTable table;
+  return table;
 }
 
 } // namespace
@@ -360,14 +403,8 @@ PassInfo::PassInfo(StringRef name, StringRef summary, StringRef constructorName,
     : name(name), summary(summary), constructorName(constructorName), recordName(recordName),
       fields(std::move(fields)), factory(factory) {}
 
-const PassInfo *lookupPassInfo(StringRef name) {
-  const std::vector<PassInfo> &passes = registry();
-  auto found =
-      std::lower_bound(passes.begin(), passes.end(), name,
-                       [](const PassInfo &info, StringRef key) { return info.getName() < key; });
-  return found != passes.end() && found->getName() == name ? &*found : nullptr;
-}
+const PassInfo *lookupPassInfo(StringRef name) { return registry().find(name); }
 
-quor::ArrayRef<PassInfo> passInfos() { return quor::ArrayRef<PassInfo>(registry()); }
+quor::ArrayRef<PassInfo> passInfos() { return quor::ArrayRef<PassInfo>(registry().passes); }
 
 } // namespace vorn
