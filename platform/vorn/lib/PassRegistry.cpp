@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -343,11 +344,20 @@ struct PassRegistryTable {
   std::vector<PassInfo> passes;
   std::vector<uint32_t> slots;
 
+  /// Mixes the length and the first and last eight bytes: pass names differ
+  /// there, and the hash costs the same for a name of any length.
   static size_t hash(StringRef name) {
-    uint32_t hash = 2166136261u;
-    for (char c : name)
-      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    const size_t size = name.size();
+    if (size >= sizeof head) {
+      std::memcpy(&head, name.data(), sizeof head);
+      std::memcpy(&tail, name.data() + size - sizeof tail, sizeof tail);
+    } else if (size != 0) {
+      std::memcpy(&head, name.data(), size);
+    }
+    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
   }
 
   PassRegistryTable() : passes(buildRegistry()) {
