@@ -12,7 +12,8 @@
 //                             ("records" per batch, times are per text)
 //   ReadingMemory/S           10 MiB of text of shape S read into one manager:
 //                             "heap_per_byte" is the heap the read manager
-//                             holds per byte of text. Shapes: printed-xevm
+//                             holds per byte of text, "heap_per_pass" per
+//                             pass it holds. Shapes: printed-xevm
 //                             (the XeVM workgroup text, its elements repeated)
 //                             and xevm-names (the pipeline's bare name
 //                             repeated, each expanding to its passes)
@@ -116,6 +117,7 @@ std::string repeatedToMemoryTextSize(const std::string &element) {
 void registerReadingMemory(const std::string &shape, const std::string &text) {
   benchmark::RegisterBenchmark(("ReadingMemory/" + shape).c_str(), [text](benchmark::State &state) {
     std::size_t held = 0;
+    std::size_t passes = 0;
     for (auto _ : state) {
       OpPassManager manager;
       const std::size_t before = heapBytesInUse();
@@ -124,9 +126,11 @@ void registerReadingMemory(const std::string &shape, const std::string &text) {
         return;
       }
       held = heapBytesInUse() - before;
+      passes = manager.getNumPasses();
       benchmark::DoNotOptimize(&manager);
     }
     state.counters["heap_per_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
+    state.counters["heap_per_pass"] = static_cast<double>(held) / static_cast<double>(passes);
     state.counters["bytes"] = static_cast<double>(text.size());
   })->Unit(benchmark::kMillisecond);
 }
