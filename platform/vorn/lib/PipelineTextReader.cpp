@@ -88,9 +88,9 @@ public:
   virtual void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
                        StringRef optionText) = 0;
   /// `options` is null for a pipeline without a typed path. Sets `levels` to
-  /// how many levels of nested managers the pipeline brings (0 when that is
-  /// known only once it is appended). May refuse the element, setting
-  /// `error`.
+  /// how many levels of nested managers the pipeline brings (0 for a
+  /// pipeline without a typed path, whose text its builder reads only when
+  /// it is appended). May refuse the element, setting `error`.
   virtual LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
                                     OwnedPassOptions options, StringRef name, size_t offset,
                                     StringRef optionText, size_t &levels,
@@ -479,7 +479,9 @@ public:
     OpPassManager expanded(manager.getOpName());
     if (failed(expandPipeline(*pipeline, options.get(), expanded, offset, optionText, error)))
       return quor::failure();
-    levels = nestedLevels(expanded);
+    // As the tree counts them: a pipeline without a typed path is read, and
+    // nests, only when it is appended.
+    levels = options ? nestedLevels(expanded) : 0;
     manager.append(std::move(expanded));
     return quor::success();
   }
