@@ -228,9 +228,14 @@ template <typename Record> bool readFieldsDirectly(StringRef text, Record &recor
     StringRef value; // null for a bare name
     if (pos < size && text[pos] == '=') {
       const size_t valueStart = ++pos;
-      size_t openingGroupEnd;
-      if (detail::scanPiece(text, pos, detail::StopAt::Space, &openingGroupEnd))
-        return false;
+      size_t openingGroupEnd = StringRef::npos;
+      // Most values hold no group and no quote: the next separator ends them.
+      pos = detail::scanPlainValue(text, pos);
+      if (pos < size && !detail::isOptionTextSpace(text[pos])) {
+        pos = valueStart;
+        if (detail::scanPiece(text, pos, detail::StopAt::Space, &openingGroupEnd))
+          return false;
+      }
       value = text.substr(valueStart, pos - valueStart);
       if (openingGroupEnd != StringRef::npos && openingGroupEnd + 1 == pos)
         value = value.substr(1, value.size() - 2);
