@@ -10,13 +10,15 @@
 //   ParsePrintedScaling/K     the XeVM workgroup text with its elements K times,
 //                             timed on batches of about 64 KiB of text
 //                             ("records" per batch, times are per text)
-//   ReadingMemory/S           10 MiB of text of shape S read into one manager:
+//   ReadingMemory/S           text of shape S read into one manager:
 //                             "heap_per_byte" is the heap the read manager
 //                             holds per byte of text, "heap_per_pass" per
-//                             pass it holds. Shapes: printed-xevm
-//                             (the XeVM workgroup text, its elements repeated)
-//                             and xevm-names (the pipeline's bare name
-//                             repeated, each expanding to its passes)
+//                             pass it holds. Shapes: printed-xevm, 10 MiB of
+//                             the XeVM workgroup text, its elements repeated;
+//                             xevm-names, 1 MiB of the pipeline's bare name
+//                             repeated, each expanding to its passes (the
+//                             manager grows with its passes, not its text:
+//                             10 MiB of it would hold 2.5 GB)
 //
 //===----------------------------------------------------------------------===//
 #include "AllocationFloor.h"
@@ -94,6 +96,7 @@ std::string repeatedElements(const std::string &printed, std::size_t times) {
 }
 
 constexpr std::size_t kMemoryTextBytes = std::size_t{10} << 20;
+constexpr std::size_t kNamesTextBytes = std::size_t{1} << 20;
 
 /// The heap in use: the arenas' blocks in use and the blocks mapped on their
 /// own (glibc).
@@ -102,11 +105,11 @@ std::size_t heapBytesInUse() {
   return info.uordblks + info.hblkhd;
 }
 
-/// `element` repeated, joined by commas, to at most kMemoryTextBytes.
-std::string repeatedToMemoryTextSize(const std::string &element) {
+/// `element` repeated, joined by commas, to at most `size` bytes.
+std::string repeatedToSize(const std::string &element, std::size_t size) {
   std::string text;
-  text.reserve(kMemoryTextBytes);
-  while (text.size() + element.size() + 1 <= kMemoryTextBytes) {
+  text.reserve(size);
+  while (text.size() + element.size() + 1 <= size) {
     if (!text.empty())
       text += ',';
     text += element;
@@ -186,7 +189,8 @@ void registerPipelineTextBenchmarks() {
   const std::size_t open = printed.find('(');
   const std::size_t copies = kMemoryTextBytes / (printed.size() - open);
   registerReadingMemory("printed-xevm", repeatedElements(printed, copies));
-  registerReadingMemory("xevm-names", repeatedToMemoryTextSize("gpu-lower-to-xevm-pipeline"));
+  registerReadingMemory("xevm-names",
+                        repeatedToSize("gpu-lower-to-xevm-pipeline", kNamesTextBytes));
 }
 
 } // namespace vgp_bench

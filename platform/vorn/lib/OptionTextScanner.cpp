@@ -26,23 +26,6 @@ constexpr std::array<CharClass, 256> makeCharClasses() {
 
 constexpr std::array<CharClass, 256> kCharClasses = makeCharClasses();
 
-/// The classes as a scan that stops at `stop` sees them: separators it does
-/// not stop at are plain bytes to it.
-constexpr std::array<CharClass, 256> makeStopClasses(StopAt stop) {
-  std::array<CharClass, 256> classes = makeCharClasses();
-  for (CharClass &kind : classes)
-    if ((kind == Space && stop != StopAt::Space) || (kind == Comma && stop != StopAt::Comma))
-      kind = Plain;
-  return classes;
-}
-
-static_assert(static_cast<size_t>(StopAt::Space) == 0 && static_cast<size_t>(StopAt::Comma) == 1 &&
-                  static_cast<size_t>(StopAt::GroupEnd) == 2,
-              "kStopClasses is indexed by StopAt");
-constexpr std::array<CharClass, 256> kStopClasses[] = {makeStopClasses(StopAt::Space),
-                                                       makeStopClasses(StopAt::Comma),
-                                                       makeStopClasses(StopAt::GroupEnd)};
-
 constexpr std::array<bool, 256> makeNameEnds() {
   std::array<bool, 256> ends{};
   ends['='] = true;
@@ -94,9 +77,8 @@ ScanError scanPiece(quor::StringRef text, size_t &position, StopAt stop, size_t 
     position = pos;
     return result;
   };
-  const std::array<CharClass, 256> &classes = kStopClasses[static_cast<size_t>(stop)];
   for (; pos < size; ++pos) {
-    const CharClass kind = classes[static_cast<unsigned char>(data[pos])];
+    const CharClass kind = kCharClasses[static_cast<unsigned char>(data[pos])];
     if (kind == Plain)
       continue;
     if (kind == Quote) {
@@ -116,8 +98,8 @@ ScanError scanPiece(quor::StringRef text, size_t &position, StopAt stop, size_t 
         return stopAt(ScanError{});
       if (depth == 0 && opensWithGroup && groupEnd == quor::StringRef::npos)
         groupEnd = pos;
-    } else if (depth == 0) {
-      // The separator this scan stops at.
+    } else if (depth == 0 && ((kind == Space && stop == StopAt::Space) ||
+                              (kind == Comma && stop == StopAt::Comma))) {
       return stopAt(ScanError{});
     }
   }
