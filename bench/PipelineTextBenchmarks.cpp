@@ -10,6 +10,15 @@
 //   ParsePrintedScaling/K     the XeVM workgroup text with its elements K times,
 //                             timed on batches of about 64 KiB of text
 //                             ("records" per batch, times are per text)
+//   ReadingMemory/S           text of shape S read into one manager:
+//                             "heap_per_byte" is the heap the read manager
+//                             holds per byte of text, "heap_per_pass" per
+//                             pass it holds. Shapes: printed-xevm, 10 MiB of
+//                             the XeVM workgroup text, its elements repeated;
+//                             xevm-names, 1 MiB of the pipeline's bare name
+//                             repeated, each expanding to its passes (the
+//                             manager grows with its passes, not its text:
+//                             10 MiB of it would hold 2.5 GB)
 //
 //===----------------------------------------------------------------------===//
 #include "AllocationFloor.h"
@@ -21,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +95,49 @@ std::string repeatedElements(const std::string &printed, std::size_t times) {
   return text + ")\n";
 }
 
+constexpr std::size_t kMemoryTextBytes = std::size_t{10} << 20;
+constexpr std::size_t kNamesTextBytes = std::size_t{1} << 20;
+
+/// The heap in use: the arenas' blocks in use and the blocks mapped on their
+/// own (glibc).
+std::size_t heapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+/// `element` repeated, joined by commas, to at most `size` bytes.
+std::string repeatedToSize(const std::string &element, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  while (text.size() + element.size() + 1 <= size) {
+    if (!text.empty())
+      text += ',';
+    text += element;
+  }
+  return text;
+}
+
+void registerReadingMemory(const std::string &shape, const std::string &text) {
+  benchmark::RegisterBenchmark(("ReadingMemory/" + shape).c_str(), [text](benchmark::State &state) {
+    std::size_t held = 0;
+    std::size_t passes = 0;
+    for (auto _ : state) {
+      OpPassManager manager;
+      const std::size_t before = heapBytesInUse();
+      if (quor::failed(vorn::parsePassPipeline(text, manager, quor::errs()))) {
+        state.SkipWithError("the text did not read");
+        return;
+      }
+      held = heapBytesInUse() - before;
+      passes = manager.getNumPasses();
+      benchmark::DoNotOptimize(&manager);
+    }
+    state.counters["heap_per_byte"] = static_cast<double>(held) / static_cast<double>(text.size());
+    state.counters["heap_per_pass"] = static_cast<double>(held) / static_cast<double>(passes);
+    state.counters["bytes"] = static_cast<double>(text.size());
+  })->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
 void registerPipelineTextBenchmarks() {
@@ -132,6 +185,12 @@ void registerPipelineTextBenchmarks() {
           state.counters["bytes"] = static_cast<double>(text.size());
         });
   }
+
+  const std::size_t open = printed.find('(');
+  const std::size_t copies = kMemoryTextBytes / (printed.size() - open);
+  registerReadingMemory("printed-xevm", repeatedElements(printed, copies));
+  registerReadingMemory("xevm-names",
+                        repeatedToSize("gpu-lower-to-xevm-pipeline", kNamesTextBytes));
 }
 
 } // namespace vgp_bench

@@ -10,7 +10,10 @@
 //   - the text printPassManager writes for that manager reads back into an
 //     equal manager (the build-text law);
 //   - comments and trailing commas put at places chosen from the input, into
-//     the canonical form and into that text, change nothing.
+//     the canonical form and into that text, change nothing;
+//   - nested in forms `a(...)` up to the nesting limit, it still reads, and
+//     its canonical form and printed manager read back (printing adds the
+//     root's own form, which is no level); one level more is refused.
 //
 //===----------------------------------------------------------------------===//
 #include "FuzzSupport.h"
@@ -20,6 +23,7 @@
 #include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -119,6 +123,63 @@ vorn::OpPassManager appended(const vorn::PipelineText &tree) {
   return pm;
 }
 
+size_t nestedLevels(const vorn::OpPassManager &manager) {
+  size_t deepest = 0;
+  for (const vorn::OpPassManager::Entry &entry : manager.getEntries())
+    if (const vorn::OpPassManager *nested = entry.getNested())
+      deepest = std::max(deepest, 1 + nestedLevels(*nested));
+  return deepest;
+}
+
+/// The canonical form `builtin.module(ELEMENTS)` with its elements nested in
+/// `levels` forms `a(...)`.
+std::string nestedDeeper(const std::string &canonical, size_t levels) {
+  const size_t open = canonical.find('(');
+  std::string text = canonical.substr(0, open + 1);
+  for (size_t i = 0; i < levels; ++i)
+    text += "a(";
+  text += canonical.substr(open + 1, canonical.size() - open - 2);
+  return text + std::string(levels, ')') + ")";
+}
+
+/// The print laws where they are tightest: `parsed`, the manager of an
+/// accepted text with canonical form `canonical`, pushed to the nesting
+/// limit and one level past it.
+void checkAtTheNestingLimit(const vorn::OpPassManager &parsed, const std::string &canonical) {
+  const size_t levels = nestedLevels(parsed);
+  check(levels <= vorn::kMaxPipelineNesting, "an accepted text nests within the limit", canonical);
+  const size_t room = vorn::kMaxPipelineNesting - levels;
+  const std::string atTheLimit = nestedDeeper(canonical, room);
+  vorn::PipelineText tree;
+  vorn::PipelineTextError error;
+  check(quor::succeeded(vorn::readPipelineText(atTheLimit, "builtin.module", tree, error)),
+        "text nested up to the limit reads", atTheLimit + "\n" + error.message);
+  const std::string canonicalAtTheLimit = canonicalForm(tree);
+  vorn::PipelineText reread;
+  check(
+      quor::succeeded(vorn::readPipelineText(canonicalAtTheLimit, "builtin.module", reread, error)),
+      "the canonical form at the nesting limit reads back",
+      canonicalAtTheLimit + "\n" + error.message);
+  check(canonicalForm(reread) == canonicalAtTheLimit,
+        "the canonical form at the nesting limit reads back to itself", canonicalAtTheLimit);
+  const vorn::OpPassManager manager = appended(tree);
+  check(nestedLevels(manager) == vorn::kMaxPipelineNesting,
+        "text nested up to the limit nests as deep as the limit", atTheLimit);
+  const std::string printed = printedManager(manager);
+  vorn::OpPassManager fromPrinted("builtin.module");
+  std::string errors;
+  quor::raw_string_ostream errorStream(errors);
+  check(quor::succeeded(vorn::parsePassPipeline(printed, fromPrinted, errorStream)),
+        "the printed manager at the nesting limit reads back", printed + "\n" + errors);
+  check(fromPrinted == manager, "the printed manager at the nesting limit reads back equal",
+        printed);
+
+  const std::string pastTheLimit = nestedDeeper(canonical, room + 1);
+  check(quor::failed(vorn::readPipelineText(pastTheLimit, "builtin.module", tree, error)) &&
+            error.message.find("nests deeper than") != std::string::npos,
+        "one level past the nesting limit is refused as too deep", pastTheLimit);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -191,6 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         "the printed manager reads back", buildText + "\n" + buildTextErrors);
   check(fromBuildText == parsed, "the printed manager reads back to an equal manager",
         buildText + "\nread back as\n" + printedManager(fromBuildText));
+
+  checkAtTheNestingLimit(parsed, canonical);
 
   const std::string decoratedCanonical = decorated(canonical, random);
   vorn::PipelineText fromDecorated;

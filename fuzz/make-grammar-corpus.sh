@@ -53,3 +53,8 @@ printf '%s' "gpu-module-to-binary{leading-string='#x' trailing-string={a # b}} #
 printf '%s\n' 'cse,' '  csee,' >"$out/unknown-on-second-line"
 printf '%s\n' 'gpu-lower-to-nvvm-pipeline{' '  cubin-chip=sm_90' '  opt-level=abc' '}' \
   >"$out/bad-option-on-third-line"
+# At the nesting limit: inside the root's own form, and a first element named
+# like the root with a pipeline that nests one level more at the bottom.
+nested() { printf "$1"; printf 'a(%.0s' $(seq "$2"); printf '%s' "$3"; printf ')%.0s' $(seq "$2"); printf "$4"; }
+nested 'builtin.module(' 200 'cse' ')' >"$out/nesting-limit-anchored"
+nested 'builtin.module(' 198 'gpu-lower-to-nvvm-pipeline' '),cse' >"$out/nesting-limit-through-a-pipeline"

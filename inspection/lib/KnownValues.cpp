@@ -91,7 +91,14 @@ std::string KnownValues::suggestion(std::string_view value) const {
   };
   for (const std::string &listed : values)
     consider(listed, quor::boundedEditDistance(name, listed, limit, quor::LetterCase::Ignored));
-  if (!patterns.empty()) {
+  // A pattern matches values of its own length only, so one edit can reach
+  // a match only from a value within one byte of that length. Any other
+  // value is spared the edits, whose number and size grow with its length.
+  const bool withinOneEditOfAPattern =
+      std::any_of(patterns.begin(), patterns.end(), [&](const std::string &pattern) {
+        return pattern.size() + 1 >= value.size() && value.size() + 1 >= pattern.size();
+      });
+  if (withinOneEditOfAPattern) {
     auto matchesSome = [&](const std::string &candidate) {
       return std::any_of(patterns.begin(), patterns.end(), [&](const std::string &pattern) {
         return matchesValuePattern(pattern, candidate);

@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ValuePattern,
 const vgp::KnownValues kChips{{"sm_75"}, {"sm_NN", "sm_NNa", "sm_NNN"}, "NVIDIA chip"};
 const vgp::KnownValues kAmdChips{{}, {"gfxNNN", "gfxNNNN", "gfxNNa"}, "AMD chip"};
 const vgp::KnownValues kFormats{{"fatbin", "binary", "isa"}, {}, ""};
+const std::string kLongChip = "sm_" + std::string(300, '9');
 
 struct SuggestionCase {
   const char *name;
@@ -78,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                     SuggestionCase{"SwappedNeighbours", &kAmdChips, "gxf90a", false, "gfx90a"},
                     SuggestionCase{"NoDigitIsMadeUp", &kAmdChips, "gfx9", false, ""},
                     SuggestionCase{"TwoEquallyClose", &kAmdChips, "gfx94200", false, ""},
-                    SuggestionCase{"UnknownAltogether", &kChips, "volta", false, ""}),
+                    SuggestionCase{"UnknownAltogether", &kChips, "volta", false, ""},
+                    SuggestionCase{"FarLongerThanAnyPattern", &kChips, kLongChip.c_str(), false,
+                                   ""}),
     vgp_catalogue::CaseName());
 
 TEST(KnownValues, GatherEveryHintOnTheOptionAndNoOther) {

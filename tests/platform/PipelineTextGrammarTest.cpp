@@ -9,6 +9,7 @@
 
 #include "vorn/PassLibrary.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -237,12 +238,20 @@ TEST_P(RefusedPipelineText, IsRefusedAtTheFaultWithNothingAppended) {
   }
 }
 
-std::string deeplyNested(size_t levels) {
-  std::string text = "cse,";
+/// `levels` forms `a(` around `innermost`, after `before`.
+std::string nestedIn(const std::string &before, size_t levels, const std::string &innermost,
+                     const std::string &after = "") {
+  std::string text = before;
   for (size_t i = 0; i < levels; ++i)
     text += "a(";
-  return text + std::string(levels, ')');
+  return text + innermost + std::string(levels, ')') + after;
 }
+
+std::string deeplyNested(size_t levels) { return nestedIn("cse,", levels, ""); }
+
+constexpr size_t kLimit = vorn::kMaxPipelineNesting;
+// The NVVM pipeline nests its kernel passes one level down, on gpu.module.
+const std::string kNestingPipeline = "gpu-lower-to-nvvm-pipeline";
 
 const RefusedCase kRefused[] = {
     {"EmptyText", "", ErrorKind::Syntax, 0, "expected a pipeline name or pass name"},
@@ -313,8 +322,19 @@ const RefusedCase kRefused[] = {
      "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'"},
     {"WrongTopLevelAnchorInWhiteSpace", "\n func.func ( cse ) ", ErrorKind::WrongAnchor, 2,
      "the pipeline is anchored on 'func.func' but runs on 'builtin.module'"},
-    {"NestingTooDeep", deeplyNested(vorn::kMaxPipelineNesting + 1), ErrorKind::Syntax,
-     4 + 2 * vorn::kMaxPipelineNesting + 1, "pipeline text nests deeper than 200 levels"},
+    {"NestingTooDeep", deeplyNested(kLimit + 1), ErrorKind::Syntax, 4 + 2 * kLimit + 1,
+     "pipeline text nests deeper than 200 levels"},
+    {"NestingTooDeepInsideTheRootsOwnForm", nestedIn("builtin.module(", kLimit + 1, "cse", ")"),
+     ErrorKind::Syntax, 15 + 2 * kLimit + 1, "pipeline text nests deeper than 200 levels"},
+    // Named like the root but followed by more: a nested element, one level.
+    {"NestingTooDeepUnderAFirstElementNamedLikeTheRoot",
+     nestedIn("builtin.module(", kLimit, "cse", "),cse"), ErrorKind::Syntax,
+     15 + 2 * (kLimit - 1) + 1, "pipeline text nests deeper than 200 levels"},
+    {"NestingTooDeepThroughAPipeline", nestedIn("cse,", kLimit, kNestingPipeline),
+     ErrorKind::Syntax, 4 + 2 * kLimit, "pipeline text nests deeper than 200 levels"},
+    {"NestingTooDeepThroughAPipelineUnderAFirstElementNamedLikeTheRoot",
+     nestedIn("builtin.module(", kLimit - 1, kNestingPipeline, "),cse"), ErrorKind::Syntax,
+     15 + 2 * (kLimit - 1), "pipeline text nests deeper than 200 levels"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedPipelineText, testing::ValuesIn(kRefused),
@@ -385,15 +405,65 @@ INSTANTIATE_TEST_SUITE_P(Table, TextOfSeveralLines, testing::ValuesIn(kPlaced),
                            return std::string(info.param.name);
                          });
 
-TEST_F(WithLibraryPipelines, NestingAtTheBoundIsAccepted) {
-  std::string text = "cse,";
-  for (size_t i = 0; i < vorn::kMaxPipelineNesting; ++i)
-    text += "a(";
-  text += "cse" + std::string(vorn::kMaxPipelineNesting, ')');
-  OpPassManager manager;
-  ASSERT_TRUE(readAndAppend(text, manager));
-  EXPECT_EQ(manager.getNumPasses(), 2u);
+struct AtTheLimitCase {
+  const char *name;
+  std::string text;
+  /// How many levels of nested managers the text appends below the root.
+  size_t levels;
+
+  friend void PrintTo(const AtTheLimitCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TextAtTheNestingLimit : public WithLibraryPipelines,
+                              public testing::WithParamInterface<AtTheLimitCase> {};
+
+size_t nestedLevels(const OpPassManager &manager) {
+  size_t deepest = 0;
+  for (const OpPassManager::Entry &entry : manager.getEntries())
+    if (const OpPassManager *nested = entry.getNested())
+      deepest = std::max(deepest, 1 + nestedLevels(*nested));
+  return deepest;
 }
+
+// Nesting counts the managers below the root: the root's own anchored form,
+// which print and the printed manager add, is none of them.
+TEST_P(TextAtTheNestingLimit, ReadsAndSoDoWhatPrintAndThePrintedManagerWrite) {
+  const AtTheLimitCase &c = GetParam();
+  OpPassManager manager;
+  ASSERT_TRUE(readAndAppend(c.text, manager));
+  EXPECT_EQ(nestedLevels(manager), c.levels);
+  OpPassManager parsed;
+  ASSERT_TRUE(quor::succeeded(vorn::parsePassPipeline(c.text, parsed, quor::errs())));
+  EXPECT_TRUE(parsed == manager);
+
+  PipelineText tree;
+  PipelineTextError error;
+  ASSERT_TRUE(quor::succeeded(vorn::readPipelineText(c.text, "builtin.module", tree, error)));
+  const std::string canonical = canonicalForm(tree);
+  PipelineText reread;
+  ASSERT_TRUE(quor::succeeded(vorn::readPipelineText(canonical, "builtin.module", reread, error)))
+      << error.message << " at " << error.offset;
+  EXPECT_EQ(canonicalForm(reread), canonical);
+
+  OpPassManager fromPrinted;
+  ASSERT_TRUE(readAndAppend(printedManager(manager), fromPrinted));
+  EXPECT_TRUE(fromPrinted == manager);
+}
+
+const AtTheLimitCase kAtTheLimit[] = {
+    {"Elements", nestedIn("cse,", kLimit, "cse"), kLimit},
+    {"InsideTheRootsOwnForm", nestedIn("builtin.module(", kLimit, "cse", ")"), kLimit},
+    {"UnderAFirstElementNamedLikeTheRoot", nestedIn("builtin.module(", kLimit - 1, "cse", "),cse"),
+     kLimit},
+    {"ThroughAPipeline", nestedIn("cse,", kLimit - 1, kNestingPipeline), kLimit},
+    {"ThroughAPipelineInsideTheRootsOwnForm",
+     nestedIn("builtin.module(", kLimit - 1, kNestingPipeline, ")"), kLimit},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TextAtTheNestingLimit, testing::ValuesIn(kAtTheLimit),
+                         [](const testing::TestParamInfo<AtTheLimitCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace pipeline_text_tests

@@ -7,6 +7,7 @@
 #include "inspection/OptionValues.h"
 
 #include "vorn/PipelineRegistry.h"
+#include "vorn/PipelineText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -374,5 +375,51 @@ TEST_F(ToolCommandLineTest, BuildJsonParsesAndKeepsSchemaOrder) {
   EXPECT_EQ(dump["options"], "chip=gfx942");
   EXPECT_EQ(dump["anchor"], "builtin.module");
 }
+
+/// `levels` forms `a(` around one pass, after a pass.
+std::string nestedText(size_t levels) {
+  std::string text = "cse,";
+  for (size_t i = 0; i < levels; ++i)
+    text += "a(";
+  return text + "cse" + std::string(levels, ')');
+}
+
+struct RereadCommand {
+  const char *name;
+  const char *command;
+
+  friend void PrintTo(const RereadCommand &c, std::ostream *os) { *os << c.name; }
+};
+
+class NestingLimitTest : public tool_tests::RegisteredPipelinesTest,
+                         public testing::WithParamInterface<RereadCommand> {};
+
+// What print and build write is pipeline text; at the nesting limit it must
+// read back through the same command, though it adds the root's own form.
+TEST_P(NestingLimitTest, OutputAtTheLimitReadsBackAndOneLevelMoreIsRefused) {
+  const char *command = GetParam().command;
+  tool_tests::Captured first =
+      tool_tests::runCommandLine({command, nestedText(vorn::kMaxPipelineNesting)});
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_FALSE(first.out.empty());
+  tool_tests::Captured again = tool_tests::runCommandLine({command, first.out});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, first.out);
+
+  tool_tests::Captured past =
+      tool_tests::runCommandLine({command, nestedText(vorn::kMaxPipelineNesting + 1)});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.out, "");
+  EXPECT_EQ(past.err.rfind("error: pipeline text nests deeper than 200 levels\n", 0), 0u)
+      << past.err;
+}
+
+const RereadCommand kRereadCommands[] = {
+    {"Print", "print"},
+    {"Build", "build"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, NestingLimitTest, testing::ValuesIn(kRereadCommands),
+                         vgp_catalogue::CaseName());
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "quor/StringRef.h"
 
+#include <array>
 #include <cstddef>
 
 namespace vorn {
@@ -21,6 +22,27 @@ namespace detail {
 inline bool isOptionTextSpace(char c) {
   // '\t', '\n', '\v', '\f' and '\r' are the five codes from 9 to 13.
   return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
+
+namespace scanner_tables {
+constexpr std::array<bool, 256> makeValueEnds() {
+  std::array<bool, 256> ends{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f', '{', '}', '\'', '"'})
+    ends[c] = true;
+  return ends;
+}
+inline constexpr std::array<bool, 256> kValueEnds = makeValueEnds();
+} // namespace scanner_tables
+
+/// The first byte at or after `pos` that is a separator, a brace or a quote:
+/// where a value without groups and quotes ends, or where one needs
+/// scanPiece.
+inline size_t scanPlainValue(quor::StringRef text, size_t pos) {
+  const char *data = text.data();
+  const size_t size = text.size();
+  while (pos < size && !scanner_tables::kValueEnds[static_cast<unsigned char>(data[pos])])
+    ++pos;
+  return pos;
 }
 
 /// `text` without white space at either end (the same bytes as

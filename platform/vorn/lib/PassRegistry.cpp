@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -159,9 +160,111 @@ template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults
   return Create(Record());
 }
 
+template <typename Scalar> bool readFieldDirectly(Scalar &out, StringRef value, bool repeated) {
+  using Type = FieldValueType<Scalar>;
+  if (repeated || (!value.data() && !Type::valueOptional))
+    return false;
+  StringRef problem;
+  return !Type::parse(value, out, problem);
+}
+
+bool readFieldDirectly(detail::RecordStringList &out, StringRef value, bool repeated) {
+  if (!value.data() && !FieldValueType<detail::RecordStringList>::valueOptional)
+    return false;
+  // The first occurrence replaces the default elements; later ones append.
+  if (!repeated)
+    out.clear();
+  if (detail::trimOptionTextSpace(value).empty())
+    return true;
+  size_t pos = 0;
+  while (true) {
+    const size_t elementStart = pos;
+    if (detail::scanPiece(value, pos, detail::StopAt::Comma))
+      return false;
+    const StringRef element = detail::stripOneGroup(
+        detail::trimOptionTextSpace(value.substr(elementStart, pos - elementStart)));
+    out.emplace_back(element.data() ? element.data() : "", element.size());
+    if (pos == value.size())
+      return true;
+    ++pos; // past the comma
+  }
+}
+
+/// Reads `value` into field `index` of `record`, the field's type known at
+/// compile time.
+template <typename Record, size_t... Index>
+bool readFieldAt(Record &record, size_t index, StringRef value, bool repeated,
+                 std::index_sequence<Index...>) {
+  bool read = false;
+  static_cast<void>(
+      ((index == Index &&
+        (read = readFieldDirectly(record.*FieldOptionOf<Record, Index>::member, value, repeated),
+         true)) ||
+       ...));
+  return read;
+}
+
+/// Reads option text straight into the fields of `record`, by the rules
+/// RecordFieldOptions reads it by, without building an option per field:
+/// text that names known fields, each scalar once, with values of their
+/// types. Anything else is refused (false), with `record` in any state, and
+/// left to RecordFieldOptions, which then says what is wrong.
+template <typename Record> bool readFieldsDirectly(StringRef text, Record &record) {
+  constexpr const auto &fields = detail::RecordFields<Record>::fields;
+  constexpr size_t kCount = std::size(fields);
+  static_assert(kCount <= 64, "one bit per field marks the fields given");
+  uint64_t given = 0;
+  size_t next = 0;
+  size_t pos = 0;
+  const size_t size = text.size();
+  while (true) {
+    while (pos < size && detail::isOptionTextSpace(text[pos]))
+      ++pos;
+    if (pos == size)
+      return true;
+    const size_t nameStart = pos;
+    pos = detail::scanOptionName(text, pos);
+    const StringRef name = text.substr(nameStart, pos - nameStart);
+    StringRef value; // null for a bare name
+    if (pos < size && text[pos] == '=') {
+      const size_t valueStart = ++pos;
+      size_t openingGroupEnd = StringRef::npos;
+      // Most values hold no group and no quote: the next separator ends them.
+      pos = detail::scanPlainValue(text, pos);
+      if (pos < size && !detail::isOptionTextSpace(text[pos])) {
+        pos = valueStart;
+        if (detail::scanPiece(text, pos, detail::StopAt::Space, &openingGroupEnd))
+          return false;
+      }
+      value = text.substr(valueStart, pos - valueStart);
+      if (openingGroupEnd != StringRef::npos && openingGroupEnd + 1 == pos)
+        value = value.substr(1, value.size() - 2);
+    }
+    // Printed text names the fields in declaration order: the search starts
+    // after the field found last.
+    size_t index = next;
+    while (fields[index].name.str() != name) {
+      index = index + 1 == kCount ? 0 : index + 1;
+      if (index == next)
+        return false;
+    }
+    next = index + 1 == kCount ? 0 : index + 1;
+    const uint64_t bit = uint64_t{1} << index;
+    const bool repeated = (given & bit) != 0;
+    given |= bit;
+    if (!readFieldAt(record, index, value, repeated, std::make_index_sequence<kCount>()))
+      return false;
+  }
+}
+
 template <typename Record, auto Create>
 std::unique_ptr<Pass> createWithFields(const PassInfo &info, StringRef text,
                                        quor::cl::TextError &error) {
+  {
+    Record record;
+    if (readFieldsDirectly(text, record))
+      return Create(std::move(record));
+  }
   Record record;
   {
     RecordFieldOptions<Record> options(info, record);
@@ -237,11 +340,58 @@ std::vector<PassInfo> buildRegistry() {
   return passes;
 }
 
+/// The passes by name, sorted, with an open-addressed hash index over them
+/// at most a quarter full: reading a printed pipeline looks up every pass it
+/// names.
+struct PassRegistryTable {
+  static constexpr uint32_t kEmpty = UINT32_MAX;
+
+  std::vector<PassInfo> passes;
+  std::vector<uint32_t> slots;
+
+  /// Mixes the length and the first and last eight bytes: pass names differ
+  /// there, and the hash costs the same for a name of any length.
+  static size_t hash(StringRef name) {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    const size_t size = name.size();
+    if (size >= sizeof head) {
+      std::memcpy(&head, name.data(), sizeof head);
+      std::memcpy(&tail, name.data() + size - sizeof tail, sizeof tail);
+    } else if (size != 0) {
+      std::memcpy(&head, name.data(), size);
+    }
+    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
+
+  PassRegistryTable() : passes(buildRegistry()) {
+    size_t size = 1;
+    while (size < 4 * passes.size())
+      size *= 2;
+    slots.assign(size, kEmpty);
+    for (size_t index = 0; index < passes.size(); ++index) {
+      size_t slot = hash(passes[index].getName()) & (size - 1);
+      while (slots[slot] != kEmpty)
+        slot = (slot + 1) & (size - 1);
+      slots[slot] = static_cast<uint32_t>(index);
+    }
+  }
+
+  const PassInfo *find(StringRef name) const {
+    const size_t mask = slots.size() - 1;
+    for (size_t slot = hash(name) & mask; slots[slot] != kEmpty; slot = (slot + 1) & mask)
+      if (passes[slots[slot]].getName() == name)
+        return &passes[slots[slot]];
+    return nullptr;
+  }
+};
+
 /// Built on first use, so nothing runs when the library is loaded; the
 /// function-local static makes the first use safe from several threads.
-const std::vector<PassInfo> &registry() {
-  static const std::vector<PassInfo> passes = buildRegistry();
-  return passes;
+const PassRegistryTable &registry() {
+  static const PassRegistryTable table;
+  return table;
 }
 
 } // namespace
@@ -268,14 +418,8 @@ PassInfo::PassInfo(StringRef name, StringRef summary, StringRef constructorName,
     : name(name), summary(summary), constructorName(constructorName), recordName(recordName),
       fields(std::move(fields)), factory(factory) {}
 
-const PassInfo *lookupPassInfo(StringRef name) {
-  const std::vector<PassInfo> &passes = registry();
-  auto found =
-      std::lower_bound(passes.begin(), passes.end(), name,
-                       [](const PassInfo &info, StringRef key) { return info.getName() < key; });
-  return found != passes.end() && found->getName() == name ? &*found : nullptr;
-}
+const PassInfo *lookupPassInfo(StringRef name) { return registry().find(name); }
 
-quor::ArrayRef<PassInfo> passInfos() { return quor::ArrayRef<PassInfo>(registry()); }
+quor::ArrayRef<PassInfo> passInfos() { return quor::ArrayRef<PassInfo>(registry().passes); }
 
 } // namespace vorn

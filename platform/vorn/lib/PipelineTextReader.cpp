@@ -14,6 +14,10 @@
 #include "vorn/PassRegistry.h"
 #include "vorn/PipelineRegistry.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 using quor::LogicalResult;
@@ -25,18 +29,33 @@ namespace {
 
 using ErrorKind = PipelineTextError::Kind;
 
-bool endsName(char c) {
-  return detail::isOptionTextSpace(c) || c == ',' || c == '(' || c == ')' || c == '{' || c == '}' ||
-         c == '#';
+/// What a byte is to the reader outside option text.
+enum ByteClass : unsigned char { NameByte, SpaceByte, CommentByte, PunctuationByte };
+
+constexpr std::array<ByteClass, 256> makeByteClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
+    classes[c] = SpaceByte;
+  classes['#'] = CommentByte;
+  for (unsigned char c : {',', '(', ')', '{', '}'})
+    classes[c] = PunctuationByte;
+  return classes;
 }
+
+constexpr std::array<ByteClass, 256> kByteClasses = makeByteClasses();
+
+ByteClass classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+bool endsName(char c) { return classOf(c) != NameByte; }
 
 /// The first byte at or after `pos` that is neither white space nor part of
 /// a comment.
 size_t skipSpaceAndComments(StringRef text, size_t pos) {
   while (pos < text.size()) {
-    if (detail::isOptionTextSpace(text[pos])) {
+    const ByteClass kind = classOf(text[pos]);
+    if (kind == SpaceByte) {
       ++pos;
-    } else if (text[pos] == '#') {
+    } else if (kind == CommentByte) {
       pos = text.find('\n', pos);
       if (pos == StringRef::npos)
         return text.size();
@@ -47,19 +66,35 @@ size_t skipSpaceAndComments(StringRef text, size_t pos) {
   return pos;
 }
 
+/// How many levels of nested managers `manager` holds below itself.
+size_t nestedLevels(const OpPassManager &manager) {
+  size_t deepest = 0;
+  for (const OpPassManager::Entry &entry : manager.getEntries())
+    if (const OpPassManager *nested = entry.getNested())
+      deepest = std::max(deepest, 1 + nestedLevels(*nested));
+  return deepest;
+}
+
 /// Receives the elements of a text in order, as the reader accepts them.
 class ElementSink {
 public:
   virtual ~ElementSink() = default;
   virtual void beginNested(StringRef opName, size_t offset) = 0;
   virtual void endNested() = 0;
+  /// The elements so far, read as the root's own anchored form on
+  /// `opName`, were the first element of the root instead: they become the
+  /// elements of that nested element.
+  virtual void wrapRootElements(StringRef opName, size_t offset) = 0;
   virtual void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
                        StringRef optionText) = 0;
-  /// `options` is null for a pipeline without a typed path. May refuse the
-  /// element, setting `error`.
+  /// `options` is null for a pipeline without a typed path. Sets `levels` to
+  /// how many levels of nested managers the pipeline brings (0 for a
+  /// pipeline without a typed path, whose text its builder reads only when
+  /// it is appended). May refuse the element, setting `error`.
   virtual LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
                                     OwnedPassOptions options, StringRef name, size_t offset,
-                                    StringRef optionText, PipelineTextError &error) = 0;
+                                    StringRef optionText, size_t &levels,
+                                    PipelineTextError &error) = 0;
 };
 
 /// Appends pipelines to a manager; the one way both sinks expand a pipeline.
@@ -78,6 +113,10 @@ LogicalResult expandPipeline(const PassPipelineInfo &pipeline, const detail::Pas
   });
 }
 
+std::string describeTooDeep() {
+  return "pipeline text nests deeper than " + std::to_string(kMaxPipelineNesting) + " levels";
+}
+
 class Reader {
 public:
   Reader(StringRef text, StringRef rootOp, ElementSink &sink, PipelineTextError &error)
@@ -85,39 +124,54 @@ public:
 
   LogicalResult read() {
     skipSpace();
-    if (!isOneAnchoredForm())
-      return readElements(0, StringRef::npos);
-    anchored = true;
-    size_t nameStart = pos;
-    StringRef opName = scanName();
-    if (opName != rootOp) {
-      std::string message;
-      quor::raw_string_ostream os(message);
-      os << "the pipeline is anchored on ";
-      quor::cl::printQuoted(os, opName);
-      os << " but runs on ";
-      quor::cl::printQuoted(os, rootOp);
-      return fail(ErrorKind::WrongAnchor, nameStart, message);
-    }
+    rootStart = pos;
+    const StringRef opName = scanName();
     skipSpace();
-    size_t open = pos++;
-    if (failed(readElements(1, open)))
+    const bool opensNested = !opName.empty() && pos < text.size() && text[pos] == '(';
+    if (!opensNested || opName != rootOp) {
+      pos = rootStart;
+      if (opensNested && isOneAnchoredForm(rootStart)) {
+        std::string message;
+        quor::raw_string_ostream os(message);
+        os << "the pipeline is anchored on ";
+        quor::cl::printQuoted(os, opName);
+        os << " but runs on ";
+        quor::cl::printQuoted(os, rootOp);
+        return fail(ErrorKind::WrongAnchor, rootStart, message);
+      }
+      rootForm = RootForm::Elements;
+      return readElements(0, StringRef::npos);
+    }
+    // `rootOp(` may open the root's own anchored form or the first of a list
+    // of elements, which only the end of the form tells. It is read as the
+    // root's form, with its elements on level 0, and taken for a nested
+    // element if more follows.
+    rootForm = RootForm::Candidate;
+    const size_t open = pos++;
+    if (failed(readElements(0, open)))
       return quor::failure();
     skipSpace();
-    if (pos < text.size() && text[pos] == ',') {
-      ++pos;
-      skipSpace();
+    size_t after = pos;
+    if (after < text.size() && text[after] == ',')
+      after = skipSpaceAndComments(text, after + 1);
+    if (after == text.size()) {
+      pos = after;
+      anchored = true;
+      return quor::success();
     }
-    if (pos != text.size())
-      return fail(ErrorKind::Syntax, pos,
-                  "unexpected text after the pipeline element; separate elements with ','");
-    return quor::success();
+    rootForm = RootForm::Elements;
+    sink.wrapRootElements(opName, rootStart);
+    return readElements(0, StringRef::npos, /*firstElementRead=*/true);
   }
 
   /// Whether the text read was one anchored form on the root.
   bool readAnchored() const { return anchored; }
 
 private:
+  /// What the text is known to be: the elements of the root, or perhaps its
+  /// own anchored form while the first element is being read.
+  enum class RootForm { Elements, Candidate };
+
   void skipSpace() { pos = skipSpaceAndComments(text, pos); }
 
   StringRef scanName() {
@@ -134,14 +188,37 @@ private:
     return quor::failure();
   }
 
-  /// Whether the text from here is exactly one `OPNAME(...)`, with at most
+  /// Nesting counts the levels of nested managers below the root: an
+  /// `OPNAME(` is one, the root's own anchored form none, and a pipeline as
+  /// many as it brings. `levels` is the deepest level that the element at
+  /// `offset` makes, counted as if the text were the root's anchored form.
+  LogicalResult checkNesting(size_t levels, size_t offset) {
+    const bool tooDeep =
+        levels > kMaxPipelineNesting ||
+        (levels == kMaxPipelineNesting && rootForm == RootForm::Candidate && !wholeTextAnchored());
+    if (tooDeep)
+      return fail(ErrorKind::Syntax, offset, describeTooDeep());
+    return quor::success();
+  }
+
+  /// Whether the whole text is the root's anchored form, found by a look
+  /// ahead; asked only where the answer decides the nesting.
+  bool wholeTextAnchored() {
+    if (!anchoredLookedUp) {
+      anchoredByLookAhead = isOneAnchoredForm(rootStart);
+      anchoredLookedUp = true;
+    }
+    return anchoredByLookAhead;
+  }
+
+  /// Whether the text from `at` is exactly one `OPNAME(...)`, with at most
   /// a trailing comma, looked at without reading it. Malformed text may
   /// answer either way: the reading that follows refuses it.
-  bool isOneAnchoredForm() const {
-    size_t at = pos;
+  bool isOneAnchoredForm(size_t at) const {
+    const size_t start = at;
     while (at < text.size() && !endsName(text[at]))
       ++at;
-    if (at == pos)
+    if (at == start)
       return false;
     at = skipSpaceAndComments(text, at);
     if (at == text.size() || text[at] != '(')
@@ -173,17 +250,21 @@ private:
   }
 
   /// Reads elements up to the end of the text (`open` npos) or up to and
-  /// including the ')' that closes the '(' at `open`.
-  LogicalResult readElements(size_t depth, size_t open) {
+  /// including the ')' that closes the '(' at `open`; with
+  /// `firstElementRead`, from just after the first of them.
+  LogicalResult readElements(size_t depth, size_t open, bool firstElementRead = false) {
     const bool nested = open != StringRef::npos;
-    skipSpace();
-    if (nested && pos < text.size() && text[pos] == ')') {
-      ++pos;
-      return quor::success();
+    if (!firstElementRead) {
+      skipSpace();
+      if (nested && pos < text.size() && text[pos] == ')') {
+        ++pos;
+        return quor::success();
+      }
     }
     while (true) {
-      if (failed(readElement(depth)))
+      if (!firstElementRead && failed(readElement(depth)))
         return quor::failure();
+      firstElementRead = false;
       skipSpace();
       if (pos == text.size()) {
         if (nested)
@@ -220,7 +301,6 @@ private:
   }
 
   LogicalResult readElement(size_t depth) {
-    skipSpace();
     size_t nameStart = pos;
     StringRef name = scanName();
     if (name.empty())
@@ -228,10 +308,8 @@ private:
     size_t afterName = pos;
     skipSpace();
     if (pos < text.size() && text[pos] == '(') {
-      if (depth == kMaxPipelineNesting)
-        return fail(ErrorKind::Syntax, pos,
-                    "pipeline text nests deeper than " + std::to_string(kMaxPipelineNesting) +
-                        " levels");
+      if (failed(checkNesting(depth + 1, pos)))
+        return quor::failure();
       size_t open = pos++;
       sink.beginNested(name, nameStart);
       if (failed(readElements(depth + 1, open)))
@@ -249,10 +327,10 @@ private:
     } else {
       pos = afterName;
     }
-    return resolve(name, nameStart, optionText);
+    return resolve(name, nameStart, optionText, depth);
   }
 
-  LogicalResult resolve(StringRef name, size_t nameStart, StringRef optionText) {
+  LogicalResult resolve(StringRef name, size_t nameStart, StringRef optionText, size_t depth) {
     const size_t optionsStart = static_cast<size_t>(optionText.data() - text.data());
     quor::cl::TextError optionError;
     if (const PassInfo *info = lookupPassInfo(name)) {
@@ -268,8 +346,11 @@ private:
       if (options && failed(options->parseFromString(optionText, optionError)))
         return fail(ErrorKind::BadOption, optionsStart + optionError.offset,
                     std::move(optionError.message));
-      return sink.addPipeline(std::move(pipeline), std::move(options), name, nameStart, optionText,
-                              error);
+      size_t levels = 0;
+      if (failed(sink.addPipeline(std::move(pipeline), std::move(options), name, nameStart,
+                                  optionText, levels, error)))
+        return quor::failure();
+      return levels == 0 ? quor::success() : checkNesting(depth + levels, nameStart);
     }
     return fail(ErrorKind::UnknownName, nameStart, describeUnknownName(name));
   }
@@ -299,19 +380,32 @@ private:
   ElementSink &sink;
   PipelineTextError &error;
   size_t pos = 0;
+  size_t rootStart = 0;
+  RootForm rootForm = RootForm::Elements;
   bool anchored = false;
+  bool anchoredLookedUp = false;
+  bool anchoredByLookAhead = false;
 };
 
-/// Grows the tree of a PipelineText.
+/// Grows the tree of a PipelineText. A pipeline named again with the same
+/// option text shares the record read the first time: records are large
+/// beside the text that names them.
 class TreeSink final : public ElementSink {
 public:
-  explicit TreeSink(std::vector<PipelineTextElement> &root) { levels.push_back(&root); }
+  TreeSink(std::vector<PipelineTextElement> &root, StringRef rootOp) : root(root), rootOp(rootOp) {
+    levels.push_back(&root);
+  }
 
   void beginNested(StringRef opName, size_t offset) override {
     PipelineTextElement &element = add(PipelineTextElement::Kind::Nested, opName, offset);
     levels.push_back(&element.children);
   }
   void endNested() override { levels.pop_back(); }
+  void wrapRootElements(StringRef opName, size_t offset) override {
+    std::vector<PipelineTextElement> children = std::move(root);
+    root.clear();
+    add(PipelineTextElement::Kind::Nested, opName, offset).children = std::move(children);
+  }
   void addPass(std::unique_ptr<Pass> pass, StringRef name, size_t offset,
                StringRef optionText) override {
     PipelineTextElement &element = add(PipelineTextElement::Kind::Pass, name, offset);
@@ -320,15 +414,31 @@ public:
   }
   LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
                             OwnedPassOptions options, StringRef name, size_t offset,
-                            StringRef optionText, PipelineTextError &) override {
+                            StringRef optionText, size_t &nestedLevelsOut,
+                            PipelineTextError &) override {
     PipelineTextElement &element = add(PipelineTextElement::Kind::Pipeline, name, offset);
     element.optionText = optionText.str();
+    if (options) {
+      ReadRecord &read = records[{pipeline.get(), element.optionText}];
+      if (!read.record) {
+        OpPassManager built(rootOp);
+        pipeline->buildFromOptions(built, *options);
+        read.levels = nestedLevels(built);
+        read.record = std::move(options);
+      }
+      element.options = read.record;
+      nestedLevelsOut = read.levels;
+    }
     element.pipeline = std::move(pipeline);
-    element.options = std::move(options);
     return quor::success();
   }
 
 private:
+  struct ReadRecord {
+    std::shared_ptr<const detail::PassOptions> record;
+    size_t levels = 0;
+  };
+
   PipelineTextElement &add(PipelineTextElement::Kind kind, StringRef name, size_t offset) {
     PipelineTextElement &element = levels.back()->emplace_back();
     element.kind = kind;
@@ -337,29 +447,47 @@ private:
     return element;
   }
 
+  std::vector<PipelineTextElement> &root;
+  StringRef rootOp;
   // Real pipelines nest a few levels deep: the stack needs no heap block.
   quor::SmallVector<std::vector<PipelineTextElement> *, 8> levels;
+  std::map<std::pair<const PassPipelineInfo *, std::string>, ReadRecord> records;
 };
 
 /// Fills a manager as the elements come.
 class ManagerSink final : public ElementSink {
 public:
-  explicit ManagerSink(OpPassManager &root) { managers.push_back(&root); }
+  explicit ManagerSink(OpPassManager &root) : root(root) { managers.push_back(&root); }
 
   void beginNested(StringRef opName, size_t) override {
     managers.push_back(&managers.back()->nest(opName));
   }
   void endNested() override { managers.pop_back(); }
+  void wrapRootElements(StringRef opName, size_t) override {
+    OpPassManager elements = std::move(root);
+    root = OpPassManager(elements.getOpName());
+    root.nest(opName).append(std::move(elements));
+  }
   void addPass(std::unique_ptr<Pass> pass, StringRef, size_t, StringRef) override {
     managers.back()->addPass(std::move(pass));
   }
   LogicalResult addPipeline(std::shared_ptr<const PassPipelineInfo> pipeline,
                             OwnedPassOptions options, StringRef, size_t offset,
-                            StringRef optionText, PipelineTextError &error) override {
-    return expandPipeline(*pipeline, options.get(), *managers.back(), offset, optionText, error);
+                            StringRef optionText, size_t &levels,
+                            PipelineTextError &error) override {
+    OpPassManager &manager = *managers.back();
+    OpPassManager expanded(manager.getOpName());
+    if (failed(expandPipeline(*pipeline, options.get(), expanded, offset, optionText, error)))
+      return quor::failure();
+    // As the tree counts them: a pipeline without a typed path is read, and
+    // nests, only when it is appended.
+    levels = options ? nestedLevels(expanded) : 0;
+    manager.append(std::move(expanded));
+    return quor::success();
   }
 
 private:
+  OpPassManager &root;
   quor::SmallVector<OpPassManager *, 8> managers;
 };
 
@@ -396,7 +524,7 @@ LogicalResult readPipelineText(StringRef text, StringRef rootOp, PipelineText &o
                                PipelineTextError &error) {
   PipelineText result;
   result.rootOp = rootOp.str();
-  TreeSink sink(result.elements);
+  TreeSink sink(result.elements, rootOp);
   Reader reader(text, rootOp, sink, error);
   if (failed(reader.read())) {
     locate(error, text);

@@ -110,8 +110,12 @@ struct PipelineTextError {
   std::string message;
 };
 
-/// How deep `OPNAME(` forms may nest. Real pipelines nest two or three
-/// deep; the bound keeps reading, printing and destroying within the stack.
+/// How many levels of nested managers text may make below the manager it is
+/// read for: every `OPNAME(` is one, a pipeline with a typed path counts the
+/// levels it brings, and the manager's own anchored form `rootOp(...)` is
+/// none, so that what printing writes around a text that reads, reads too.
+/// Real pipelines nest two or three deep; the bound keeps reading, printing
+/// and destroying within the stack.
 constexpr size_t kMaxPipelineNesting = 200;
 
 /// Reads `text`, for a manager on operation `rootOp`, into `out`. Every name
