@@ -66,7 +66,7 @@ class CMakeBuild(build_ext):
 def keep_only_soname_files(package_dir: Path) -> None:
     """Replaces each library's SONAME link by the file it names.
 
-    A wheel stores files, not links, so libquor.so.0.2 -> libquor.so.0.2.0
+    A wheel stores files, not links, so libquor.so.0.3 -> libquor.so.0.3.0
     would carry the library twice; the loader asks only for the SONAME.
     """
     for link in sorted(package_dir.glob("lib*.so.*")):

@@ -37,7 +37,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
   manager.addPass(vorn::createGpuModuleToBinaryPass(binary));
 
   const std::string expected =
-      R"({"version":"0.2.0","anchor":"builtin.module","passes":[)"
+      R"({"version":"0.3.0","anchor":"builtin.module","passes":[)"
       R"({"name":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
       R"("record":"VectorTransferToSCFOptions","fields":[{"name":"setting","value":4294967295},)"
       R"({"name":"flag1","value":false},{"name":"flag2","value":true},)"
@@ -54,7 +54,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
       R"({"name":"trailing-string","value":""}]}]})";
   EXPECT_EQ(vgp::canonicalForm(manager), expected);
   EXPECT_EQ(vgp::fingerprint(manager),
-            "1f0a1be7a107c3fe2808f708770721f46fd4ba401b7ca7d647a45ed2cf4e9383");
+            "c374bbd40d7c06c17dc8d7e7ce55163883123777be2ffc56e2b426c1cd003e38");
 }
 
 TEST(FingerprintTest, DigestsKnownBytes) {
@@ -90,15 +90,15 @@ TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
     const char *digest;
   } cases[] = {
       {"gpu-lower-to-nvvm-pipeline",
-       "224924dfa5a1a0653d4bcaed98207c840e1730f528897c455b688d838c6dc71d"},
+       "57055c1bfbaa08328f66e28a79d3ef3155f0f08367e66aa5b0d04ad5795e5406"},
       {"gpu-lower-to-rocdl-pipeline",
-       "cc8f1e475204b5a5c82e3f7240dedb1f25e5f889637b797f59a59f48c0456e8b"},
+       "14e2c629f38e555d9a9cdccb847e58ed3f44f2e93788ab653815903e22d5f66b"},
       {"gpu-lower-to-xevm-pipeline",
-       "4ed4793f5f1467ce2d227e7721fa565fcb73b85b15776586e598e6b0f3e576a8"},
+       "39ec10c1fa424e7a145ec131781db93e11098fdd0a2bf283aa8c7f0ec3cd519f"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-       "68e090eee1e069dd079f7410d2966b80a90a35d2d203b48bf67567478b61b2ec"},
+       "dd9f1af8faa16683f20a2d7b3a44366ba82a1f26219362b3aa97ea0ede9c6662"},
       {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-       "14e78d6c350ec6efaf9248aeb1fcc0b4bae7287f96f94848b34ef2f7b524320e"},
+       "68f595bcee34f94b6c937bf59d37b9d16641fd69bb85215fe3896d199dbd4c9c"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;
