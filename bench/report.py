@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Prints the benchmark table from the JSON output of vgp_bench.
 
-Usage: report.py RESULTS.json
+Usage: report.py RESULTS.json [--before BEFORE.json [--before-name NAME]]
 
 Every figure is the median over the run's repetitions (or the single run
-when there were none); every ratio is taken within this one run.
+when there were none); every ratio is taken within this one run. With
+--before, the results of an earlier revision's run on the same machine, the
+report closes with the registry invocation's ratio to its floor in both runs.
 """
 import json
 import sys
@@ -83,10 +85,49 @@ def table(header, rows):
     return "\n".join(out)
 
 
-def main():
-    if len(sys.argv) != 2:
+def invocation_ratios(runs):
+    """Each configuration's registry invocation time over its floor's."""
+    return {name.split("/", 1)[1]: bench["ns"] / runs["Floor/" + name.split("/", 1)[1]]["ns"]
+            for name, bench in runs.items()
+            if name.startswith("Invoke/") and "Floor/" + name.split("/", 1)[1] in runs}
+
+
+def print_before_and_after(before_name, before_runs, runs):
+    before, after = invocation_ratios(before_runs), invocation_ratios(runs)
+    configs = ordered(set(before) | set(after), CONFIG_ORDER)
+    rows = []
+    for config in configs:
+        old, new = before.get(config), after.get(config)
+        rows.append([config, ratio(old) if old else "-", ratio(new) if new else "-",
+                     "%+.0f%%" % (100.0 * (new - old) / old) if old and new else "-"])
+    print("Before and after: registry invocation / floor, each ratio within its own run, "
+          "both runs on this machine and CPU")
+    print(table(["configuration", "before (%s)" % before_name, "after", "change"], rows))
+
+
+def parse_arguments(argv):
+    results, before, before_name = None, None, "before"
+    rest = list(argv)
+    while rest:
+        argument = rest.pop(0)
+        if argument in ("--before", "--before-name") and rest:
+            value = rest.pop(0)
+            if argument == "--before":
+                before = value
+            else:
+                before_name = value
+        elif results is None and not argument.startswith("--"):
+            results = argument
+        else:
+            sys.exit(__doc__)
+    if results is None:
         sys.exit(__doc__)
-    context, runs = load(sys.argv[1])
+    return results, before, before_name
+
+
+def main():
+    results, before_path, before_name = parse_arguments(sys.argv[1:])
+    context, runs = load(results)
     configs = ordered({name.split("/", 1)[1] for name in runs if name.startswith("Invoke/")},
                       CONFIG_ORDER)
     repetitions = max((b.get("repetitions", 1) for b in runs.values()), default=1)
@@ -286,6 +327,9 @@ def main():
         print("Targets missed in this run: " + ", ".join(missed))
     else:
         print("Every target met in this run.")
+    if before_path:
+        print()
+        print_before_and_after(before_name, load(before_path)[1], runs)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,11 @@
 # raw results stay in build/bench/bench-results.json. VGP_JOBS (default 4)
 # sets the parallel build jobs, here and in the sections.
 #
+# VGP_BENCH_BEFORE=REV (a commit, tag or branch of this repository) also
+# builds the benchmarks of REV from its files (git archive, into
+# build/bench-before/) and runs its registry invocations and floors on the
+# same CPU right after this run's; the report closes with both runs' ratios.
+#
 # A section script is started with VGP_BENCH_PIN_CPU and VGP_JOBS in its
 # environment and the repository root as its working directory. It builds
 # what it needs under build/bench-<name>/, measures, and prints one heading
@@ -64,7 +69,30 @@ echo "running the benchmarks ($repetitions repetitions, CPU $pin_cpu)..." >&2
   --benchmark_report_aggregates_only=true --benchmark_out="$results" \
   --benchmark_out_format=json "$@" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
-VGP_BENCH_PIN_CPU=$pin_cpu python3 "$root/bench/report.py" "$results"
+before_args=()
+if [ -n "${VGP_BENCH_BEFORE:-}" ]; then
+  before_rev=$(git -C "$root" rev-parse --verify --quiet -- "${VGP_BENCH_BEFORE}^{commit}") || {
+    echo "error: VGP_BENCH_BEFORE names no commit of this repository: '$VGP_BENCH_BEFORE'" >&2
+    exit 2
+  }
+  before="$root/build/bench-before"
+  rm -rf "$before/src"
+  mkdir -p "$before/src"
+  git -C "$root" archive "$before_rev" | tar -x -C "$before/src"
+  cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVGP_BUILD_BENCH=ON -DVGP_BUILD_TESTS=OFF -DVGP_BUILD_TOOLS=OFF >/dev/null
+  cmake --build "$before/build" --target vgp_bench -j "$jobs" >/dev/null
+  before_results="$before/bench-results.json"
+  echo "running the benchmarks of $before_rev (CPU $pin_cpu)..." >&2
+  "${pin[@]}" "$before/build/bench/vgp_bench" --benchmark_filter='^(Invoke|Floor)/' \
+    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$before_results" --benchmark_out_format=json >"$before/bench-run.log" 2>&1 ||
+    { cat "$before/bench-run.log" >&2; exit 1; }
+  before_args=(--before "$before_results" --before-name "${before_rev:0:12}")
+fi
+
+VGP_BENCH_PIN_CPU=$pin_cpu python3 "$root/bench/report.py" "$results" "${before_args[@]}"
 echo
 echo "Static initializers in the Release shared libraries:"
 python3 "$root/tests/exports/check-no-static-init.py" \
