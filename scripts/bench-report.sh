@@ -47,6 +47,20 @@ else
   pin_cpu=$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')
 fi
 
+before_rev=""
+if [ -n "${VGP_BENCH_BEFORE:-}" ]; then
+  # Checked before the long run: a revision, never an option of git's.
+  case "$VGP_BENCH_BEFORE" in
+    -*) before_rev="" ;;
+    *) before_rev=$(git -C "$root" rev-parse --verify --quiet "${VGP_BENCH_BEFORE}^{commit}") ||
+      before_rev="" ;;
+  esac
+  if [ -z "$before_rev" ]; then
+    echo "error: VGP_BENCH_BEFORE names no commit of this repository: '$VGP_BENCH_BEFORE'" >&2
+    exit 2
+  fi
+fi
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_BENCH=ON \
   -DVGP_BUILD_TESTS=OFF -DVGP_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" --target vgp_bench -j "$jobs" >/dev/null
@@ -70,11 +84,7 @@ echo "running the benchmarks ($repetitions repetitions, CPU $pin_cpu)..." >&2
   --benchmark_out_format=json "$@" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 before_args=()
-if [ -n "${VGP_BENCH_BEFORE:-}" ]; then
-  before_rev=$(git -C "$root" rev-parse --verify --quiet -- "${VGP_BENCH_BEFORE}^{commit}") || {
-    echo "error: VGP_BENCH_BEFORE names no commit of this repository: '$VGP_BENCH_BEFORE'" >&2
-    exit 2
-  }
+if [ -n "$before_rev" ]; then
   before="$root/build/bench-before"
   rm -rf "$before/src"
   mkdir -p "$before/src"
