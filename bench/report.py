@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """Prints the benchmark table from the JSON output of vgp_bench.
 
-Usage: report.py RESULTS.json [--before BEFORE.json [--before-name NAME]]
+Usage: report.py RESULTS.json [--rounds DIR [--before-name NAME]]
 
 Every figure is the median over the run's repetitions (or the single run
 when there were none); every ratio is taken within this one run. With
---before, the results of an earlier revision's run on the same machine, the
-report closes with the registry invocation's ratio to its floor in both runs.
+--rounds, a directory of before-N.json and after-N.json (rounds in which an
+earlier revision's benchmarks and this tree's ran in turn on the same CPU),
+the report closes with the registry invocation's ratio to its floor before
+and after: the median over the rounds of each round's ratio.
 """
+import glob
 import json
-import sys
-
 import os
+import sys
 
 TIME_TARGET = 2.0        # invocation time / floor-twin time
 ALLOC_SLACK = 1.10       # invocation allocations / F
@@ -87,33 +89,56 @@ def table(header, rows):
 
 def invocation_ratios(runs):
     """Each configuration's registry invocation time over its floor's."""
-    return {name.split("/", 1)[1]: bench["ns"] / runs["Floor/" + name.split("/", 1)[1]]["ns"]
-            for name, bench in runs.items()
-            if name.startswith("Invoke/") and "Floor/" + name.split("/", 1)[1] in runs}
+    ratios = {}
+    for name, bench in runs.items():
+        config = name.split("/", 1)[1] if name.startswith("Invoke/") else None
+        if config and "Floor/" + config in runs:
+            ratios[config] = bench["ns"] / runs["Floor/" + config]["ns"]
+    return ratios
 
 
-def print_before_and_after(before_name, before_runs, runs):
-    before, after = invocation_ratios(before_runs), invocation_ratios(runs)
+def median(values):
+    ordered_values = sorted(values)
+    middle = len(ordered_values) // 2
+    if len(ordered_values) % 2:
+        return ordered_values[middle]
+    return (ordered_values[middle - 1] + ordered_values[middle]) / 2.0
+
+
+def round_ratios(directory, side):
+    """Per configuration, the ratios of every round of one side."""
+    per_config = {}
+    paths = sorted(glob.glob(os.path.join(directory, "%s-*.json" % side)))
+    for path in paths:
+        for config, value in invocation_ratios(load(path)[1]).items():
+            per_config.setdefault(config, []).append(value)
+    return per_config, len(paths)
+
+
+def print_before_and_after(before_name, directory):
+    before, before_rounds = round_ratios(directory, "before")
+    after, after_rounds = round_ratios(directory, "after")
     configs = ordered(set(before) | set(after), CONFIG_ORDER)
     rows = []
     for config in configs:
-        old, new = before.get(config), after.get(config)
+        old = median(before[config]) if config in before else None
+        new = median(after[config]) if config in after else None
         rows.append([config, ratio(old) if old else "-", ratio(new) if new else "-",
                      "%+.0f%%" % (100.0 * (new - old) / old) if old and new else "-"])
-    print("Before and after: registry invocation / floor, each ratio within its own run, "
-          "both runs on this machine and CPU")
+    print("Before and after: registry invocation / floor, median of %d rounds in which %s and "
+          "this tree ran in turn on this CPU" % (min(before_rounds, after_rounds), before_name))
     print(table(["configuration", "before (%s)" % before_name, "after", "change"], rows))
 
 
 def parse_arguments(argv):
-    results, before, before_name = None, None, "before"
+    results, rounds, before_name = None, None, "before"
     rest = list(argv)
     while rest:
         argument = rest.pop(0)
-        if argument in ("--before", "--before-name") and rest:
+        if argument in ("--rounds", "--before-name") and rest:
             value = rest.pop(0)
-            if argument == "--before":
-                before = value
+            if argument == "--rounds":
+                rounds = value
             else:
                 before_name = value
         elif results is None and not argument.startswith("--"):
@@ -122,11 +147,11 @@ def parse_arguments(argv):
             sys.exit(__doc__)
     if results is None:
         sys.exit(__doc__)
-    return results, before, before_name
+    return results, rounds, before_name
 
 
 def main():
-    results, before_path, before_name = parse_arguments(sys.argv[1:])
+    results, rounds, before_name = parse_arguments(sys.argv[1:])
     context, runs = load(results)
     configs = ordered({name.split("/", 1)[1] for name in runs if name.startswith("Invoke/")},
                       CONFIG_ORDER)
@@ -327,9 +352,9 @@ def main():
         print("Targets missed in this run: " + ", ".join(missed))
     else:
         print("Every target met in this run.")
-    if before_path:
+    if rounds:
         print()
-        print_before_and_after(before_name, load(before_path)[1], runs)
+        print_before_and_after(before_name, rounds)
 
 
 if __name__ == "__main__":

@@ -19,8 +19,9 @@
 #
 # VGP_BENCH_BEFORE=REV (a commit, tag or branch of this repository) also
 # builds the benchmarks of REV from its files (git archive, into
-# build/bench-before/) and runs its registry invocations and floors on the
-# same CPU right after this run's; the report closes with both runs' ratios.
+# build/bench-before/), then runs the registry invocations and floors of REV
+# and of this tree in turn on the same CPU, VGP_BENCH_REPETITIONS rounds;
+# the report closes with the median of each round's ratios, before and after.
 #
 # A section script is started with VGP_BENCH_PIN_CPU and VGP_JOBS in its
 # environment and the repository root as its working directory. It builds
@@ -86,20 +87,34 @@ echo "running the benchmarks ($repetitions repetitions, CPU $pin_cpu)..." >&2
 before_args=()
 if [ -n "$before_rev" ]; then
   before="$root/build/bench-before"
+  # Archived files carry their commit's times: objects built from another
+  # revision could look newer than them, so a new revision builds afresh.
+  if [ "$(cat "$before/revision" 2>/dev/null)" != "$before_rev" ]; then
+    rm -rf "$before/build"
+  fi
   rm -rf "$before/src"
   mkdir -p "$before/src"
   git -C "$root" archive "$before_rev" | tar -x -C "$before/src"
   cmake -S "$before/src" -B "$before/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVGP_BUILD_BENCH=ON -DVGP_BUILD_TESTS=OFF -DVGP_BUILD_TOOLS=OFF >/dev/null
   cmake --build "$before/build" --target vgp_bench -j "$jobs" >/dev/null
-  before_results="$before/bench-results.json"
-  echo "running the benchmarks of $before_rev (CPU $pin_cpu)..." >&2
-  "${pin[@]}" "$before/build/bench/vgp_bench" --benchmark_filter='^(Invoke|Floor)/' \
-    --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-    --benchmark_min_time=0.2 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$before_results" --benchmark_out_format=json >"$before/bench-run.log" 2>&1 ||
-    { cat "$before/bench-run.log" >&2; exit 1; }
-  before_args=(--before "$before_results" --before-name "${before_rev:0:12}")
+  echo "$before_rev" >"$before/revision"
+  # Rounds that alternate the two builds, one repetition each, so that a
+  # slow spell of the machine falls on both alike.
+  rounds="$before/rounds"
+  rm -rf "$rounds"
+  mkdir -p "$rounds"
+  echo "running the invocations of $before_rev and of this tree in turn (CPU $pin_cpu)..." >&2
+  for round in $(seq "$repetitions"); do
+    for side in before after; do
+      binary="$build/bench/vgp_bench"
+      [ "$side" = after ] || binary="$before/build/bench/vgp_bench"
+      "${pin[@]}" "$binary" --benchmark_filter='^(Invoke|Floor)/' --benchmark_min_time=0.2 \
+        --benchmark_out="$rounds/$side-$round.json" --benchmark_out_format=json \
+        >"$rounds/$side-$round.log" 2>&1 || { cat "$rounds/$side-$round.log" >&2; exit 1; }
+    done
+  done
+  before_args=(--rounds "$rounds" --before-name "${before_rev:0:12}")
 fi
 
 VGP_BENCH_PIN_CPU=$pin_cpu python3 "$root/bench/report.py" "$results" "${before_args[@]}"
