@@ -6,7 +6,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=${VGP_JOBS:-$(nproc)}
 
-step() { printf '\n== %s\n' "$*"; }
+# Each step prints its elapsed seconds when the next one starts; the last
+# line sums them up.
+started=$SECONDS
+step_name=""
+step_started=$SECONDS
+step_done() {
+  [ -z "$step_name" ] || printf '== %s: %d s\n' "$step_name" $((SECONDS - step_started))
+}
+step() {
+  step_done
+  step_name=$*
+  step_started=$SECONDS
+  printf '\n== %s\n' "$*"
+}
 
 step "g++: build and test"
 cmake -S "$root" -B "$root/build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,4 +44,5 @@ for extra in test-tsan.sh test-fuzz.sh test-install.sh test-python.sh test-docs.
   fi
 done
 
-step "all tests passed"
+step_done
+printf '\n== all tests passed in %d s\n' $((SECONDS - started))
