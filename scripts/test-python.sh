@@ -4,16 +4,17 @@
 # prefix, and by `pip install --no-build-isolation .` (offline) into a fresh
 # virtual environment. For each: its stub against the module (mypy's
 # stubtest), then the tests in python/tests with pytest; for the pip copy
-# also its dist metadata. VGP_PYTHON_BUILD names a build directory to reuse
-# for the CMake install (configured here with the interpreter below); by
-# default build/python.
+# also its dist metadata. The CMake install is of the Release build
+# (build/release, scripts/check-build.sh; built here unless an earlier check
+# built it); VGP_PYTHON_BUILD names another build directory to configure and
+# install instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=${VGP_JOBS:-$(nproc)}
 # Debian's interpreter: the one whose pybind11, pytest and mypy the packages install.
 python=${VGP_PYTHON:-/usr/bin/python3}
-build=${VGP_PYTHON_BUILD:-$root/build/python}
+build=${VGP_PYTHON_BUILD:-$root/build/release}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -41,9 +42,14 @@ check_installed_copy() {
 }
 
 echo "-- build and install into $prefix"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGP_BUILD_TESTS=OFF \
-  -DVGP_BUILD_PYTHON=ON -DPython_EXECUTABLE="$python" >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+if [ -n "${VGP_PYTHON_BUILD:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGP_BUILD_TESTS=OFF \
+    -DVGP_BUILD_PYTHON=ON -DPython_EXECUTABLE="$python" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+else
+  [ "$python" = /usr/bin/python3 ] || fail "VGP_PYTHON=$python needs a build of its own: set VGP_PYTHON_BUILD"
+  "$root/scripts/check-build.sh" release >/dev/null
+fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 site_dir=$(sed -n 's/^VGP_PYTHON_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the suite with g++, then again with clang++
-# under AddressSanitizer + UndefinedBehaviorSanitizer with leak checking.
+# under AddressSanitizer + UndefinedBehaviorSanitizer with leak checking,
+# then the checks of the scripts below. Builds that several checks share are
+# compiled once (scripts/check-build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -21,19 +23,21 @@ step() {
   printf '\n== %s\n' "$*"
 }
 
+# The Python module is compiled with g++, installed and tested from the
+# Release build (scripts/test-python.sh); here it would only be compiled.
 step "g++: build and test"
 cmake -S "$root" -B "$root/build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=g++ >/dev/null
+  -DCMAKE_CXX_COMPILER=g++ -DVGP_BUILD_PYTHON=OFF >/dev/null
 cmake --build "$root/build/gcc" -j "$jobs"
 ctest --test-dir "$root/build/gcc" --output-on-failure -j "$jobs"
 
+# The build holds the fuzz targets too; their corpora are replayed, and the
+# targets fuzzed, by scripts/test-fuzz.sh.
 step "clang++ with AddressSanitizer + UndefinedBehaviorSanitizer: build and test"
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER=clang++ -DVGP_SANITIZE=address,undefined >/dev/null
-cmake --build "$root/build/asan" -j "$jobs"
+"$root/scripts/check-build.sh" asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build/asan" -LE fuzz --output-on-failure -j "$jobs"
 
 # Further checks, each in a script of its own (fuzzing, thread sanitizer,
 # install and consumer build, Python, documentation), run when present.
