@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds, with ThreadSanitizer (clang++, build/tsan), the test binaries that
 # run code on several threads at once (those tests/CMakeLists.txt marks
-# THREADS: the 16-thread stress test in tests/stress, the registry and the
-# catalogue tests) and runs them whole; any data race fails the run. The
+# THREADS: tests/stress, with the 16-thread stress test and every other test
+# that starts threads) and runs them whole; any data race fails the run. The
 # other binaries run on one thread, where no race can show.
 # VGP_TSAN_STRESS_ONLY=1 builds and runs only the stress test.
 set -euo pipefail

@@ -25,9 +25,13 @@ step() {
 
 # The Python module is compiled with g++, installed and tested from the
 # Release build (scripts/test-python.sh); here it would only be compiled.
+# The debug information leaves out where variables live, which a debugger
+# shows and no check reads (the ABI check reads the types), and which takes
+# much of g++'s time at -O2.
 step "g++: build and test"
 cmake -S "$root" -B "$root/build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=g++ -DVGP_BUILD_PYTHON=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG -fno-var-tracking" \
+  -DVGP_BUILD_PYTHON=OFF >/dev/null
 cmake --build "$root/build/gcc" -j "$jobs"
 ctest --test-dir "$root/build/gcc" --output-on-failure -j "$jobs"
 
