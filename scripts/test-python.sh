@@ -18,7 +18,7 @@ build=${VGP_PYTHON_BUILD:-$root/build/release}
 scratch=$(mktemp -d)
 pip_pid=""
 # A failed check stops the pip build running beside it before the scratch goes.
-trap '[ -z "$pip_pid" ] || { kill "$pip_pid" 2>/dev/null; wait "$pip_pid" 2>/dev/null; }; rm -rf "$scratch"' EXIT
+trap '[ -z "$pip_pid" ] || { kill "$pip_pid" 2>/dev/null; wait "$pip_pid" 2>/dev/null || true; }; rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 unset LD_LIBRARY_PATH PYTHONPATH
 export PYTHONDONTWRITEBYTECODE=1
