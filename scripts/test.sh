@@ -7,6 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=${VGP_JOBS:-$(nproc)}
+# Most tests are short processes, and a core idles while one starts and
+# ends: the suites run twice as many tests at once as there are build jobs.
+test_jobs=${VGP_TEST_JOBS:-$((2 * jobs))}
 
 # Each step prints its elapsed seconds when the next one starts; the last
 # line sums them up.
@@ -33,7 +36,7 @@ cmake -S "$root" -B "$root/build/gcc" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DCMAKE_CXX_COMPILER=g++ -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG -fno-var-tracking" \
   -DVGP_BUILD_PYTHON=OFF >/dev/null
 cmake --build "$root/build/gcc" -j "$jobs"
-ctest --test-dir "$root/build/gcc" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build/gcc" --output-on-failure -j "$test_jobs"
 
 # The build holds the fuzz targets too; their corpora are replayed, and the
 # targets fuzzed, by scripts/test-fuzz.sh.
@@ -41,7 +44,7 @@ step "clang++ with AddressSanitizer + UndefinedBehaviorSanitizer: build and test
 "$root/scripts/check-build.sh" asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build/asan" -LE fuzz --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build/asan" -LE fuzz --output-on-failure -j "$test_jobs"
 
 # Further checks, each in a script of its own (fuzzing, thread sanitizer,
 # install and consumer build, Python, documentation), run when present.
