@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs a Release build into a fresh prefix and proves that a program
+# Installs the Release build (build/release, scripts/check-build.sh; built
+# here unless an earlier check built it) into a fresh prefix and proves that
+# a program
 # outside the tree builds against it: examples/consumer with find_package,
 # with both components and, on a machine view without nlohmann_json and
 # OpenSSL, with the pipelines component alone; then the same source with
@@ -14,8 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-jobs=${VGP_JOBS:-$(nproc)}
-build="$root/build/install-check"
+build="$root/build/release"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -90,12 +91,11 @@ echo "-- build and install into $prefix"
 # A file of someone else's in the prefix, which uninstall must leave alone.
 mkdir -p "$prefix/share"
 echo "not ours" >"$prefix/share/unrelated.txt"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
-  -DPython_EXECUTABLE=/usr/bin/python3 >"$scratch/configure.log"
-cmake --build "$build" -j "$jobs" >/dev/null
+"$root/scripts/check-build.sh" release >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 echo "-- configure names each optional part: on, or off and why"
+cp "$build/configure.log" "$scratch/configure.log"
 expect "$scratch/configure.log" "^-- VornGpuPipelines ${version//./\\.}\$" '^--   tool: on$' \
   '^--   Python module: on, for /usr/bin/python3 \(Python 3\.[0-9]+\.[0-9]+, pybind11 [0-9.]+\), installs into \$PREFIX/lib/python3\.[0-9]+/site-packages/vorn_gpu_pipelines$' \
   '^--   tests: off \(VGP_BUILD_TESTS=OFF\)$' \

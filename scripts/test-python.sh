@@ -4,18 +4,21 @@
 # prefix, and by `pip install --no-build-isolation .` (offline) into a fresh
 # virtual environment. For each: its stub against the module (mypy's
 # stubtest), then the tests in python/tests with pytest; for the pip copy
-# also its dist metadata. VGP_PYTHON_BUILD names a build directory to reuse
-# for the CMake install (configured here with the interpreter below); by
-# default build/python.
+# also its dist metadata. The CMake install is of the Release build
+# (build/release, scripts/check-build.sh; built here unless an earlier check
+# built it); VGP_PYTHON_BUILD names another build directory to configure and
+# install instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=${VGP_JOBS:-$(nproc)}
 # Debian's interpreter: the one whose pybind11, pytest and mypy the packages install.
 python=${VGP_PYTHON:-/usr/bin/python3}
-build=${VGP_PYTHON_BUILD:-$root/build/python}
+build=${VGP_PYTHON_BUILD:-$root/build/release}
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+pip_pid=""
+# A failed check stops the pip build running beside it before the scratch goes.
+trap '[ -z "$pip_pid" ] || { kill "$pip_pid" 2>/dev/null; wait "$pip_pid" 2>/dev/null || true; }; rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 unset LD_LIBRARY_PATH PYTHONPATH
 export PYTHONDONTWRITEBYTECODE=1
@@ -41,11 +44,26 @@ check_installed_copy() {
 }
 
 echo "-- build and install into $prefix"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGP_BUILD_TESTS=OFF \
-  -DVGP_BUILD_PYTHON=ON -DPython_EXECUTABLE="$python" >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+if [ -n "${VGP_PYTHON_BUILD:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVGP_BUILD_TESTS=OFF \
+    -DVGP_BUILD_PYTHON=ON -DPython_EXECUTABLE="$python" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+else
+  [ "$python" = /usr/bin/python3 ] || fail "VGP_PYTHON=$python needs a build of its own: set VGP_PYTHON_BUILD"
+  "$root/scripts/check-build.sh" release >/dev/null
+fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+# pip builds the package (under build/pip, setup.py; a second run is quick)
+# while the CMake copy is checked, which takes one core.
+echo "-- pip install --no-build-isolation . into a fresh virtual environment, started"
+venv="$scratch/venv"
+"$python" -m venv --system-site-packages "$venv"
+CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/python" -m pip install --no-build-isolation \
+  --no-index --no-input --quiet "$root" >"$scratch/pip.log" 2>&1 &
+pip_pid=$!
+
+echo "-- the CMake copy"
 site_dir=$(sed -n 's/^VGP_PYTHON_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
 site="$prefix/$site_dir"
 [ -f "$site/vorn_gpu_pipelines/__init__.py" ] || fail "the package is not in $site"
@@ -55,12 +73,12 @@ site="$prefix/$site_dir"
 echo "   package in \$PREFIX/$site_dir"
 PYTHONPATH="$site" check_installed_copy "$python" "$site"
 
-echo "-- pip install --no-build-isolation . into a fresh virtual environment"
-venv="$scratch/venv"
-"$python" -m venv --system-site-packages "$venv"
-# setuptools builds under build/pip (setup.py), so a second run is quick.
-CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/python" -m pip install --no-build-isolation \
-  --no-index --no-input --quiet "$root" || fail "pip install failed"
+echo "-- the pip copy"
+pip_status=0
+wait "$pip_pid" || pip_status=$?
+pip_pid=""
+cat "$scratch/pip.log"
+[ "$pip_status" -eq 0 ] || fail "pip install failed"
 venv_site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_path("platlib"))')
 package="$venv_site/vorn_gpu_pipelines"
 for file in __init__.py _building.pyi _vorn_gpu_pipelines.pyi py.typed; do
