@@ -280,11 +280,11 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std
   size_t width = 0, anchorWidth = 0;
   for (const StepDifference &difference : diff.differences) {
     width = std::max(width, label(difference).size());
-    anchorWidth = std::max(anchorWidth, shownText(sideStep(difference).anchorPath).size());
+    anchorWidth = std::max(anchorWidth, shownText(sideStep(difference).anchorPath.str()).size());
   }
   for (const StepDifference &difference : diff.differences) {
     const PipelineStep &step = sideStep(difference);
-    const std::string anchorPath = shownText(step.anchorPath);
+    const std::string anchorPath = shownText(step.anchorPath.str());
     const DiffMarks::Pair &pair = difference.change == Change::Removed ? marks.removed
                                   : difference.change == Change::Added ? marks.added
                                                                        : marks.changed;

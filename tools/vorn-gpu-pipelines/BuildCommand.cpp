@@ -28,10 +28,8 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   case OutputFormat::Text:
     break;
   }
-  std::string text;
-  quor::raw_string_ostream os(text);
+  quor::raw_std_ostream os(out);
   vorn::printPassManager(*pipeline.manager, os);
-  out << text;
   return Outcome::Success;
 }
 
