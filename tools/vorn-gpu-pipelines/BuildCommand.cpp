@@ -20,7 +20,8 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   writeNotes(request, pipeline, err);
   switch (request.format) {
   case OutputFormat::Json:
-    writeJson(out, pipelineJson(pipeline));
+    writePipelineJson(out, pipeline);
+    out << '\n';
     return Outcome::Success;
   case OutputFormat::Dot:
     out << pipelineDot(*pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
