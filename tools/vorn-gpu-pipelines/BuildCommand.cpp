@@ -24,7 +24,7 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
     out << '\n';
     return Outcome::Success;
   case OutputFormat::Dot:
-    out << pipelineDot(*pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
+    writePipelineDot(out, *pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
     return Outcome::Success;
   case OutputFormat::Text:
     break;

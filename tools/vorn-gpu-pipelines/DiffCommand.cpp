@@ -39,9 +39,8 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   if (request.format == OutputFormat::Json)
     writeJson(out, pipelineDiffJson(result, pipelineNotes(a), pipelineNotes(b)));
   else if (request.format == OutputFormat::Dot)
-    out << diffDot(result, collectSteps(*a.manager), collectSteps(*b.manager),
-                   pictureTitle(pipelineLabel(request, 0)),
-                   pictureTitle(pipelineLabel(request, 1)));
+    writeDiffDot(out, result, collectSteps(*a.manager), collectSteps(*b.manager),
+                 pictureTitle(pipelineLabel(request, 0)), pictureTitle(pipelineLabel(request, 1)));
   else if (!result.equal())
     out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1),
                     request.colour ? colouredDiffMarks() : DiffMarks());
