@@ -53,16 +53,24 @@ void JsonWriter::key(std::string_view name) {
 
 void JsonWriter::value(const nlohmann::ordered_json &json) {
   beginValue();
+  const std::string dumped = dumpJson(json);
+  if (open.empty() || dumped.find('\n') == std::string::npos) {
+    out.write(dumped.data(), static_cast<std::streamsize>(dumped.size()));
+    return;
+  }
   // Dumped JSON holds no newline but its own line breaks (strings escape
   // theirs), so each line break takes the indentation of where it stands.
-  const std::string dumped = dumpJson(json);
+  const std::string lineBreak = '\n' + std::string(2 * open.size(), ' ');
+  std::string indented;
+  indented.reserve(dumped.size() + dumped.size() / 8);
   size_t start = 0;
   for (size_t end = dumped.find('\n'); end != std::string::npos;
        start = end + 1, end = dumped.find('\n', start)) {
-    out.write(dumped.data() + start, static_cast<std::streamsize>(end - start));
-    newLine(open.size());
+    indented.append(dumped, start, end - start);
+    indented += lineBreak;
   }
-  out.write(dumped.data() + start, static_cast<std::streamsize>(dumped.size() - start));
+  indented.append(dumped, start, std::string::npos);
+  out.write(indented.data(), static_cast<std::streamsize>(indented.size()));
 }
 
 void JsonWriter::member(std::string_view name, const nlohmann::ordered_json &json) {

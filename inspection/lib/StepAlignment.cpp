@@ -301,8 +301,8 @@ public:
 
   bool identical(size_t i, size_t j) const {
     const PipelineStep &x = a[i], &y = b[j];
-    return compared.sameKey(i, j) && x.constructor == y.constructor &&
-           x.record == y.record && x.fields == y.fields;
+    return compared.sameKey(i, j) && x.constructor == y.constructor && x.record == y.record &&
+           x.fields == y.fields;
   }
 
   void pair(size_t i, size_t j) { result.push_back({&a[i], &b[j]}); }

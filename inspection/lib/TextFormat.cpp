@@ -274,10 +274,10 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
   auto marked = [](const DiffMarks::Pair &pair, const std::string &line) {
     return pair.before + shownText(line) + pair.after + '\n';
   };
-  out << marked(marks.heading, "--- A: " + headerLabel(textA) + " (" +
-                                               std::to_string(diff.stepsA) + " steps)");
   out << marked(marks.heading,
-                 "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
+                "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)");
+  out << marked(marks.heading,
+                "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
   size_t width = 0, anchorWidth = 0;
   // Steps of one manager share their path: each is measured once.
   const std::string *measured = nullptr;
@@ -309,19 +309,19 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
     out << marked(pair, line + step.pass);
     if (difference.constructorDiffers())
       out << marked(pair, "     constructor: " + difference.a->constructor + " -> " +
-                               difference.b->constructor);
+                              difference.b->constructor);
     if (difference.recordDiffers())
       out << marked(pair, "     record: " + difference.a->record + " -> " + difference.b->record);
     for (const FieldDifference &field : difference.fields)
       out << marked(pair, "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) +
-                               " -> " + sideValueText(field.b));
+                              " -> " + sideValueText(field.b));
   }
   if (diff.nestingDiffers)
     out << marked(marks.changed,
-                   "~  the steps agree, but their grouping into nested pass managers differs");
+                  "~  the steps agree, but their grouping into nested pass managers differs");
   out << std::to_string(diff.count(Change::Removed)) + " removed, " +
-          std::to_string(diff.count(Change::Added)) + " added, " +
-          std::to_string(diff.count(Change::Changed)) + " changed\n";
+             std::to_string(diff.count(Change::Added)) + " added, " +
+             std::to_string(diff.count(Change::Changed)) + " changed\n";
 }
 
 std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std::string_view textB,

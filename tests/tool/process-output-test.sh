@@ -31,6 +31,10 @@ commands=(
   "passes-one|passes cse --format=json"
   "pass-list|build cse,gpu-lower-to-nvvm-pipeline,gpu.module(canonicalizer)"
 )
+# Output that outgrows what the tool holds back is written as it comes, and
+# its failures are caught all the same.
+large=$(python3 -c 'print(",".join(["gpu-lower-to-xevm-pipeline"] * 3000), end="")')
+commands+=("large-output|build --format=json $large")
 
 for entry in "${commands[@]}"; do
   name=${entry%%|*}
@@ -132,10 +136,10 @@ piped=$("$tool" buidl --color=always 2>&1 | cat)
 
 # The canonical form, digested by a tool that owes nothing to ours.
 for pipeline in gpu-lower-to-nvvm-pipeline 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' \
-  gpu-lower-to-xevm-pipeline; do
+  gpu-lower-to-xevm-pipeline "$large"; do
   digest=$("$tool" fingerprint "$pipeline")
   summed=$("$tool" fingerprint --canonical "$pipeline" | sha256sum)
-  [ "$summed" = "$digest  -" ] || fail "sha256sum of the canonical form of $pipeline: $summed"
+  [ "$summed" = "$digest  -" ] || fail "sha256sum of the canonical form of ${pipeline:0:80}: $summed"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -89,8 +89,8 @@ enum class PipelineNeed {
 };
 
 /// readPipeline of what `need` says is used.
-VGP_INSPECTION_API bool readPipeline(std::string_view text, PipelineNeed need,
-                                     ReadPipeline &result, PipelineTextFailure &failure);
+VGP_INSPECTION_API bool readPipeline(std::string_view text, PipelineNeed need, ReadPipeline &result,
+                                     PipelineTextFailure &failure);
 
 /// What readPipeline gives for `NAME{optionText}`, built from `record`
 /// instead: a record of `info`'s pipeline whose options were set as typed
