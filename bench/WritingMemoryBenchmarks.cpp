@@ -6,15 +6,15 @@
 // is the writer's own: written as they come, they hold a pass's worth at a
 // time, where a whole tree or string held hundreds of bytes per pass.
 //
-//   WritingMemory/DOC  DOC of 1 MiB of the XeVM pipeline's name repeated
-//                      (about two million passes): "peak_heap_per_pass" is
+//   WritingMemory/DOC  DOC of 256 KiB of the XeVM pipeline's name repeated
+//                      (about half a million passes): "peak_heap_per_pass" is
 //                      the most heap in use above what the read pipeline
 //                      holds, per pass; "output_per_pass" the bytes written
 //                      per pass. DOC: build-json, build-dot, canonical,
 //                      fingerprint, diff-json (against `cse`), diff-text;
 //                      and, held whole before they are written, as the
-//                      tool once wrote them, build-json-held, canonical-held
-//                      and diff-json-held.
+//                      tool once wrote them, build-json-held and
+//                      canonical-held.
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/Catalogue.h"
@@ -68,11 +68,13 @@ protected:
 private:
   void count(std::size_t size) {
     written += size;
-    // Sampling each write would cost more than the writing.
-    if (++writes % 4096 == 0)
+    // mallinfo2 walks the heap's free lists, so it samples now and then, and
+    // at every large write, where a document held whole shows.
+    if (++writes % 16384 == 0 || size >= kLargeWrite)
       sample();
   }
 
+  static constexpr std::size_t kLargeWrite = std::size_t{64} << 10;
   std::size_t writes = 0;
 };
 
@@ -159,11 +161,6 @@ int registerAll() {
   registerWritingMemory("canonical-held", [](std::ostream &out, const vgp::ReadPipeline &read,
                                              const vgp::ReadPipeline &) {
     out << vgp::canonicalJson(vgp::canonicalTree(*read.manager));
-  });
-  registerWritingMemory("diff-json-held", [](std::ostream &out, const vgp::ReadPipeline &read,
-                                             const vgp::ReadPipeline &other) {
-    out << vgp::dumpJson(vgp::pipelineDiffJson(diffWithOther(read, other), vgp::pipelineNotes(read),
-                                               vgp::pipelineNotes(other)));
   });
   return 0;
 }
