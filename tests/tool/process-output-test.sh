@@ -91,6 +91,13 @@ for _ in $(seq 40); do big+=,gpu-lower-to-xevm-pipeline; done
 err=$( { "$tool" build --format=json "$big" | head -c 10 >/dev/null; } 2>&1; echo "statuses ${PIPESTATUS[*]}")
 [ "$err" = "statuses 141 0" ] || fail "build | head -c 10: $err"
 
+# Reports come before output that is written as it comes, as before output
+# that is held, when both go to one place.
+first=$("$tool" build --format=json "$large,gpu-lower-to-xevm-pipeline{zebin-chip=x}" 2>&1 |
+  head -n 1)
+[[ $first == "note: gpu-lower-to-xevm-pipeline at "* ]] ||
+  fail "large output with a note, 2>&1: the first line is ${first:0:100}"
+
 # Colour only on a terminal: with standard error a terminal, a usage error
 # is coloured unless NO_COLOR or --color=never says otherwise; into a pipe
 # it is plain unless --color=always asks.
