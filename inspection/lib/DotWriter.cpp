@@ -26,53 +26,54 @@ const char *markStyle(DotMark mark) {
 
 } // namespace
 
-DotWriter::DotWriter(const std::vector<std::string> &titleLines) {
+DotWriter::DotWriter(std::ostream &out, const std::vector<std::string> &titleLines) : out(out) {
   std::string title;
   for (const std::string &line : titleLines)
     title += (title.empty() ? "" : "\\n") + dotEscaped(line);
-  text = "digraph pipeline {\n"
-         "  graph [label=\"" +
-         title +
-         "\", labelloc=t, fontname=\"Helvetica\", fontsize=14, rankdir=TB, nodesep=0.3, "
+  out << "digraph pipeline {\n"
+         "  graph [label=\""
+      << title
+      << "\", labelloc=t, fontname=\"Helvetica\", fontsize=14, rankdir=TB, nodesep=0.3, "
          "ranksep=0.25];\n"
          "  node [shape=box, style=\"rounded,filled\", fontname=\"Helvetica\", fontsize=10];\n"
          "  edge [color=\"#666666\", arrowsize=0.6];\n";
 }
 
-void DotWriter::indent() { text.append(2 * depth, ' '); }
+void DotWriter::indent() {
+  for (size_t i = 0; i < depth; ++i)
+    out << "  ";
+}
 
 void DotWriter::openCluster(std::string_view anchor) {
   indent();
-  text += "subgraph cluster_" + std::to_string(++clusters) + " {\n";
+  out << "subgraph cluster_" << ++clusters << " {\n";
   ++depth;
   indent();
-  text += "label=\"" + dotEscaped(anchor) +
-          "\"; labeljust=l; style=\"rounded\"; color=\"#8c8c8c\"; fontsize=11;\n";
+  out << "label=\"" << dotEscaped(anchor)
+      << "\"; labeljust=l; style=\"rounded\"; color=\"#8c8c8c\"; fontsize=11;\n";
 }
 
 void DotWriter::closeCluster() {
   --depth;
   indent();
-  text += "}\n";
+  out << "}\n";
 }
 
 void DotWriter::step(const std::string &heading, const std::vector<std::string> &lines,
                      DotMark mark) {
-  std::string id = "step" + std::to_string(order.size() + 1);
-  // \l ends a left-justified line, so the fields line up under the heading.
-  std::string label = dotEscaped(heading) + "\\l";
-  for (const std::string &line : lines)
-    label += "    " + dotEscaped(line) + "\\l";
   indent();
-  text += id + " [label=\"" + label + "\", " + markStyle(mark) + "];\n";
-  order.push_back(std::move(id));
+  // \l ends a left-justified line, so the fields line up under the heading.
+  out << "step" << ++steps << " [label=\"" << dotEscaped(heading) << "\\l";
+  for (const std::string &line : lines)
+    out << "    " << dotEscaped(line) << "\\l";
+  out << "\", " << markStyle(mark) << "];\n";
 }
 
-std::string DotWriter::finish() {
-  for (size_t i = 1; i < order.size(); ++i)
-    text += "  " + order[i - 1] + " -> " + order[i] + ";\n";
-  text += "}\n";
-  return text;
+void DotWriter::finish() {
+  // The boxes are numbered in the order they were drawn.
+  for (size_t i = 1; i < steps; ++i)
+    out << "  step" << i << " -> step" << i + 1 << ";\n";
+  out << "}\n";
 }
 
 } // namespace vgp

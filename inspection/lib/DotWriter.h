@@ -10,6 +10,7 @@
 #define VGP_INSPECTION_LIB_DOTWRITER_H
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,9 @@ enum class DotMark { Plain, Removed, Added, Changed, Unchanged };
 
 class DotWriter {
 public:
-  /// A graph with `titleLines` above it, one under the other.
-  explicit DotWriter(const std::vector<std::string> &titleLines);
+  /// A graph with `titleLines` above it, one under the other, written to
+  /// `out` as it is drawn.
+  DotWriter(std::ostream &out, const std::vector<std::string> &titleLines);
 
   /// Starts a cluster inside the current one (or at the top).
   void openCluster(std::string_view anchor);
@@ -32,16 +34,16 @@ public:
   /// joined by an arrow to the box before it.
   void step(const std::string &heading, const std::vector<std::string> &lines, DotMark mark);
 
-  /// The whole graph; call once, with every cluster closed.
-  std::string finish();
+  /// Ends the graph; call once, with every cluster closed.
+  void finish();
 
 private:
   void indent();
 
-  std::string text;
+  std::ostream &out;
   size_t depth = 1;
   size_t clusters = 0;
-  std::vector<std::string> order;
+  size_t steps = 0;
 };
 
 } // namespace vgp

@@ -5,7 +5,11 @@
 
 #include "gpu_pipelines/Version.h"
 
+#include "quor/function_ref.h"
+
 #include <openssl/evp.h>
+
+#include <memory>
 
 using nlohmann::ordered_json;
 
@@ -89,15 +93,53 @@ ordered_json canonicalTree(const vorn::OpPassManager &manager) {
           {"passes", std::move(passes["passes"])}};
 }
 
-std::string canonicalForm(const vorn::OpPassManager &manager) {
-  return canonicalJson(canonicalTree(manager));
+namespace {
+
+using PieceSink = quor::function_ref<void(std::string_view)>;
+
+/// About how much of the canonical form is handed on at a time.
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+/// The "passes" of canonicalTree(manager), serialised canonically a pass at
+/// a time onto `pending`, which goes to `sink` whenever it has grown large.
+void writeEntries(const vorn::OpPassManager &manager, std::string &pending, PieceSink sink) {
+  pending += '[';
+  bool first = true;
+  for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
+    if (!first)
+      pending += ',';
+    first = false;
+    if (const vorn::OpPassManager *nested = entry.getNested()) {
+      pending += "{\"anchor\":";
+      writeString(pending, nested->getOpName().str());
+      pending += ",\"passes\":";
+      writeEntries(*nested, pending, sink);
+      pending += '}';
+      continue;
+    }
+    writeJson(pending, passJson(*entry.getPass()));
+    if (pending.size() >= kPieceBytes) {
+      sink(pending);
+      pending.clear();
+    }
+  }
+  pending += ']';
 }
 
-std::string sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    return std::string();
+/// canonicalJson(canonicalTree(manager)), handed to `sink` in pieces:
+/// the tree is never held whole.
+void writeCanonicalPieces(const vorn::OpPassManager &manager, PieceSink sink) {
+  std::string pending = "{\"version\":";
+  writeString(pending, libraryVersion());
+  pending += ",\"anchor\":";
+  writeString(pending, manager.getOpName().str());
+  pending += ",\"passes\":";
+  writeEntries(manager, pending, sink);
+  pending += '}';
+  sink(pending);
+}
+
+std::string hex(const unsigned char *digest, unsigned int length) {
   std::string hex;
   hex.reserve(2 * static_cast<size_t>(length));
   for (unsigned int i = 0; i < length; ++i) {
@@ -107,8 +149,39 @@ std::string sha256Hex(std::string_view bytes) {
   return hex;
 }
 
+} // namespace
+
+std::string canonicalForm(const vorn::OpPassManager &manager) {
+  std::string form;
+  writeCanonicalPieces(manager, [&](std::string_view piece) { form += piece; });
+  return form;
+}
+
+void writeCanonicalForm(const vorn::OpPassManager &manager, std::ostream &out) {
+  writeCanonicalPieces(manager, [&](std::string_view piece) {
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+}
+
+std::string sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    return std::string();
+  return hex(digest, length);
+}
+
 std::string fingerprint(const vorn::OpPassManager &manager) {
-  return sha256Hex(canonicalForm(manager));
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  bool digesting = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+  writeCanonicalPieces(manager, [&](std::string_view piece) {
+    digesting = digesting && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
+  });
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!digesting || EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+    return std::string();
+  return hex(digest, length);
 }
 
 } // namespace vgp

@@ -32,18 +32,30 @@ PipelineDiffResult diffPipelines(const vorn::OpPassManager &a, const vorn::OpPas
   PipelineDiffResult result;
   result.stepsA = stepsA.size();
   result.stepsB = stepsB.size();
-  for (const StepPair &pair : alignSteps(stepsA, stepsB)) {
+  const std::vector<StepPair> pairs = alignSteps(stepsA, stepsB);
+  // Every step on one side only is a difference: room for those at once,
+  // where growing would hold two arrays of them at a time.
+  size_t unpaired = 0;
+  for (const StepPair &pair : pairs)
+    unpaired += !pair.a || !pair.b;
+  result.differences.reserve(unpaired);
+  // Each step is in one pair at most, and the steps are not used after it:
+  // they are moved into the differences.
+  auto take = [](std::vector<PipelineStep> &steps, const PipelineStep *step) {
+    return std::move(steps[static_cast<size_t>(step - steps.data())]);
+  };
+  for (const StepPair &pair : pairs) {
     StepDifference difference;
     if (pair.a)
-      difference.a = *pair.a;
+      difference.a = take(stepsA, pair.a);
     if (pair.b)
-      difference.b = *pair.b;
+      difference.b = take(stepsB, pair.b);
     if (!pair.b) {
       difference.change = StepDifference::Change::Removed;
     } else if (!pair.a) {
       difference.change = StepDifference::Change::Added;
     } else {
-      difference.fields = fieldDifferences(*pair.a, *pair.b);
+      difference.fields = fieldDifferences(*difference.a, *difference.b);
       if (difference.fields.empty() && !difference.constructorDiffers() &&
           !difference.recordDiffers())
         continue;

@@ -2,6 +2,7 @@
 #include "inspection/PipelineDiffJson.h"
 
 #include "inspection/JsonFormat.h"
+#include "inspection/JsonWriter.h"
 #include "inspection/NotesJson.h"
 #include "inspection/PipelineJson.h"
 
@@ -48,13 +49,8 @@ ordered_json differenceJson(const StepDifference &difference) {
   return entry;
 }
 
-} // namespace
-
-ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<OptionNote> &notesA,
-                              const std::vector<OptionNote> &notesB) {
-  ordered_json differences = ordered_json::array();
-  for (const StepDifference &difference : diff.differences)
-    differences.push_back(differenceJson(difference));
+ordered_json diffNotesJson(const std::vector<OptionNote> &notesA,
+                           const std::vector<OptionNote> &notesB) {
   ordered_json notes = ordered_json::array();
   for (const auto &[side, sideNotes] : {std::pair("a", &notesA), std::pair("b", &notesB)})
     for (const OptionNote &note : *sideNotes) {
@@ -62,6 +58,11 @@ ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<
       entry.update(noteJson(note));
       notes.push_back(std::move(entry));
     }
+  return notes;
+}
+
+/// The keys before "differences".
+ordered_json diffHead(const PipelineDiffResult &diff) {
   ordered_json document = jsonDocument(JsonKind::Diff);
   document["equal"] = diff.equal();
   document["removed"] = diff.count(Change::Removed);
@@ -69,9 +70,37 @@ ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<
   document["changed"] = diff.count(Change::Changed);
   document["steps"] = {{"a", diff.stepsA}, {"b", diff.stepsB}};
   document["nestingDiffers"] = diff.nestingDiffers;
-  document["differences"] = std::move(differences);
-  document["notes"] = std::move(notes);
   return document;
+}
+
+} // namespace
+
+ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<OptionNote> &notesA,
+                              const std::vector<OptionNote> &notesB) {
+  ordered_json differences = ordered_json::array();
+  for (const StepDifference &difference : diff.differences)
+    differences.push_back(differenceJson(difference));
+  ordered_json document = diffHead(diff);
+  document["differences"] = std::move(differences);
+  document["notes"] = diffNotesJson(notesA, notesB);
+  return document;
+}
+
+void writePipelineDiffJson(std::ostream &out, const PipelineDiffResult &diff,
+                           const std::vector<OptionNote> &notesA,
+                           const std::vector<OptionNote> &notesB) {
+  JsonWriter json(out);
+  json.openObject();
+  const ordered_json head = diffHead(diff);
+  for (const auto &[key, value] : head.items())
+    json.member(key, value);
+  json.key("differences");
+  json.openArray();
+  for (const StepDifference &difference : diff.differences)
+    json.value(differenceJson(difference));
+  json.close();
+  json.member("notes", diffNotesJson(notesA, notesB));
+  json.close();
 }
 
 } // namespace vgp

@@ -10,6 +10,7 @@
 #include "vorn/PassManagerPrinter.h"
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace vgp {
@@ -77,9 +78,9 @@ std::vector<std::string> anchorsOf(const std::string &path) {
 
 } // namespace
 
-std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineStep> &a,
-                    const std::vector<PipelineStep> &b, std::string_view titleA,
-                    std::string_view titleB) {
+void writeDiffDot(std::ostream &out, const PipelineDiffResult &diff,
+                  const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b,
+                  std::string_view titleA, std::string_view titleB) {
   using Change = StepDifference::Change;
   // What differs in each paired step, by A's step number.
   std::map<size_t, const StepDifference *> changedByStepA;
@@ -89,7 +90,7 @@ std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineSt
   std::vector<std::string> title = {"A: " + std::string(titleA), "B: " + std::string(titleB)};
   if (diff.nestingDiffers)
     title.emplace_back("the steps agree, but their grouping into nested pass managers differs");
-  DotWriter dot(title);
+  DotWriter dot(out, title);
   std::vector<std::string> open;
   for (const StepPair &pair : alignSteps(a, b)) {
     const PipelineStep &step = pair.a ? *pair.a : *pair.b;
@@ -121,14 +122,29 @@ std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineSt
   }
   for (; !open.empty(); open.pop_back())
     dot.closeCluster();
-  return dot.finish();
+  dot.finish();
+}
+
+std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineStep> &a,
+                    const std::vector<PipelineStep> &b, std::string_view titleA,
+                    std::string_view titleB) {
+  std::ostringstream out;
+  writeDiffDot(out, diff, a, b, titleA, titleB);
+  return out.str();
+}
+
+void writePipelineDot(std::ostream &out, const vorn::OpPassManager &manager,
+                      std::string_view title) {
+  DotWriter dot(out, {std::string(title)});
+  size_t step = 0;
+  drawManager(manager, dot, step);
+  dot.finish();
 }
 
 std::string pipelineDot(const vorn::OpPassManager &manager, std::string_view title) {
-  DotWriter dot({std::string(title)});
-  size_t step = 0;
-  drawManager(manager, dot, step);
-  return dot.finish();
+  std::ostringstream out;
+  writePipelineDot(out, manager, title);
+  return out.str();
 }
 
 std::string dotEscaped(std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include "inspection/Fingerprint.h"
 #include "inspection/JsonFormat.h"
+#include "inspection/JsonWriter.h"
 #include "inspection/Notes.h"
 #include "inspection/NotesJson.h"
 
@@ -117,6 +118,42 @@ ordered_json pipelineJson(const ReadPipeline &pipeline, const std::vector<Option
   }
   dump["notes"] = notesJson(notes);
   return dump;
+}
+
+namespace {
+
+/// The "passes" of passManagerJson, written as they come.
+void writeEntries(JsonWriter &json, const vorn::OpPassManager &manager) {
+  json.openArray();
+  for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
+    if (const vorn::OpPassManager *nested = entry.getNested()) {
+      json.openObject();
+      json.member("anchor", nested->getOpName().str());
+      json.key("passes");
+      writeEntries(json, *nested);
+      json.close();
+    } else {
+      json.value(passJson(*entry.getPass()));
+    }
+  }
+  json.close();
+}
+
+} // namespace
+
+void writePipelineJson(std::ostream &out, const ReadPipeline &pipeline) {
+  JsonWriter json(out);
+  json.openObject();
+  const ordered_json head = readPipelineDocument(JsonKind::Build, pipeline);
+  for (const auto &[key, value] : head.items())
+    json.member(key, value);
+  if (pipeline.manager) {
+    json.member("anchor", pipeline.manager->getOpName().str());
+    json.key("passes");
+    writeEntries(json, *pipeline.manager);
+  }
+  json.member("notes", notesJson(pipelineNotes(pipeline)));
+  json.close();
 }
 
 ordered_json printJson(const ReadPipeline &pipeline) {

@@ -68,14 +68,42 @@ std::string PipelineTextFailure::report() const {
   return out;
 }
 
-bool readPipeline(std::string_view text, ReadPipeline &result, PipelineTextFailure &failure) {
+namespace {
+
+/// Whether building the passes of `elements` can fail: only a pipeline
+/// registered without a typed path reads its option text as it builds.
+bool buildingCanFail(const std::vector<vorn::PipelineTextElement> &elements) {
+  for (const vorn::PipelineTextElement &element : elements) {
+    switch (element.kind) {
+    case vorn::PipelineTextElement::Kind::Nested:
+      if (buildingCanFail(element.children))
+        return true;
+      break;
+    case vorn::PipelineTextElement::Kind::Pipeline:
+      if (!element.options)
+        return true;
+      break;
+    case vorn::PipelineTextElement::Kind::Pass:
+      break;
+    }
+  }
+  return false;
+}
+
+bool read(std::string_view text, PipelineNeed need, ReadPipeline &result,
+          PipelineTextFailure &failure) {
   vorn::PipelineText tree;
   if (!readTree(text, tree, failure))
     return false;
-  auto manager = std::make_unique<vorn::OpPassManager>(kRootOperation);
-  vorn::PipelineTextError error;
-  if (quor::failed(vorn::appendPipelineText(tree, *manager, error)))
-    return fail(failure, text, std::move(error));
+  std::unique_ptr<vorn::OpPassManager> manager;
+  if (need == PipelineNeed::Passes || buildingCanFail(tree.elements)) {
+    manager = std::make_unique<vorn::OpPassManager>(kRootOperation);
+    vorn::PipelineTextError error;
+    if (quor::failed(vorn::appendPipelineText(tree, *manager, error)))
+      return fail(failure, text, std::move(error));
+    if (need == PipelineNeed::Text)
+      manager.reset();
+  }
   ReadPipeline read;
   read.manager = std::move(manager);
   if (const vorn::PipelineTextElement *named = namedPipeline(tree)) {
@@ -89,6 +117,17 @@ bool readPipeline(std::string_view text, ReadPipeline &result, PipelineTextFailu
   read.text = std::move(tree);
   result = std::move(read);
   return true;
+}
+
+} // namespace
+
+bool readPipeline(std::string_view text, ReadPipeline &result, PipelineTextFailure &failure) {
+  return read(text, PipelineNeed::Passes, result, failure);
+}
+
+bool readPipeline(std::string_view text, PipelineNeed need, ReadPipeline &result,
+                  PipelineTextFailure &failure) {
+  return read(text, need, result, failure);
 }
 
 ReadPipeline buildNamedPipeline(std::shared_ptr<const vorn::PassPipelineInfo> info,

@@ -7,8 +7,8 @@ namespace {
 
 void collect(const vorn::OpPassManager &manager, const std::string &parentPath,
              std::vector<PipelineStep> &steps) {
-  std::string path =
-      parentPath.empty() ? manager.getOpName().str() : parentPath + "/" + manager.getOpName().str();
+  const AnchorPath path(parentPath.empty() ? manager.getOpName().str()
+                                           : parentPath + "/" + manager.getOpName().str());
   for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
     if (const vorn::OpPassManager *nested = entry.getNested()) {
       collect(*nested, path, steps);

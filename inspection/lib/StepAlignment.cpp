@@ -72,6 +72,12 @@ struct TextPairHash {
   }
 };
 
+struct NumberedTextHash {
+  size_t operator()(const std::pair<uint32_t, std::string_view> &pair) const {
+    return pair.first * size_t{1000003u} ^ std::hash<std::string_view>()(pair.second);
+  }
+};
+
 struct FieldHash {
   size_t operator()(const RecordField *field) const {
     size_t hash = std::hash<std::string>()(field->name) * 31u + field->value.index();
@@ -111,12 +117,23 @@ private:
 class ComparedSteps {
 public:
   ComparedSteps(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b) {
-    Numbering<TextPair, TextPairHash> keys, origins;
+    Numbering<TextPair, TextPairHash> origins;
+    Numbering<std::string_view, std::hash<std::string_view>> paths;
+    Numbering<std::pair<uint32_t, std::string_view>, NumberedTextHash> keys;
     Numbering<const RecordField *, FieldHash, FieldEqual> fields;
     auto number = [&](const std::vector<PipelineStep> &steps, Side &side, bool firstOfEachName) {
       side.fieldsStart.push_back(0);
+      // The steps of one manager share their path: each path is read once,
+      // however long it is and however many steps run under it.
+      const std::string *lastPath = nullptr;
+      uint32_t lastPathNumber = 0;
       for (const PipelineStep &step : steps) {
-        side.key.push_back(keys({step.anchorPath, step.pass}));
+        const std::string &path = step.anchorPath.str();
+        if (&path != lastPath) {
+          lastPath = &path;
+          lastPathNumber = paths(path);
+        }
+        side.key.push_back(keys({lastPathNumber, step.pass}));
         side.origin.push_back(origins({step.constructor, step.record}));
         size_t start = side.fields.size();
         for (const RecordField &field : step.fields)
@@ -284,8 +301,8 @@ public:
 
   bool identical(size_t i, size_t j) const {
     const PipelineStep &x = a[i], &y = b[j];
-    return x.anchorPath == y.anchorPath && x.pass == y.pass && x.constructor == y.constructor &&
-           x.record == y.record && x.fields == y.fields;
+    return compared.sameKey(i, j) && x.constructor == y.constructor && x.record == y.record &&
+           x.fields == y.fields;
   }
 
   void pair(size_t i, size_t j) { result.push_back({&a[i], &b[j]}); }

@@ -7,6 +7,7 @@
 #include "vorn/PassOptions.h"
 
 #include <algorithm>
+#include <sstream>
 #include <variant>
 
 namespace vgp {
@@ -251,8 +252,8 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
   return diffText(diff, textA, textB, DiffMarks());
 }
 
-std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std::string_view textB,
-                     const DiffMarks &marks) {
+void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::string_view textA,
+                   std::string_view textB, const DiffMarks &marks) {
   using Change = StepDifference::Change;
   auto label = [](const StepDifference &difference) {
     switch (difference.change) {
@@ -273,18 +274,23 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std
   auto marked = [](const DiffMarks::Pair &pair, const std::string &line) {
     return pair.before + shownText(line) + pair.after + '\n';
   };
-  std::string text = marked(marks.heading, "--- A: " + headerLabel(textA) + " (" +
-                                               std::to_string(diff.stepsA) + " steps)");
-  text += marked(marks.heading,
-                 "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
+  out << marked(marks.heading,
+                "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)");
+  out << marked(marks.heading,
+                "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
   size_t width = 0, anchorWidth = 0;
+  // Steps of one manager share their path: each is measured once.
+  const std::string *measured = nullptr;
   for (const StepDifference &difference : diff.differences) {
     width = std::max(width, label(difference).size());
-    anchorWidth = std::max(anchorWidth, shownText(sideStep(difference).anchorPath).size());
+    const std::string &path = sideStep(difference).anchorPath.str();
+    if (&path != measured)
+      anchorWidth = std::max(anchorWidth, shownText(path).size());
+    measured = &path;
   }
   for (const StepDifference &difference : diff.differences) {
     const PipelineStep &step = sideStep(difference);
-    const std::string anchorPath = shownText(step.anchorPath);
+    const std::string anchorPath = shownText(step.anchorPath.str());
     const DiffMarks::Pair &pair = difference.change == Change::Removed ? marks.removed
                                   : difference.change == Change::Added ? marks.added
                                                                        : marks.changed;
@@ -297,26 +303,32 @@ std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std
     line += anchorPath;
     pad(line, anchorWidth - anchorPath.size() + 2);
     if (difference.change != Change::Changed) {
-      text += marked(pair, line + stepPassText(step));
+      out << marked(pair, line + stepPassText(step));
       continue;
     }
-    text += marked(pair, line + step.pass);
+    out << marked(pair, line + step.pass);
     if (difference.constructorDiffers())
-      text += marked(pair, "     constructor: " + difference.a->constructor + " -> " +
-                               difference.b->constructor);
+      out << marked(pair, "     constructor: " + difference.a->constructor + " -> " +
+                              difference.b->constructor);
     if (difference.recordDiffers())
-      text += marked(pair, "     record: " + difference.a->record + " -> " + difference.b->record);
+      out << marked(pair, "     record: " + difference.a->record + " -> " + difference.b->record);
     for (const FieldDifference &field : difference.fields)
-      text += marked(pair, "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) +
-                               " -> " + sideValueText(field.b));
+      out << marked(pair, "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) +
+                              " -> " + sideValueText(field.b));
   }
   if (diff.nestingDiffers)
-    text += marked(marks.changed,
-                   "~  the steps agree, but their grouping into nested pass managers differs");
-  text += std::to_string(diff.count(Change::Removed)) + " removed, " +
-          std::to_string(diff.count(Change::Added)) + " added, " +
-          std::to_string(diff.count(Change::Changed)) + " changed\n";
-  return text;
+    out << marked(marks.changed,
+                  "~  the steps agree, but their grouping into nested pass managers differs");
+  out << std::to_string(diff.count(Change::Removed)) + " removed, " +
+             std::to_string(diff.count(Change::Added)) + " added, " +
+             std::to_string(diff.count(Change::Changed)) + " changed\n";
+}
+
+std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std::string_view textB,
+                     const DiffMarks &marks) {
+  std::ostringstream out;
+  writeDiffText(out, diff, textA, textB, marks);
+  return out.str();
 }
 
 namespace {

@@ -171,7 +171,7 @@ py::list steps(const BuiltPipeline &pipeline) {
   }
   py::list list;
   for (size_t i = 0; i < collected.size() && i < passes.size(); ++i)
-    list.append(py::make_tuple(collected[i].number, pythonText(collected[i].anchorPath),
+    list.append(py::make_tuple(collected[i].number, pythonText(collected[i].anchorPath.str()),
                                BuiltPass(passes[i])));
   return list;
 }

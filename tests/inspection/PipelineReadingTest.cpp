@@ -3,7 +3,10 @@
 #include "inspection/Catalogue.h"
 
 #include "inspection/Fingerprint.h"
+#include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
+
+#include "vorn/PassLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,11 @@ TEST_P(PipelineTextFailures, AreRefusedAsDataWithTheColumnInTheWholeText) {
   EXPECT_EQ(failure.report().rfind("error: " + failure.message + "\n", 0), 0u);
   EXPECT_EQ(read.pipeline, "untouched") << "a failed read leaves the result as it was";
   EXPECT_EQ(read.manager, nullptr);
+
+  vgp::PipelineTextFailure textFailure;
+  EXPECT_FALSE(vgp::readPipeline(c.text, vgp::PipelineNeed::Text, read, textFailure));
+  EXPECT_EQ(textFailure.column, failure.column);
+  EXPECT_EQ(textFailure.message, failure.message);
 
   std::string printed = "untouched";
   vgp::PipelineTextFailure printFailure;
@@ -137,5 +145,67 @@ TEST_F(PipelineReading, WhatPrintWritesForAnyTextReadsBackToTheSameManager) {
     EXPECT_EQ(vgp::fingerprint(*again.manager), vgp::fingerprint(*first.manager)) << text;
   }
 }
+
+} // namespace
+
+namespace {
+
+/// Appends a CSE pass, then refuses the option text "fail": a pipeline
+/// whose text only its builder reads.
+void registerUntypedPipeline() {
+  vorn::registerPassPipeline(
+      "reading-test.untyped", "",
+      [](vorn::OpPassManager &manager, quor::StringRef options,
+         quor::function_ref<quor::LogicalResult(const quor::Twine &)> errorHandler) {
+        manager.addPass(vorn::createCSEPass());
+        if (options == "fail")
+          return errorHandler("cannot build with 'fail'");
+        return quor::success();
+      },
+      [](quor::function_ref<void(const vorn::detail::PassOptions &)>) {});
+}
+
+struct TextOnlyCase {
+  const char *name;
+  const char *text;
+  bool reads;
+};
+
+class ReadingForTheTextOnly : public testing::TestWithParam<TextOnlyCase> {
+protected:
+  static void SetUpTestSuite() {
+    vgp::registerGpuPipelines();
+    registerUntypedPipeline();
+  }
+};
+
+TEST_P(ReadingForTheTextOnly, AcceptsAndRefusesWhatABuildingReadDoesAndHoldsNoPasses) {
+  const TextOnlyCase &c = GetParam();
+  vgp::ReadPipeline built, textOnly;
+  vgp::PipelineTextFailure builtFailure, textFailure;
+  ASSERT_EQ(vgp::readPipeline(c.text, built, builtFailure), c.reads) << builtFailure.report();
+  ASSERT_EQ(vgp::readPipeline(c.text, vgp::PipelineNeed::Text, textOnly, textFailure), c.reads);
+  if (!c.reads) {
+    EXPECT_EQ(textFailure.column, builtFailure.column);
+    EXPECT_EQ(textFailure.message, builtFailure.message);
+    return;
+  }
+  EXPECT_EQ(textOnly.manager, nullptr);
+  EXPECT_EQ(textOnly.pipeline, built.pipeline);
+  EXPECT_EQ(textOnly.options, built.options);
+  EXPECT_EQ(vgp::printedPipeline(textOnly), vgp::printedPipeline(built));
+  EXPECT_EQ(vgp::pipelineNotes(textOnly).size(), vgp::pipelineNotes(built).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadingForTheTextOnly,
+    testing::Values(
+        TextOnlyCase{"NamedPipeline", "gpu-lower-to-nvvm-pipeline{index-bitwidth=4294967360}",
+                     true},
+        TextOnlyCase{"PassesAndNesting", "cse,gpu.module(canonicalizer)", true},
+        TextOnlyCase{"UntypedPipelineThatBuilds", "cse,reading-test.untyped{any}", true},
+        // Only building finds this fault: it is built all the same.
+        TextOnlyCase{"UntypedPipelineThatDoesNotBuild", "cse,reading-test.untyped{fail}", false}),
+    [](const testing::TestParamInfo<TextOnlyCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -31,6 +31,10 @@ commands=(
   "passes-one|passes cse --format=json"
   "pass-list|build cse,gpu-lower-to-nvvm-pipeline,gpu.module(canonicalizer)"
 )
+# Output that outgrows what the tool holds back is written as it comes, and
+# its failures are caught all the same.
+large=$(python3 -c 'print(",".join(["gpu-lower-to-xevm-pipeline"] * 3000), end="")')
+commands+=("large-output|build --format=json $large")
 
 for entry in "${commands[@]}"; do
   name=${entry%%|*}
@@ -87,6 +91,13 @@ for _ in $(seq 40); do big+=,gpu-lower-to-xevm-pipeline; done
 err=$( { "$tool" build --format=json "$big" | head -c 10 >/dev/null; } 2>&1; echo "statuses ${PIPESTATUS[*]}")
 [ "$err" = "statuses 141 0" ] || fail "build | head -c 10: $err"
 
+# Reports come before output that is written as it comes, as before output
+# that is held, when both go to one place.
+first=$("$tool" build --format=json "$large,gpu-lower-to-xevm-pipeline{zebin-chip=x}" 2>&1 |
+  head -n 1)
+[[ $first == "note: gpu-lower-to-xevm-pipeline at "* ]] ||
+  fail "large output with a note, 2>&1: the first line is ${first:0:100}"
+
 # Colour only on a terminal: with standard error a terminal, a usage error
 # is coloured unless NO_COLOR or --color=never says otherwise; into a pipe
 # it is plain unless --color=always asks.
@@ -132,10 +143,10 @@ piped=$("$tool" buidl --color=always 2>&1 | cat)
 
 # The canonical form, digested by a tool that owes nothing to ours.
 for pipeline in gpu-lower-to-nvvm-pipeline 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' \
-  gpu-lower-to-xevm-pipeline; do
+  gpu-lower-to-xevm-pipeline "$large"; do
   digest=$("$tool" fingerprint "$pipeline")
   summed=$("$tool" fingerprint --canonical "$pipeline" | sha256sum)
-  [ "$summed" = "$digest  -" ] || fail "sha256sum of the canonical form of $pipeline: $summed"
+  [ "$summed" = "$digest  -" ] || fail "sha256sum of the canonical form of ${pipeline:0:80}: $summed"
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -20,18 +20,17 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   writeNotes(request, pipeline, err);
   switch (request.format) {
   case OutputFormat::Json:
-    writeJson(out, pipelineJson(pipeline));
+    writePipelineJson(out, pipeline);
+    out << '\n';
     return Outcome::Success;
   case OutputFormat::Dot:
-    out << pipelineDot(*pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
+    writePipelineDot(out, *pipeline.manager, pictureTitle(pipelineLabel(request, 0)));
     return Outcome::Success;
   case OutputFormat::Text:
     break;
   }
-  std::string text;
-  quor::raw_string_ostream os(text);
+  quor::raw_std_ostream os(out);
   vorn::printPassManager(*pipeline.manager, os);
-  out << text;
   return Outcome::Success;
 }
 

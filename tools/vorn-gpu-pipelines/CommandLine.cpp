@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 
 namespace vgp {
 namespace tool {
@@ -208,6 +210,52 @@ CommandSlot *selectedCommand(const std::vector<std::unique_ptr<CommandSlot>> &sl
   return nullptr;
 }
 
+/// Hands each complete line of a report on to `err` as it is written,
+/// painted when errors are coloured (paintReportPrefixes works a line at a
+/// time).
+class ReportLines final : public std::streambuf {
+public:
+  ReportLines(std::ostream &err, bool painted) : err(err), painted(painted) {}
+
+  /// Hands on what is left, a last line without its newline included.
+  void handOnAll() { handOn(pending.size()); }
+
+protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+      return traits_type::not_eof(c);
+    pending.push_back(traits_type::to_char_type(c));
+    handOnLines();
+    return c;
+  }
+  std::streamsize xsputn(const char *data, std::streamsize size) override {
+    pending.append(data, static_cast<size_t>(size));
+    handOnLines();
+    return size;
+  }
+
+private:
+  void handOnLines() {
+    const size_t end = pending.rfind('\n');
+    if (end != std::string::npos)
+      handOn(end + 1);
+  }
+  void handOn(size_t size) {
+    if (size == 0)
+      return;
+    const std::string_view lines(pending.data(), size);
+    if (painted)
+      err << paintReportPrefixes(lines);
+    else
+      err << lines;
+    pending.erase(0, size);
+  }
+
+  std::ostream &err;
+  bool painted;
+  std::string pending;
+};
+
 /// The report of a usage error: the message, then where help is.
 std::string usageReport(const UsageError &error, const CommandEntry *command,
                         const std::vector<std::string> &arguments) {
@@ -250,12 +298,13 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
   }
 
   std::ostringstream report;
-  auto finish = [&](int status) {
-    bool colourErrors = false;
+  auto colourErrors = [&] {
     ColourChoice choice = ColourChoice::Auto;
-    if (!checkColour(settings.colour, choice))
-      colourErrors = wantsColour(choice, surroundings.errorsAreTerminal, surroundings);
-    err << (colourErrors ? paintReportPrefixes(report.str()) : report.str());
+    return !checkColour(settings.colour, choice) &&
+           wantsColour(choice, surroundings.errorsAreTerminal, surroundings);
+  };
+  auto finish = [&](int status) {
+    err << (colourErrors() ? paintReportPrefixes(report.str()) : report.str());
     return status;
   };
   auto usage = [&](const UsageError &error, const CommandSlot *slot) {
@@ -299,11 +348,17 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
   request.quiet = request.quiet || settings.quiet;
   request.colour = wantsColour(colour, surroundings.outputIsTerminal, surroundings);
 
-  Outcome outcome = readPipelineArguments(entry, request, surroundings.standardInput, report);
+  // The command's reports go on line by line, so that they come before
+  // output that is too large to hold and is written as it comes.
+  ReportLines lines(err, colourErrors());
+  std::ostream commandReport(&lines);
+  Outcome outcome =
+      readPipelineArguments(entry, request, surroundings.standardInput, commandReport);
   if (outcome == Outcome::Success)
-    outcome = entry.run(request, out, report);
+    outcome = entry.run(request, out, commandReport);
   if (outcome == Outcome::UsageError)
-    report << tryHelpLine(&entry);
+    commandReport << tryHelpLine(&entry);
+  lines.handOnAll();
   return finish(exitStatus(outcome, entry.statusConvention));
 }
 

@@ -36,15 +36,16 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   writeNotes(request, a, err);
   writeNotes(request, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
-  if (request.format == OutputFormat::Json)
-    writeJson(out, pipelineDiffJson(result, pipelineNotes(a), pipelineNotes(b)));
-  else if (request.format == OutputFormat::Dot)
-    out << diffDot(result, collectSteps(*a.manager), collectSteps(*b.manager),
-                   pictureTitle(pipelineLabel(request, 0)),
-                   pictureTitle(pipelineLabel(request, 1)));
-  else if (!result.equal())
-    out << diffText(result, pipelineLabel(request, 0), pipelineLabel(request, 1),
-                    request.colour ? colouredDiffMarks() : DiffMarks());
+  if (request.format == OutputFormat::Json) {
+    writePipelineDiffJson(out, result, pipelineNotes(a), pipelineNotes(b));
+    out << '\n';
+  } else if (request.format == OutputFormat::Dot) {
+    writeDiffDot(out, result, collectSteps(*a.manager), collectSteps(*b.manager),
+                 pictureTitle(pipelineLabel(request, 0)), pictureTitle(pipelineLabel(request, 1)));
+  } else if (!result.equal()) {
+    writeDiffText(out, result, pipelineLabel(request, 0), pipelineLabel(request, 1),
+                  request.colour ? colouredDiffMarks() : DiffMarks());
+  }
   return result.equal() ? Outcome::Success : Outcome::PipelinesDiffer;
 }
 

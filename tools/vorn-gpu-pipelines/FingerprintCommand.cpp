@@ -17,7 +17,7 @@ Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &
   writeNotes(request, pipeline, err);
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
-    out << canonicalForm(*pipeline.manager);
+    writeCanonicalForm(*pipeline.manager, out);
     return Outcome::Success;
   }
   std::string digest = fingerprint(*pipeline.manager);

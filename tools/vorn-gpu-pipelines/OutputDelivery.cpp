@@ -46,23 +46,62 @@ void guardStandardOutput() {
   }
 }
 
-int deliverOutput(const std::string &out, const std::string &err, int status) {
-  if (!err.empty()) {
-    std::fwrite(err.data(), 1, err.size(), stderr);
-    std::fflush(stderr);
+OutputDelivery::OutputDelivery() : outBuffer(*this), outStream(&outBuffer) {}
+
+void OutputDelivery::writeErrors() {
+  const std::string errors = errStream.str();
+  if (errors.empty())
+    return;
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
+  std::fflush(stderr);
+  errStream.str(std::string());
+}
+
+void OutputDelivery::OutputBuffer::pass() {
+  if (reason == 0 && !held.empty()) {
+    if (standardOutputWasClosed()) {
+      reason = EBADF;
+    } else {
+      errno = 0;
+      if (std::fwrite(held.data(), 1, held.size(), stdout) != held.size() ||
+          std::fflush(stdout) != 0)
+        reason = errno;
+      if (reason == 0 && std::ferror(stdout))
+        reason = EIO;
+    }
   }
-  if (out.empty())
-    return status;
-  int reason = 0;
-  if (standardOutputWasClosed()) {
-    reason = EBADF;
-  } else {
-    errno = 0;
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-      reason = errno;
-    if (reason == 0 && std::ferror(stdout))
-      reason = EIO;
+  held.clear();
+}
+
+void OutputDelivery::OutputBuffer::grew() {
+  // Once passing, the hold is a buffer of the same size.
+  if (held.size() < kHeldOutputBytes)
+    return;
+  if (!passingOn) {
+    passingOn = true;
+    owner.writeErrors();
   }
+  pass();
+}
+
+OutputDelivery::OutputBuffer::int_type OutputDelivery::OutputBuffer::overflow(int_type c) {
+  if (traits_type::eq_int_type(c, traits_type::eof()))
+    return traits_type::not_eof(c);
+  held.push_back(traits_type::to_char_type(c));
+  grew();
+  return c;
+}
+
+std::streamsize OutputDelivery::OutputBuffer::xsputn(const char *data, std::streamsize size) {
+  held.append(data, static_cast<size_t>(size));
+  grew();
+  return size;
+}
+
+int OutputDelivery::finish(int status) {
+  writeErrors();
+  outBuffer.pass();
+  const int reason = outBuffer.failure();
   if (reason == 0)
     return status;
   if (reason == EPIPE) {

@@ -132,8 +132,8 @@ Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int s
 }
 
 bool readPipelineArgument(const Request &request, size_t index, ReadPipeline &pipeline,
-                          PipelineTextFailure &failure) {
-  if (readPipeline(request.pipelines.at(index), pipeline, failure))
+                          PipelineTextFailure &failure, PipelineNeed need) {
+  if (readPipeline(request.pipelines.at(index), need, pipeline, failure))
     return true;
   failure.source =
       index < request.pipelineSources.size() ? request.pipelineSources[index] : std::string();

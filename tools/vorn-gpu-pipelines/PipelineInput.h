@@ -45,7 +45,7 @@ Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int s
 /// readPipeline (PipelineReading.h) of the request's pipeline `index`, its
 /// failure naming the file or standard input the text came from.
 bool readPipelineArgument(const Request &request, size_t index, ReadPipeline &pipeline,
-                          PipelineTextFailure &failure);
+                          PipelineTextFailure &failure, PipelineNeed need = PipelineNeed::Passes);
 
 /// What stands for the request's pipeline `index` in a heading: the path or
 /// `<stdin>` for text read from there, else the text as given.

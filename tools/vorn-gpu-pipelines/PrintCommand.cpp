@@ -11,7 +11,7 @@ namespace tool {
 Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipelineArgument(request, 0, pipeline, failure))
+  if (!readPipelineArgument(request, 0, pipeline, failure, PipelineNeed::Text))
     return reportFailure(request, failure, out, err);
   writeNotes(request, pipeline, err);
   if (request.format == OutputFormat::Json)

@@ -1,9 +1,9 @@
 //===- main.cpp - vorn-gpu-pipelines: list, build and compare GPU pipelines ===//
 //
-// The command line runs with string streams; what they hold is written out
-// at the end and standard output checked, so that lost output is never a
-// success. An exception that escapes (memory running out) discards them
-// and ends the run with one line on standard error.
+// The command line runs with the streams of an OutputDelivery; what they
+// hold is written out at the end and standard output checked, so that lost
+// output is never a success. An exception that escapes (memory running out)
+// discards what they hold and ends the run with one line on standard error.
 //
 //===----------------------------------------------------------------------===//
 #include "CommandLine.h"
@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -39,10 +38,10 @@ int main(int argc, char **argv) {
   return vgp::tool::runToTheEnd(
       [&] {
         vgp::registerGpuPipelines();
-        std::ostringstream out, err;
-        int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), out,
-                                               err, surroundings());
-        return vgp::tool::deliverOutput(out.str(), err.str(), status);
+        vgp::tool::OutputDelivery delivery;
+        int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                               delivery.out(), delivery.err(), surroundings());
+        return delivery.finish(status);
       },
       stderr);
 }

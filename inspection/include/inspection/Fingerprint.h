@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,16 @@ VGP_INSPECTION_API nlohmann::ordered_json canonicalTree(const vorn::OpPassManage
 /// canonicalJson(canonicalTree(manager)).
 VGP_INSPECTION_API std::string canonicalForm(const vorn::OpPassManager &manager);
 
+/// canonicalForm(manager), written to `out` a piece at a time: neither the
+/// tree nor the whole form is held.
+VGP_INSPECTION_API void writeCanonicalForm(const vorn::OpPassManager &manager, std::ostream &out);
+
 /// The SHA-256 digest of `bytes` as 64 lower-case hex digits; empty if the
 /// digest could not be computed.
 VGP_INSPECTION_API std::string sha256Hex(std::string_view bytes);
 
-/// sha256Hex(canonicalForm(manager)): 64 lower-case hex digits.
+/// sha256Hex(canonicalForm(manager)): 64 lower-case hex digits, digested a
+/// piece at a time as the form is written.
 VGP_INSPECTION_API std::string fingerprint(const vorn::OpPassManager &manager);
 
 } // namespace vgp

@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <vector>
 
 namespace vgp {
@@ -38,6 +39,12 @@ namespace vgp {
 VGP_INSPECTION_API nlohmann::ordered_json
 pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<OptionNote> &notesA = {},
                  const std::vector<OptionNote> &notesB = {});
+
+/// pipelineDiffJson, written to `out` as dumpJson writes it (no trailing
+/// newline), a difference at a time: the document is never held whole.
+VGP_INSPECTION_API void writePipelineDiffJson(std::ostream &out, const PipelineDiffResult &diff,
+                                              const std::vector<OptionNote> &notesA,
+                                              const std::vector<OptionNote> &notesB);
 
 } // namespace vgp
 

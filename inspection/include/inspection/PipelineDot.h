@@ -18,6 +18,7 @@
 
 #include "vorn/PassManager.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ VGP_INSPECTION_API std::string diffDot(const PipelineDiffResult &diff,
                                        const std::vector<PipelineStep> &a,
                                        const std::vector<PipelineStep> &b, std::string_view titleA,
                                        std::string_view titleB);
+
+/// pipelineDot and diffDot, written to `out` as they are drawn.
+VGP_INSPECTION_API void writePipelineDot(std::ostream &out, const vorn::OpPassManager &manager,
+                                         std::string_view title);
+VGP_INSPECTION_API void writeDiffDot(std::ostream &out, const PipelineDiffResult &diff,
+                                     const std::vector<PipelineStep> &a,
+                                     const std::vector<PipelineStep> &b, std::string_view titleA,
+                                     std::string_view titleB);
 
 /// `text` as the inside of a DOT string: printable, quotes and backslashes
 /// escaped.

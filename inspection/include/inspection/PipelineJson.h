@@ -35,6 +35,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ VGP_INSPECTION_API nlohmann::ordered_json pipelineJson(const ReadPipeline &pipel
 /// the text it was read from.
 VGP_INSPECTION_API nlohmann::ordered_json pipelineJson(const ReadPipeline &pipeline,
                                                        const std::vector<OptionNote> &notes);
+
+/// pipelineJson(pipeline), written to `out` as dumpJson writes it (no
+/// trailing newline), a pass at a time: the document is never held whole.
+VGP_INSPECTION_API void writePipelineJson(std::ostream &out, const ReadPipeline &pipeline);
 
 /// The `print --format=json` document: "format", "pipeline", "options",
 /// "printed" (printedPipeline); for one named pipeline "values", each

@@ -56,7 +56,8 @@ struct PipelineTextFailure {
 };
 
 struct ReadPipeline {
-  /// The built passes, anchored on "builtin.module".
+  /// The built passes, anchored on "builtin.module"; null when read for its
+  /// text only (PipelineNeed::Text).
   std::unique_ptr<vorn::OpPassManager> manager;
   /// NAME when the text is one named pipeline, else the text.
   std::string pipeline;
@@ -75,6 +76,20 @@ struct ReadPipeline {
 /// Reads pipeline text and builds it. One parse; nothing written anywhere.
 /// On failure `result` is left as it was.
 VGP_INSPECTION_API bool readPipeline(std::string_view text, ReadPipeline &result,
+                                     PipelineTextFailure &failure);
+
+/// What a reader of pipeline text goes on to use of it.
+enum class PipelineNeed {
+  /// The built passes (ReadPipeline::manager).
+  Passes,
+  /// Only the text as read: the passes are built only to see that they
+  /// build, where building can fail, and `manager` is left null. Nothing is
+  /// refused that readPipeline would accept, or accepted that it refuses.
+  Text,
+};
+
+/// readPipeline of what `need` says is used.
+VGP_INSPECTION_API bool readPipeline(std::string_view text, PipelineNeed need, ReadPipeline &result,
                                      PipelineTextFailure &failure);
 
 /// What readPipeline gives for `NAME{optionText}`, built from `record`

@@ -16,15 +16,44 @@
 #include "vorn/PassManager.h"
 
 #include <cstddef>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace vgp {
 
+/// The anchors a step runs under, from the top-level manager down, joined by
+/// "/" ("builtin.module/gpu.module"). The steps of one manager share one
+/// copy, so that a step costs the same however long the names above it are.
+class AnchorPath {
+public:
+  AnchorPath() = default;
+  AnchorPath(std::string path) : path(std::make_shared<const std::string>(std::move(path))) {}
+  AnchorPath(const char *path) : AnchorPath(std::string(path)) {}
+
+  const std::string &str() const { return path ? *path : empty(); }
+  operator const std::string &() const { return str(); }
+  size_t size() const { return str().size(); }
+
+  friend bool operator==(const AnchorPath &a, const AnchorPath &b) {
+    return a.path == b.path || a.str() == b.str();
+  }
+  friend bool operator!=(const AnchorPath &a, const AnchorPath &b) { return !(a == b); }
+  friend std::ostream &operator<<(std::ostream &os, const AnchorPath &a) { return os << a.str(); }
+
+private:
+  static const std::string &empty() {
+    static const std::string none;
+    return none;
+  }
+
+  std::shared_ptr<const std::string> path;
+};
+
 struct PipelineStep {
   size_t number = 0;
-  /// The anchors from the top-level manager down, joined by "/".
-  std::string anchorPath;
+  AnchorPath anchorPath;
   /// The pass's textual name: `gpu-kernel-outlining`.
   std::string pass;
   /// The constructor's name, relative to namespace vorn.

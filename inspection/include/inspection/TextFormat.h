@@ -22,6 +22,7 @@
 #include "vorn/PassRegistry.h"
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,11 @@ struct DiffMarks {
 /// diffText with each line between the marks of its kind.
 VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
                                         std::string_view textB, const DiffMarks &marks);
+
+/// diffText, written to `out` a line at a time.
+VGP_INSPECTION_API void writeDiffText(std::ostream &out, const PipelineDiffResult &diff,
+                                      std::string_view textA, std::string_view textB,
+                                      const DiffMarks &marks);
 
 /// The pass library as text: per pass its name, then summary, constructor
 /// and record indented; for one pass also each field as

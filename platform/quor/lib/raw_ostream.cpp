@@ -34,6 +34,12 @@ raw_ostream &raw_ostream::indent(size_t count, char c) {
   return *this;
 }
 
+void raw_std_ostream::writeImpl(const char *data, size_t size) {
+  target.write(data, static_cast<std::streamsize>(size));
+}
+
+void raw_std_ostream::flush() { target.flush(); }
+
 void raw_stdio_ostream::writeImpl(const char *data, size_t size) {
   std::fwrite(data, 1, size, file);
 }

@@ -93,6 +93,14 @@ OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {
   return appendNested(entries, nestedName);
 }
 
+void OpPassManager::releaseSpareRoom(size_t first, size_t last) {
+  for (size_t i = first; i < last && i < entries.size(); ++i)
+    if (OpPassManager *nested = entries[i].nested.get()) {
+      nested->entries.shrink_to_fit();
+      nested->releaseSpareRoom(0, nested->entries.size());
+    }
+}
+
 void OpPassManager::append(OpPassManager &&other) {
   nestRequests += other.nestRequests;
   other.nestRequests = 0;

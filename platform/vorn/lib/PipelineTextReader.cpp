@@ -499,7 +499,18 @@ void locate(PipelineTextError &error, StringRef text) {
 
 LogicalResult appendElements(const std::vector<PipelineTextElement> &elements,
                              OpPassManager &manager, PipelineTextError &error) {
+  // The entries before the last are complete as each element is appended:
+  // their nested managers give back the room they made for more entries,
+  // which for text of many small nestings is most of what they hold.
+  size_t settled = manager.empty() ? 0 : manager.getEntries().size() - 1;
+  auto settle = [&] {
+    const size_t complete = manager.empty() ? 0 : manager.getEntries().size() - 1;
+    if (complete > settled)
+      manager.releaseSpareRoom(settled, complete);
+    settled = std::max(settled, complete);
+  };
   for (const PipelineTextElement &element : elements) {
+    settle();
     switch (element.kind) {
     case PipelineTextElement::Kind::Nested:
       if (failed(appendElements(element.children, manager.nest(element.name), error)))

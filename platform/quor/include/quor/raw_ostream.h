@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace quor {
@@ -59,6 +60,17 @@ public:
 private:
   void writeImpl(const char *data, size_t size) override { target.append(data, size); }
   std::string &target;
+};
+
+/// Writes to a standard stream that the caller owns, as the bytes come.
+class QUOR_API raw_std_ostream final : public raw_ostream {
+public:
+  explicit raw_std_ostream(std::ostream &target) : target(target) {}
+  void flush() override;
+
+private:
+  void writeImpl(const char *data, size_t size) override;
+  std::ostream &target;
 };
 
 /// Writes to a C stream (standard output or standard error).

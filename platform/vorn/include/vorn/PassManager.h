@@ -64,6 +64,12 @@ public:
   /// same operation, as nest() would have it. Leaves `other` empty.
   void append(OpPassManager &&other);
 
+  /// Gives back the room that the nested managers of the entries in
+  /// [first, last) hold beyond their entries, at every depth. Meant for
+  /// managers that are complete, such as those before the last entry, which
+  /// no later nest() joins: each made room for many entries on its first.
+  void releaseSpareRoom(size_t first, size_t last);
+
   /// How many times nest() has been called on this manager, whether or not
   /// the call appended a new nested manager. Shows how a builder asked for
   /// its nestings, which the grouping of entries does not.
