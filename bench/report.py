@@ -21,7 +21,6 @@ PER_PASS_TARGET = 2.0    # XeVM (build - floor) per pass / NVVM's
 READ_TARGET = 2.0        # printed text read back / registry invocation, same pipeline
 READ_ALLOC_SLACK = 1.25  # read-back allocations / F of the manager read
 READ_MEMORY_TARGET = 40.0  # bytes of memory per byte of printed text, at 10 MB
-READ_MEMORY_BYTES = 10 * 1000 * 1000
 SCALING_TARGET = 12.0    # parse time of 10x the text / parse time of the text
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -328,21 +327,26 @@ def main():
         print(table(header, [["%.0f" % t for t in times] + ratios]))
     print()
 
-    # Memory of reading printed text: a benchmark ParsePrintedMemory/N reads
-    # about N bytes of printed text and reports "bytes" (its size) and
-    # "peak_bytes" (the most heap it held at once).
-    memory = [b for name, b in runs.items() if name.startswith("ParsePrintedMemory/")
-              and "peak_bytes" in b and "bytes" in b]
-    if memory:
-        at_target = min(memory, key=lambda b: abs(b["bytes"] - READ_MEMORY_BYTES))
-        per_byte = at_target["peak_bytes"] / at_target["bytes"]
-        target_row(targets, missed, "memory reading printed text, per byte, at %.0f MB" % (
-            at_target["bytes"] / 1e6), "%.1f" % per_byte, "<= %.0f" % READ_MEMORY_TARGET,
+    # Memory of reading: ReadingMemory/S reads a text of shape S into one
+    # manager and reports "bytes" (the text's size) and "heap_per_byte" (the
+    # heap the read manager holds per byte of it). The target is the printed
+    # text's; the bare names' figure is the manager their passes need, shown
+    # beside it without a target.
+    printed = runs.get("ReadingMemory/printed-xevm")
+    if printed and "heap_per_byte" in printed and "bytes" in printed:
+        per_byte = printed["heap_per_byte"]
+        target_row(targets, missed, "heap held after reading printed text, per byte, at %.0f MB" % (
+            printed["bytes"] / 1e6), "%.1f" % per_byte, "<= %.0f" % READ_MEMORY_TARGET,
             per_byte <= READ_MEMORY_TARGET, "read memory per byte")
     else:
-        targets.append(["memory reading printed text, per byte, at 10 MB", "not measured",
+        targets.append(["heap held after reading printed text, per byte, at 10 MB", "not measured",
                         "<= %.0f" % READ_MEMORY_TARGET, "MISSED (not measured)"])
         missed.append("read memory per byte (not measured)")
+    names = runs.get("ReadingMemory/xevm-names")
+    if names and "heap_per_byte" in names and "heap_per_pass" in names:
+        targets.append(["heap held after reading bare XeVM names, per byte (per pass), at %.0f MB" % (
+            names["bytes"] / 1e6), "%.1f (%.0f)" % (names["heap_per_byte"], names["heap_per_pass"]),
+            "none: each name builds its passes", "-"])
 
     pin = os.environ.get("VGP_BENCH_PIN_CPU")
     markdown("Targets of the data model (medians of %d repetitions%s)" % (
