@@ -23,6 +23,7 @@
 //===----------------------------------------------------------------------===//
 #include "AllocationFloor.h"
 #include "BenchCommon.h"
+#include "HeapMeasurement.h"
 
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PipelineRegistry.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,25 +97,6 @@ std::string repeatedElements(const std::string &printed, std::size_t times) {
 
 constexpr std::size_t kMemoryTextBytes = std::size_t{10} << 20;
 constexpr std::size_t kNamesTextBytes = std::size_t{1} << 20;
-
-/// The heap in use: the arenas' blocks in use and the blocks mapped on their
-/// own (glibc).
-std::size_t heapBytesInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-
-/// `element` repeated, joined by commas, to at most `size` bytes.
-std::string repeatedToSize(const std::string &element, std::size_t size) {
-  std::string text;
-  text.reserve(size);
-  while (text.size() + element.size() + 1 <= size) {
-    if (!text.empty())
-      text += ',';
-    text += element;
-  }
-  return text;
-}
 
 void registerReadingMemory(const std::string &shape, const std::string &text) {
   benchmark::RegisterBenchmark(("ReadingMemory/" + shape).c_str(), [text](benchmark::State &state) {

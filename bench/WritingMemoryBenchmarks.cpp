@@ -17,6 +17,8 @@
 //                      canonical-held.
 //
 //===----------------------------------------------------------------------===//
+#include "HeapMeasurement.h"
+
 #include "inspection/Catalogue.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/Notes.h"
@@ -29,8 +31,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -38,14 +38,10 @@
 #include <streambuf>
 #include <string>
 
-namespace {
+using vgp_bench::heapBytesInUse;
+using vgp_bench::repeatedToSize;
 
-/// The heap in use: the arenas' blocks in use and the blocks mapped on their
-/// own (glibc).
-std::size_t heapBytesInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
+namespace {
 
 /// Keeps nothing of what is written; samples the heap in use now and then.
 class SamplingSink final : public std::streambuf {
@@ -77,17 +73,6 @@ private:
   static constexpr std::size_t kLargeWrite = std::size_t{64} << 10;
   std::size_t writes = 0;
 };
-
-std::string repeatedToSize(const std::string &element, std::size_t size) {
-  std::string text;
-  text.reserve(size);
-  while (text.size() + element.size() + 1 <= size) {
-    if (!text.empty())
-      text += ',';
-    text += element;
-  }
-  return text;
-}
 
 using Document =
     std::function<void(std::ostream &, const vgp::ReadPipeline &, const vgp::ReadPipeline &other)>;
