@@ -174,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"InvalidUtf8", "\xff\xc3", "\\\\xff\\\\xc3"},
                     EscapeCase{"C1Control", "\xc2\x9b", "\\\\xc2\\\\x9b"},
                     EscapeCase{"Utf8Letters", "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
-                    EscapeCase{"BracesAndAngles", "{a|<b>}", "{a|<b>}"}),
+                    EscapeCase{"BracesAndAngles", "{a|<b>}", "{a|<b>}"},
+                    EscapeCase{"CharacterReference", "&amp;&#x1b;", "&amp;amp;&amp;#x1b;"},
+                    EscapeCase{"BareAmpersand", "a&b", "a&amp;b"}),
     vgp_catalogue::CaseName());
 
 } // namespace
