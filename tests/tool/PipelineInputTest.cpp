@@ -13,6 +13,7 @@
 #include "TestNames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -247,6 +248,39 @@ TEST_P(ReadFailure, IsOneLineAndAUsageError) {
             inDirectory(c.err) + vgp::tool::tryHelpLine(vgp::tool::findCommand(arguments[0])));
 }
 
+/// The error document of a text that could not be read: a usage refusal
+/// with the report's message, naming the argument as given.
+void expectUnreadableTextDocument(const Captured &run, const std::string &argument) {
+  EXPECT_EQ(run.status, 2);
+  ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+  const nlohmann::json document = nlohmann::json::parse(run.out);
+  EXPECT_EQ(document["format"], "vorn-gpu-pipelines/error/1");
+  EXPECT_EQ(document["error"]["kind"], "usage");
+  const std::string firstLine = run.err.substr(0, run.err.find('\n'));
+  EXPECT_EQ("error: " + document["error"]["message"].get<std::string>(), firstLine);
+  EXPECT_EQ(document["error"]["text"], argument);
+  EXPECT_EQ(document["error"]["offset"], 0);
+}
+
+TEST_P(ReadFailure, UnderJsonAlsoWritesTheErrorDocument) {
+  const ReadFailureCase &c = GetParam();
+  if (c.file)
+    writeFile("input.txt", *c.file);
+  std::vector<std::string> arguments;
+  for (const std::string &argument : c.arguments)
+    arguments.push_back(inDirectory(argument));
+  arguments.push_back("--format=json");
+  const Captured run = this->run(arguments);
+  EXPECT_EQ(run.err,
+            inDirectory(c.err) + vgp::tool::tryHelpLine(vgp::tool::findCommand(arguments[0])));
+  // The argument that could not be read is the last `-` or `@PATH` given.
+  std::string unread;
+  for (const std::string &argument : arguments)
+    if (argument == "-" || argument.rfind('@', 0) == 0)
+      unread = argument;
+  expectUnreadableTextDocument(run, unread);
+}
+
 const ReadFailureCase kReadFailures[] = {
     {"NoSuchFile",
      {"fingerprint", "@DIR/missing.txt"},
@@ -274,6 +308,10 @@ const ReadFailureCase kReadFailures[] = {
      std::nullopt,
      "error: standard input can be read only once, and '-' is given twice; give the other "
      "text as @PATH\n"},
+    {"ExplainOfAMissingFile",
+     {"explain", "@DIR/missing.txt", "cubin-chip"},
+     std::nullopt,
+     "error: cannot read 'DIR/missing.txt': No such file or directory\n"},
     {"SecondOfTwoFilesMissing",
      {"diff", "@DIR/input.txt", "@DIR/missing.txt"},
      "cse",
@@ -291,6 +329,19 @@ TEST_F(PipelineInputTest, TextLongerThanTheLimitIsNotRead) {
   EXPECT_EQ(run.err, "error: cannot read '" + path +
                          "': it holds more than 16 MiB, the most pipeline text may be\n" +
                          vgp::tool::tryHelpLine(vgp::tool::findCommand("fingerprint")));
+}
+
+TEST_F(PipelineInputTest, TextLongerThanTheLimitUnderJsonWritesTheErrorDocument) {
+  const std::string path =
+      writeFile("long.txt", std::string(vgp::tool::kMaxPipelineInputBytes + 1, ' '));
+  for (const char *command : {"build", "fingerprint", "print", "diff"}) {
+    std::vector<std::string> arguments = {command, "@" + path};
+    if (std::string(command) == "diff")
+      arguments.push_back("cse");
+    arguments.push_back("--format=json");
+    const Captured run = this->run(arguments);
+    expectUnreadableTextDocument(run, "@" + path);
+  }
 }
 
 TEST_F(PipelineInputTest, ClosedStandardInputIsOneLineAndAUsageError) {

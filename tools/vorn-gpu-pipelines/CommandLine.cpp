@@ -353,7 +353,7 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
   ReportLines lines(err, colourErrors());
   std::ostream commandReport(&lines);
   Outcome outcome =
-      readPipelineArguments(entry, request, surroundings.standardInput, commandReport);
+      readPipelineArguments(entry, request, surroundings.standardInput, out, commandReport);
   if (outcome == Outcome::Success)
     outcome = entry.run(request, out, commandReport);
   if (outcome == Outcome::UsageError)
