@@ -401,4 +401,87 @@ TEST_F(PipelineInputTest, DiffNamesTheFilesAndStandardInputItRead) {
       << run.out;
 }
 
+struct NotePlaceCase {
+  const char *name;
+  std::vector<std::string> arguments;
+  /// Written to DIR/a.txt and DIR/b.txt, and given on standard input.
+  std::string a, b, input;
+  /// The whole of standard error; DIR stands for the scratch directory.
+  std::string err;
+
+  friend void PrintTo(const NotePlaceCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NotePlace : public PipelineInputTest, public testing::WithParamInterface<NotePlaceCase> {};
+
+constexpr const char *kUnknownChip =
+    "cubin-chip=sm_7: no known NVIDIA chip; known values: sm_NN, sm_NNa, sm_NNN, sm_NNNa\n";
+
+// A note on text from a file or standard input names its place as an error
+// there does, so that the two sides of a diff of files are told apart.
+TEST_P(NotePlace, NamesTheFileAsErrorsDo) {
+  const NotePlaceCase &c = GetParam();
+  writeFile("a.txt", c.a);
+  writeFile("b.txt", c.b);
+  std::vector<std::string> arguments;
+  for (const std::string &argument : c.arguments)
+    arguments.push_back(inDirectory(argument));
+  const Captured run = this->run(arguments, c.input);
+  EXPECT_LE(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, inDirectory(c.err));
+}
+
+const std::string kNoted = "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_7}";
+
+const NotePlaceCase kNotePlaces[] = {
+    {"WholeTextOfAFile",
+     {"build", "@DIR/a.txt"},
+     "  " + kNoted + "\n",
+     "",
+     "",
+     "DIR/a.txt:1:3: note: " + std::string(kUnknownChip)},
+    {"PipelineInsideTheTextOfAFile",
+     {"fingerprint", "@DIR/a.txt"},
+     "cse,\n  " + kNoted + ",\n",
+     "",
+     "",
+     "DIR/a.txt:2:3: note: gpu-lower-to-nvvm-pipeline: " + std::string(kUnknownChip)},
+    {"StandardInput",
+     {"print", "-"},
+     "",
+     "",
+     "# a comment first\n" + kNoted,
+     "<stdin>:2:1: note: " + std::string(kUnknownChip)},
+    {"DiffOfTwoFilesOfOneText",
+     {"diff", "@DIR/a.txt", "@DIR/b.txt"},
+     kNoted,
+     kNoted,
+     "",
+     "DIR/a.txt:1:1: note: " + std::string(kUnknownChip) + "DIR/b.txt:1:1: note: " +
+         kUnknownChip},
+    {"TextOnTheCommandLineKeepsItsForm",
+     {"diff", kNoted, "@DIR/b.txt"},
+     "",
+     "cse," + kNoted,
+     "",
+     "note: " + std::string(kUnknownChip) + "DIR/b.txt:1:5: note: gpu-lower-to-nvvm-pipeline: " +
+         kUnknownChip},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NotePlace, testing::ValuesIn(kNotePlaces),
+                         vgp_catalogue::CaseName());
+
+TEST_F(PipelineInputTest, JsonNotesOfFilesKeepTheirSideAndPlace) {
+  const std::string a = writeFile("a.txt", kNoted);
+  const std::string b = writeFile("b.txt", "cse,\n" + kNoted);
+  const Captured run = this->run({"diff", "@" + a, "@" + b, "--format=json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const nlohmann::json notes = nlohmann::json::parse(run.out)["notes"];
+  ASSERT_EQ(notes.size(), 2u) << run.out;
+  EXPECT_EQ(notes[0]["side"], "a");
+  EXPECT_EQ(notes[0]["place"], nullptr);
+  EXPECT_EQ(notes[1]["side"], "b");
+  EXPECT_EQ(notes[1]["place"], nlohmann::json({{"offset", 5}, {"line", 2}, {"column", 1}}));
+}
+
 } // namespace

@@ -34,7 +34,7 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
     return refuse(request, {Refusal::Kind::UnknownName, message + suggestion, request.option, 0},
                   Outcome::UsageError, out, err);
   }
-  writeNotes(request, pipeline, err);
+  writeNotes(request, 0, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explanationJson(explained));
   else
