@@ -237,9 +237,8 @@ writeElements(const std::shared_ptr<const vorn::OpPassManager> &root,
       if (std::optional<PipelineEditError> error =
               writeElements(root, *nested, depth + 1, picked, edit, element.children))
         return error;
-      // A nesting goes with the last of its passes; one that was empty all
-      // along stays.
-      if (element.children.empty() && !nested->empty())
+      // A nesting without passes is no nesting, as reading has it.
+      if (element.children.empty())
         continue;
       out.push_back(std::move(element));
       continue;

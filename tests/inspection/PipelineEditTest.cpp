@@ -44,7 +44,7 @@ constexpr const char *kFields =
     "builtin.module(gpu-nvvm-attach-target{target-chip=sm_80 optimization-level=3},"
     " gpu-module-to-binary{string-list={a,b}})";
 
-// Step 1 cse, then a nesting that was empty all along.
+// Step 1 cse, then a nesting without passes, which is none.
 constexpr const char *kEmptyNesting = "builtin.module(cse, func.func())";
 
 class PipelineEdit : public testing::Test {
@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const EditablePipeline &p) { return p.without({StepSelector::step(5)}); },
                  "builtin.module(cse, convert-index-to-quor{index-type-bitwidth=32},"
                  " gpu.module(canonicalizer, cse, func.func(lower-affine)))"},
-        EditCase{"RemoveKeepsANestingThatWasEmptyAllAlong", kEmptyNesting,
+        EditCase{"AnEmptyNestingIsNoneBeforeOrAfterAnEdit", kEmptyNesting,
                  [](const EditablePipeline &p) { return p.without({StepSelector::step(1)}); },
-                 "builtin.module(func.func())"},
+                 "builtin.module()"},
         EditCase{"RemoveNothing", kNested, [](const EditablePipeline &p) { return p.without({}); },
                  kNested},
         EditCase{"InsertBeforeAStepInItsNesting", kNested,

@@ -18,7 +18,7 @@
 //
 // An edit rebuilds the manager as OpPassManager::nest builds one: nestings
 // on one operation that an edit brings together become one, and a nesting
-// that an edit leaves without passes is dropped. An edit that would nest
+// without passes is dropped, as reading drops one. An edit that would nest
 // managers deeper than text may (vorn::kMaxPipelineNesting) is refused as
 // reading refuses such text, BadText "pipeline text nests deeper than 200
 // levels", so that every value prints and reads back. An edit costs a copy
