@@ -11,7 +11,8 @@
 # runs with the text on each side, against `cse`; explain of a text that is
 # not one named pipeline measures its refusal. Prints a Markdown table: the
 # peak of each run in MB, and the largest ratio of a command's peak to
-# build's, against the target of 2.5. TOOL defaults to the Release build's
+# build's, against the target of 2.5. VGP_MEMORY_SHAPES (a regular
+# expression) runs only the shapes it matches. TOOL defaults to the Release build's
 # tool (scripts/check-build.sh release).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,13 +55,15 @@ def one(head, unit, tail):
     count = max(1, (size - len(head) - len(tail)) // len(unit % 0 if '%' in unit else unit))
     body = "".join(unit % (i % 100) for i in range(count)) if '%' in unit else unit * count
     return head + body.rstrip(",") + tail
+def run(*arguments):
+    return subprocess.run([tool, *arguments], check=True, capture_output=True, text=True).stdout
 def printed(command):
-    text = subprocess.run([tool, command, "-q", "gpu-lower-to-xevm-pipeline"], check=True,
-                          capture_output=True, text=True).stdout
+    text = run("build", "-q", "gpu-lower-to-xevm-pipeline")
     if command == "build":
         # The lines inside the root's own form, each ending in a comma.
         return "".join(text.splitlines(keepends=True)[1:-1])
-    return text.strip()[len("builtin.module("):-1]
+    # The canonical form of those passes, without the root's own form.
+    return run("print", "-q", text).strip()[len("builtin.module("):-1]
 with open(out, "w") as f:
     f.write(eval(expression))
 EOF
@@ -89,6 +92,8 @@ echo "| shape | build | build json | print | fingerprint | diff text,cse | diff 
 echo "|---|---|---|---|---|---|---|---|---|---|"
 for entry in "${shapes[@]}"; do
   name=${entry%%|*}
+  # VGP_MEMORY_SHAPES, a regular expression, picks some shapes.
+  [[ $name =~ ${VGP_MEMORY_SHAPES:-.} ]] || continue
   make_text "${entry#*|}" "$work/$name.txt" || { echo "memory-runs: cannot make $name" >&2; exit 2; }
   text=@$work/$name.txt
   case $name in
