@@ -37,10 +37,28 @@ const PassInfo &passNamed(StringRef name) {
   return info ? *info : vorn::passInfos()[0];
 }
 
+/// The rows of the pass table, and those of passes with a record.
+struct TableRows {
+  size_t passes = 0;
+  size_t withRecord = 0;
+};
+
+constexpr TableRows countTableRows() {
+  TableRows rows;
+#define VORN_PASS(...) ++rows.passes;
+#define VORN_RECORD_PASS(...)                                                                      \
+  ++rows.passes;                                                                                   \
+  ++rows.withRecord;
+#include "vorn/PassTable.def"
+  return rows;
+}
+
 TEST(PassRegistry, ListsEveryPassOfTheLibraryOnceInNameOrder) {
+  constexpr TableRows rows = countTableRows();
+  static_assert(rows.withRecord > 0 && rows.withRecord < rows.passes,
+                "the table holds passes with and without a record");
   quor::ArrayRef<PassInfo> passes = vorn::passInfos();
-  // 23 passes without a record and 16 with one.
-  ASSERT_EQ(passes.size(), 39u);
+  ASSERT_EQ(passes.size(), rows.passes);
   size_t withRecord = 0;
   for (size_t i = 0; i < passes.size(); ++i) {
     SCOPED_TRACE(passes[i].getName().str());
@@ -56,7 +74,7 @@ TEST(PassRegistry, ListsEveryPassOfTheLibraryOnceInNameOrder) {
     EXPECT_EQ(pass->getRecordName(), passes[i].getRecordName());
     withRecord += passes[i].hasRecord();
   }
-  EXPECT_EQ(withRecord, 16u);
+  EXPECT_EQ(withRecord, rows.withRecord);
   EXPECT_EQ(vorn::lookupPassInfo("no-such-pass"), nullptr);
   EXPECT_EQ(vorn::lookupPassInfo(""), nullptr);
 }

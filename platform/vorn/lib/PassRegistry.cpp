@@ -1,6 +1,6 @@
 //===- PassRegistry.cpp - Every pass of the pass library by name ----------===//
 //
-// Each entry is made from its row of PassTable.def, the rows the pass
+// Each entry is made from its row of vorn/PassTable.def, the rows the pass
 // library's constructors are made from: names, summary, record and field
 // types come from the row, defaults from the pass the constructor makes.
 // Option text is read by a PassOptions whose options write straight into a
@@ -330,10 +330,12 @@ PassInfo withRecord(const PassRow &row, StringRef recordName) {
 
 std::vector<PassInfo> buildRegistry() {
   std::vector<PassInfo> passes = {
-#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY) plain<CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}),
-#define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  withRecord<RECORD, CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}, detail::unqualifiedName(#RECORD)),
-#include "PassTable.def"
+#define VORN_PASS(NAME, NAMESPACE, CONSTRUCTOR, SUMMARY)                                           \
+  plain<NAMESPACE::CONSTRUCTOR>({NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), SUMMARY}),
+#define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
+  withRecord<NAMESPACE::RECORD, NAMESPACE::CONSTRUCTOR>(                                           \
+      {NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), SUMMARY}, #RECORD),
+#include "vorn/PassTable.def"
   };
   std::sort(passes.begin(), passes.end(),
             [](const PassInfo &a, const PassInfo &b) { return a.getName() < b.getName(); });
