@@ -156,8 +156,45 @@ std::unique_ptr<Pass> createPlainFromText(const PassInfo &info, StringRef text,
   return nullptr;
 }
 
+template <auto Create>
+std::unique_ptr<Pass> createPlainFromValues(quor::ArrayRef<PassFieldValue> values) {
+  return values.empty() ? Create() : nullptr;
+}
+
 template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults() {
   return Create(Record());
+}
+
+/// Sets `out` from `value` when it holds the field's type.
+template <typename Scalar> bool setField(Scalar &out, const PassFieldValue &value) {
+  const Scalar *held = std::get_if<Scalar>(&value);
+  if (held)
+    out = *held;
+  return held != nullptr;
+}
+
+bool setField(detail::RecordStringList &out, const PassFieldValue &value) {
+  const auto *held = std::get_if<std::vector<std::string>>(&value);
+  if (held)
+    out.assign(held->begin(), held->end());
+  return held != nullptr;
+}
+
+/// Sets each field of `record` from its value, the field's type known at
+/// compile time.
+template <typename Record, size_t... Index>
+bool setFields(Record &record, quor::ArrayRef<PassFieldValue> values,
+               std::index_sequence<Index...>) {
+  return (setField(record.*FieldOptionOf<Record, Index>::member, values[Index]) && ...);
+}
+
+template <typename Record, auto Create>
+std::unique_ptr<Pass> createWithValues(quor::ArrayRef<PassFieldValue> values) {
+  constexpr size_t kCount = std::size(detail::RecordFields<Record>::fields);
+  Record record;
+  if (values.size() != kCount || !setFields(record, values, std::make_index_sequence<kCount>()))
+    return nullptr;
+  return Create(std::move(record));
 }
 
 template <typename Scalar> bool readFieldDirectly(Scalar &out, StringRef value, bool repeated) {
@@ -317,15 +354,17 @@ template <typename Record, auto Create> std::vector<PassFieldInfo> describeField
 }
 
 template <auto Create> PassInfo plain(const PassRow &row) {
-  return PassInfo(row.name, row.summary, row.constructorName, StringRef(), {},
-                  {&createPlain<Create>, &createPlainFromText<Create>});
+  return PassInfo(
+      row.name, row.summary, row.constructorName, StringRef(), {},
+      {&createPlain<Create>, &createPlainFromText<Create>, &createPlainFromValues<Create>});
 }
 
 template <typename Record, auto Create>
 PassInfo withRecord(const PassRow &row, StringRef recordName) {
   return PassInfo(row.name, row.summary, row.constructorName, recordName,
                   describeFields<Record, Create>(),
-                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>});
+                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>,
+                   &createWithValues<Record, Create>});
 }
 
 std::vector<PassInfo> buildRegistry() {
