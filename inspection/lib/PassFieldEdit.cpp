@@ -10,11 +10,10 @@
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineEdit.h"
 
-#include "quor/CommandLine.h"
+#include "inspection/TextFormat.h"
 #include "quor/EditDistance.h"
 #include "quor/SmallVector.h"
 #include "quor/StringRef.h"
-#include "quor/raw_ostream.h"
 #include "vorn/PassRegistry.h"
 
 #include <optional>
@@ -33,14 +32,6 @@ PipelineEditError editError(Kind kind, std::string message) {
   error.kind = kind;
   error.message = std::move(message);
   return error;
-}
-
-std::string inQuotes(std::string_view text) {
-  std::string out;
-  quor::raw_string_ostream os(out);
-  quor::cl::printQuoted(os, quor::StringRef(text.data(), text.size()));
-  os.flush();
-  return out;
 }
 
 /// Whether option text reads `name` as one whole option name: it holds no
@@ -117,7 +108,7 @@ EditResult<CheckedValue> checkedValue(const vorn::PassFieldInfo &field, const Op
                 problem = Type::outOfRange;
               }
               if (problem)
-                result.refusal = "invalid value " + inQuotes(std::to_string(held)) +
+                result.refusal = "invalid value " + quotedText(std::to_string(held)) +
                                  " for option '" + field.name + "': " + problem;
               else
                 result.value.template emplace<Alternative>(static_cast<Alternative>(held));
@@ -130,7 +121,7 @@ EditResult<CheckedValue> checkedValue(const vorn::PassFieldInfo &field, const Op
           return;
         if (!formatOptionValue(field.kind, value)) {
           checked =
-              editError(Kind::BadFieldValue, "invalid value for option " + inQuotes(field.name) +
+              editError(Kind::BadFieldValue, "invalid value for option " + quotedText(field.name) +
                                                  ": option text cannot hold it");
           return;
         }
@@ -142,7 +133,7 @@ EditResult<CheckedValue> checkedValue(const vorn::PassFieldInfo &field, const Op
   });
   if (checked)
     return std::move(*checked);
-  return editError(Kind::WrongValueType, "invalid value for option " + inQuotes(field.name) +
+  return editError(Kind::WrongValueType, "invalid value for option " + quotedText(field.name) +
                                              ": expected " +
                                              vorn::getPassFieldTypeName(field.type).str() +
                                              ", not " + describeHeld(value));
@@ -150,7 +141,7 @@ EditResult<CheckedValue> checkedValue(const vorn::PassFieldInfo &field, const Op
 
 /// The unknown-option message of option text, with its "did you mean".
 std::string unknownFieldMessage(std::string_view name, quor::ArrayRef<vorn::PassFieldInfo> fields) {
-  std::string message = "unknown option " + inQuotes(name);
+  std::string message = "unknown option " + quotedText(name);
   quor::SmallVector<quor::StringRef, 16> names;
   for (const vorn::PassFieldInfo &field : fields)
     names.push_back(field.name);
@@ -199,7 +190,7 @@ withPassFields(const vorn::Pass &pass, const std::vector<FieldSetting> &settings
   const vorn::PassInfo *info = vorn::lookupPassInfo(pass.getArgument());
   if (!info || info->getConstructorName() != pass.getConstructorName() ||
       info->getRecordName() != pass.getRecordName())
-    return editError(Kind::UnregisteredPass, "pass " + inQuotes(pass.getArgument().str()) +
+    return editError(Kind::UnregisteredPass, "pass " + quotedText(pass.getArgument().str()) +
                                                  " is not in the pass registry, so its fields "
                                                  "cannot be set");
   quor::ArrayRef<vorn::PassFieldInfo> fields = info->getFields();
@@ -211,7 +202,7 @@ withPassFields(const vorn::Pass &pass, const std::vector<FieldSetting> &settings
   std::vector<CheckedValue> checked;
   for (const FieldSetting &setting : settings) {
     if (!readsAsOneName(setting.name))
-      return editError(Kind::UnknownField, "unknown option " + inQuotes(setting.name));
+      return editError(Kind::UnknownField, "unknown option " + quotedText(setting.name));
     const vorn::PassFieldInfo *field = findField(fields, setting.name);
     targets.push_back(field);
     checked.emplace_back();
@@ -237,7 +228,7 @@ withPassFields(const vorn::Pass &pass, const std::vector<FieldSetting> &settings
   for (size_t i = 0; fieldsAgree && i < fields.size(); ++i)
     fieldsAgree = current.names[i] == fields[i].name;
   if (!fieldsAgree)
-    return editError(Kind::UnregisteredPass, "pass " + inQuotes(pass.getArgument().str()) +
+    return editError(Kind::UnregisteredPass, "pass " + quotedText(pass.getArgument().str()) +
                                                  " has other fields than the pass registry's");
 
   // Then each value in turn: a scalar field takes one setting; the first
@@ -264,7 +255,7 @@ withPassFields(const vorn::Pass &pass, const std::vector<FieldSetting> &settings
   std::unique_ptr<vorn::Pass> edited =
       info->createPass(quor::ArrayRef<vorn::PassFieldValue>(current.values));
   if (!edited)
-    return editError(Kind::UnregisteredPass, "pass " + inQuotes(pass.getArgument().str()) +
+    return editError(Kind::UnregisteredPass, "pass " + quotedText(pass.getArgument().str()) +
                                                  " has other fields than the pass registry's");
   return std::shared_ptr<const vorn::Pass>(std::move(edited));
 }
