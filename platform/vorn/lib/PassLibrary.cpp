@@ -78,12 +78,12 @@ template <typename Parameter> struct ParameterOf<std::unique_ptr<Pass> (*)(Param
 // create().
 #define VORN_PASS(NAME, NAMESPACE, CONSTRUCTOR, SUMMARY)                                           \
   std::unique_ptr<vorn::Pass> NAMESPACE::CONSTRUCTOR() {                                           \
-    return makePass(NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR));                          \
+    return ::vorn::makePass(NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR));                  \
   }
 #define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
   std::unique_ptr<vorn::Pass> NAMESPACE::CONSTRUCTOR(                                              \
-      ParameterOf<decltype(&(NAMESPACE::CONSTRUCTOR))>::type options) {                            \
-    return RecordPass<NAMESPACE::RECORD>::create(                                                  \
+      ::vorn::ParameterOf<decltype(&(NAMESPACE::CONSTRUCTOR))>::type options) {                    \
+    return ::vorn::RecordPass<NAMESPACE::RECORD>::create(                                          \
         NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), #RECORD,                              \
         std::forward<decltype(options)>(options));                                                 \
   }
