@@ -211,7 +211,7 @@ withPassFields(const vorn::Pass &pass, const std::vector<FieldSetting> &settings
     EditResult<CheckedValue> value = checkedValue(*field, setting.value);
     if (!value)
       return value.error();
-    checked.back() = std::move(value.value());
+    checked.back() = value.value();
   }
   for (size_t i = 0; i < settings.size(); ++i) {
     if (targets[i])
