@@ -7,6 +7,8 @@
 #include "vorn/PassOptions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <variant>
 
@@ -164,9 +166,17 @@ std::string noteFinding(const OptionNote &note) {
   }
   case OptionNote::Kind::MissingRequired:
     return "no " + note.option + " given for " + note.pipeline + ", so " + note.consequence;
-  case OptionNote::Kind::Narrowed:
+  case OptionNote::Kind::Narrowed: {
+    // The fields are signed 32-bit integers; an unsigned option has no
+    // values below their range.
+    using Field = std::numeric_limits<std::int32_t>;
+    const std::string bound = note.valueKind == OptionKind::Uint
+                                  ? "at most " + std::to_string(Field::max())
+                                  : "from " + std::to_string(Field::min()) + " to " +
+                                        std::to_string(Field::max());
     return note.option + "=" + assignedValueText(note) + " reaches " + note.consequence + " as " +
-           note.received + " (its low 32 bits); write a value that fits in 32 bits";
+           note.received + " (its low 32 bits); write a value " + bound;
+  }
   case OptionNote::Kind::Unknown:
     break;
   }
@@ -274,10 +284,11 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
   auto marked = [](const DiffMarks::Pair &pair, const std::string &line) {
     return pair.before + shownText(line) + pair.after + '\n';
   };
-  out << marked(marks.heading,
-                "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)");
-  out << marked(marks.heading,
-                "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
+  auto stepCount = [](size_t steps) {
+    return std::to_string(steps) + (steps == 1 ? " step" : " steps");
+  };
+  out << marked(marks.heading, "--- A: " + headerLabel(textA) + " (" + stepCount(diff.stepsA) + ")");
+  out << marked(marks.heading, "+++ B: " + headerLabel(textB) + " (" + stepCount(diff.stepsB) + ")");
   size_t width = 0, anchorWidth = 0;
   // Steps of one manager share their path: each is measured once.
   const std::string *measured = nullptr;
@@ -419,15 +430,18 @@ std::string explainText(const OptionExplanation &explanation) {
     text += " (no other value is accepted)";
   text += "\n\n";
 
-  const std::string steps = std::to_string(explanation.steps);
+  auto stepCount = [](size_t count) {
+    return std::to_string(count) + (count == 1 ? " step" : " steps");
+  };
+  const std::string steps = stepCount(explanation.steps);
   if (!explanation.changesPasses()) {
-    text += "which passes run: unchanged (" + steps + " steps with every value)\n";
+    text += "which passes run: unchanged (" + steps + " with every value)\n";
   } else {
     text += "which passes run: changes with the value\n";
-    text += "  " + steps + " steps  " + valueText(option.value) + " (as given)\n";
+    text += "  " + steps + "  " + valueText(option.value) + " (as given)\n";
     for (const std::vector<const ExplainTrial *> &group : trialsByPasses(explanation)) {
       const ExplainTrial &first = *group.front();
-      text += "  " + std::to_string(first.steps) + " steps  ";
+      text += "  " + stepCount(first.steps) + "  ";
       for (size_t i = 0; i < group.size(); ++i)
         text += (i == 0 ? "" : ", ") + valueText(group[i]->value);
       text += ':';

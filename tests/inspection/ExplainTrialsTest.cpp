@@ -405,7 +405,7 @@ TEST(ExplainWriters, TextGroupsTheValuesThatRunTheSamePasses) {
             "  3 steps  fast, quick: 1 more step after step 1\n"
             "  3 steps  eager: 1 more step before step 1\n"
             "  2 steps  swap: without steps 1; 1 more step before step 1\n"
-            "  1 steps  lean: without steps 1\n"
+            "  1 step  lean: without steps 1\n"
             "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n"
             "\n"
             "record fields reached: 2\n"
