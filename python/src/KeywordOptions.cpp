@@ -137,7 +137,9 @@ void refuseUntypedPipeline(const py::str &caller, const char *what, py::handle p
 
 bool readNamedPipeline(const py::str &caller, const char *what, py::handle pipeline,
                        const std::string &text, ReadPipeline &read, PipelineTextFailure &failure) {
-  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text)) {
+  // A pass's name reads as text, and is refused below as text that is not
+  // one named pipeline.
+  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text) && !isPassName(text)) {
     failure = notAPipelineName(text);
     return false;
   }

@@ -5,7 +5,6 @@
 #include "inspection/PipelineJson.h"
 #include "inspection/TextFormat.h"
 
-#include "quor/EditDistance.h"
 #include "vorn/PipelineRegistry.h"
 
 namespace vgp {
@@ -63,18 +62,6 @@ std::string pictureTitle(std::string_view text) {
     title = title.substr(0, cut) + "...";
   }
   return title;
-}
-
-std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates) {
-  std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
-  size_t found = quor::findSuggestion(typed, quor::ArrayRef<quor::StringRef>(names));
-  // JSON for json: a name typed in the wrong case is as near as a name gets.
-  if (found == quor::StringRef::npos)
-    found = quor::findSuggestion(typed, quor::ArrayRef<quor::StringRef>(names),
-                                 quor::LetterCase::Ignored);
-  if (found == quor::StringRef::npos)
-    return "";
-  return "; did you mean " + quotedText(candidates[found]) + "?";
 }
 
 Outcome reportUnknownPipeline(const Request &request, std::string_view name, std::ostream &out,
