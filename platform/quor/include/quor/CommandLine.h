@@ -345,7 +345,7 @@ private:
 
 /// The help text of an option.
 struct desc {
-  explicit desc(StringRef text) : text(text) {}
+  explicit desc(StringRef help) : text(help) {}
   void apply(Option &option) const { option.setDescription(text); }
   StringRef text;
 };
@@ -361,14 +361,14 @@ template <typename Ty> initializer<Ty> init(const Ty &value) { return initialize
 
 /// The initial elements of a list.
 template <typename Ty> struct list_initializer {
-  list_initializer(ArrayRef<Ty> values) : values(values) {}
+  list_initializer(ArrayRef<Ty> initial) : values(initial) {}
   template <typename Opt> void apply(Opt &option) const { option.setInitialValues(values); }
   ArrayRef<Ty> values;
 };
 
 /// Registers the option under `owner` as well.
 struct sub {
-  explicit sub(SubCommand &owner) : owner(&owner) {}
+  explicit sub(SubCommand &registry) : owner(&registry) {}
   void apply(Option &option) const { option.addSubCommand(*owner); }
   SubCommand *owner;
 };
