@@ -341,7 +341,10 @@ TEST_P(ExplainRefusal, IsAnUnknownNameAndLeavesTheResultAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, ExplainRefusal,
     testing::Values(RefusalCase{"UnknownOption", kNvvm, "cubin-chp",
-                                "gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'"},
+                                "gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; did you "
+                                "mean 'cubin-chip'?"},
+                    RefusalCase{"OptionFarFromAny", kNvvm, "speed",
+                                "gpu-lower-to-nvvm-pipeline has no option 'speed'"},
                     RefusalCase{"NotOneNamedPipeline", "builtin.module(cse)", "cse",
                                 "explain takes one named pipeline, NAME or NAME{option text}"},
                     RefusalCase{"NamedPipelineInsideOtherText", "cse,gpu-lower-to-nvvm-pipeline",
