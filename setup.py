@@ -69,6 +69,15 @@ class CMakeBuild(build_ext):
             "-DVGP_PYTHON_INSTALL_DIR=.",
             f"-DPython_EXECUTABLE={sys.executable}",
         ]
+        # pybind11 as a Python package (PyPI's in an isolated build, Debian's
+        # python3-pybind11) says where its CMake package is; Debian's
+        # pybind11-dev is found without it.
+        try:
+            import pybind11
+        except ImportError:
+            pass
+        else:
+            configure.append(f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir)], check=True)
         # What an earlier build installed but this one does not stays out of the wheel.
