@@ -58,7 +58,9 @@ def test_pipeline_name_is_the_literal_of_the_registered_names():
     names = [info.name for info in vgp.pipelines()]
     assert pipeline_name_literal() == names
     # At run time too, made on first use.
-    assert vgp.PipelineName.__args__ == tuple(names)
+    import typing
+    assert [value for literal in typing.get_args(vgp.PipelineName)
+            for value in typing.get_args(literal)] == names
     assert "PipelineName" in vgp.__all__
 
 

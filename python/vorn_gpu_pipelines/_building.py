@@ -52,6 +52,8 @@ def __getattr__(name: str) -> object:
 
     from ._catalogue import pipelines
 
-    made = typing.Literal[tuple(info.name for info in pipelines())]
+    # A union of one Literal per name: the form a type checker makes of
+    # Literal["a", "b"], which stubtest compares it with.
+    made = typing.Union[tuple(typing.Literal[info.name] for info in pipelines())]
     globals()[name] = made
     return made
