@@ -22,8 +22,8 @@ namespace detail {
 /// reader tells that refusal (a name for something that does not exist)
 /// from the others by it.
 inline constexpr std::string_view kUnknownOptionPhrase = "unknown option ";
-/// How the report of option text for a pass without options ends: any name
-/// in it names no option.
+/// How the pass registry ends its report of option text for a pass without
+/// options: any name in such text names no option.
 inline constexpr std::string_view kNoOptionsPhrase = " has no options";
 
 /// The six separators of option text: space, tab, newline, carriage

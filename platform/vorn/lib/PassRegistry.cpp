@@ -152,7 +152,7 @@ std::unique_ptr<Pass> createPlainFromText(const PassInfo &info, StringRef text,
   if (rest.empty())
     return Create();
   error.offset = static_cast<size_t>(rest.data() - text.data());
-  error.message = "pass '" + info.getName().str() + "'" + std::string(detail::kNoOptionsPhrase);
+  error.message = "pass '" + info.getName().str() + "' has no options";
   return nullptr;
 }
 
