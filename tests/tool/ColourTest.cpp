@@ -153,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         SurroundingsCase{"BareColourIntoAFile", {"--color", "buidl"}, Surroundings(), true},
         SurroundingsCase{"BareColourAfterTheCommand", {"buidl", "--color"}, Surroundings(), true},
         SurroundingsCase{"ForcedIntoAFile", {"buidl"}, forced(), true},
+        SurroundingsCase{"ColourNeverAsTwoWords", {"--color", "never", "buidl"}, forced(), false},
         // An unknown choice of its own cannot ask for colour.
         SurroundingsCase{"UnknownChoice", {"list", "--color=sometimes"}, Surroundings(), false}),
     vgp_catalogue::CaseName());

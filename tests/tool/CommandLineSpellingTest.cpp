@@ -99,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"BareColourBeforeTheCommand", {"--color", "list"}, 0, ""},
         SpellingCase{"BareColourAfterTheCommand", {"list", "--color"}, 0, ""},
         SpellingCase{"ColourAlways", {"list", "--color=always"}, 0, ""},
+        SpellingCase{"ColourAndAChoiceAsTheNextWord", {"--color", "never", "list"}, 0, ""},
+        // The word after a bare --color is no choice: colour is on, and
+        // the word is the command.
+        SpellingCase{"BareColourBeforeAnUnknownCommand",
+                     {"--color", "lsit"},
+                     2,
+                     "\x1b[1;31merror:\x1b[0m unknown command 'lsit'; did you mean 'list'?"},
         // After `--` every word is an argument, however it is spelt.
         SpellingCase{"AfterTheEndOfFlags",
                      {"build", "--", "--quiet=yes"},

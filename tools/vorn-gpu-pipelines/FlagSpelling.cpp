@@ -37,6 +37,13 @@ const CommonFlag &colourFlag() {
   return commonFlags()[0];
 }
 
+bool isColourChoice(const std::string &word) {
+  for (ColourChoice choice : allColourChoices())
+    if (word == colourChoiceName(choice))
+      return true;
+  return false;
+}
+
 std::string colourChoices() {
   std::string choices;
   for (ColourChoice choice : allColourChoices())
@@ -49,7 +56,8 @@ std::string colourChoices() {
 FlagSpelling readFlagSpelling(const std::vector<std::string> &arguments) {
   FlagSpelling spelling;
   bool flagsEnded = false;
-  for (const std::string &argument : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string &argument = arguments[i];
     if (flagsEnded || argument.size() < 2 || argument[0] != '-') {
       spelling.arguments.push_back(argument);
       continue;
@@ -60,7 +68,12 @@ FlagSpelling readFlagSpelling(const std::vector<std::string> &arguments) {
       continue;
     }
     if (argument == colourFlag().longName) {
-      spelling.arguments.push_back(argument + "=" + colourChoiceName(ColourChoice::Always));
+      // `--color never`, as scripts have written it, still reads so: no
+      // command or argument is named like a choice.
+      std::string choice = colourChoiceName(ColourChoice::Always);
+      if (i + 1 < arguments.size() && isColourChoice(arguments[i + 1]))
+        choice = arguments[++i];
+      spelling.arguments.push_back(argument + "=" + choice);
       continue;
     }
     const size_t equals = argument.find('=');

@@ -6,8 +6,8 @@
 //   --format=      an empty value: refused with the flag named, never the
 //                  next word taken in its place;
 //   --quiet=yes    a value given to a flag that takes none: refused;
-//   --color        bare, `always` (as ls and grep take it); a value must be
-//                  attached with `=`.
+//   --color        bare, `always` (as ls and grep take it), unless the next
+//                  word is a choice (`--color never`), which it then takes.
 //
 // Everything after `--` is an argument and stays as it is.
 //
