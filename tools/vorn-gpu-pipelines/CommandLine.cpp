@@ -280,9 +280,7 @@ UsageError describeParseError(const CLI::ParseError &error, const CommandSlot *s
   }
   // Nothing else reaches here from the tool's own flags; CLI11's wording
   // is not the tool's, so it is not shown.
-  (void)error;
-  return UsageError{"the command line does not read as " + std::string(kProgramName) +
-                    "'s; see its --help"};
+  return UsageError{"the command line cannot be read"};
 }
 
 } // namespace
