@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Kind::BadText,
                     "the pipeline is anchored on 'func.func' but runs on 'gpu.module'; to run it "
-                    "on each 'func.func', write 'gpu.module(func.func(cse))'",
+                    "on each such operation, write 'gpu.module(func.func(cse))'",
                     0, nullptr},
         RefusalCase{"ReplacedByNothing", kNested,
                     [](const EditablePipeline &p) { return p.replace(StepSelector::step(1), " "); },

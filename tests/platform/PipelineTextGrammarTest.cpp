@@ -319,19 +319,23 @@ const RefusedCase kRefused[] = {
     // The message says what runs the form on each such operation.
     {"WrongTopLevelAnchor", "gpu.module(cse)", ErrorKind::WrongAnchor, 0,
      "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
-     "'gpu.module', write 'builtin.module(gpu.module(cse))'"},
+     "such operation, write 'builtin.module(gpu.module(cse))'"},
     {"WrongTopLevelAnchorWithATrailingComma", "gpu.module(cse), # still the root form",
      ErrorKind::WrongAnchor, 0,
      "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
-     "'gpu.module', write 'builtin.module(gpu.module(cse))'"},
+     "such operation, write 'builtin.module(gpu.module(cse))'"},
     {"WrongTopLevelAnchorInWhiteSpace", "\n func.func ( cse ) ", ErrorKind::WrongAnchor, 2,
      "the pipeline is anchored on 'func.func' but runs on 'builtin.module'; to run it on each "
-     "'func.func', write 'builtin.module(func.func ( cse ))'"},
+     "such operation, write 'builtin.module(func.func ( cse ))'"},
     {"WrongTopLevelAnchorTooLongToRepeat",
      "gpu.module(convert-index-to-quor{index-type-bitwidth=32}, canonicalizer, cse)",
      ErrorKind::WrongAnchor, 0,
      "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
-     "'gpu.module', write it inside 'builtin.module(...)'"},
+     "such operation, write 'builtin.module(...)'"},
+    // Only text that shows as it is is written out again.
+    {"WrongTopLevelAnchorWithAControl", "gpu.module(cse\x01)", ErrorKind::WrongAnchor, 0,
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
+     "such operation, write 'builtin.module(...)'"},
     {"NestingTooDeep", deeplyNested(kLimit + 1), ErrorKind::Syntax, 4 + 2 * kLimit + 1,
      "pipeline text nests deeper than 200 levels"},
     {"NestingTooDeepInsideTheRootsOwnForm", nestedIn("builtin.module(", kLimit + 1, "cse", ")"),
@@ -398,7 +402,7 @@ const PlacedCase kPlaced[] = {
      "                                                         ^\n"},
     {"WrongAnchorAfterAComment", "# the root\ngpu.module(cse)", 2, 1,
      "2:1: error: the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run "
-     "it on each 'gpu.module', write 'builtin.module(gpu.module(cse))'\n"
+     "it on each such operation, write 'builtin.module(gpu.module(cse))'\n"
      "  gpu.module(cse)\n"
      "  ^\n"},
     {"CommaOnALineOfItsOwn", "cse,\n  ,\n", 2, 3,

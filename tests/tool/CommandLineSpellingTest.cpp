@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"build", "gpu.module(cse)"},
                      1,
                      "error: the pipeline is anchored on 'gpu.module' but runs on "
-                     "'builtin.module'; to run it on each 'gpu.module', write "
+                     "'builtin.module'; to run it on each such operation, write "
                      "'builtin.module(gpu.module(cse))'"}),
     vgp_catalogue::CaseName());
 

@@ -124,7 +124,7 @@ LogicalResult expandPipeline(const PassPipelineInfo &pipeline, const detail::Pas
   });
 }
 
-/// The longest text a message suggests in full, as much as it quotes.
+/// The longest text a message suggests in full: as much as it quotes.
 constexpr size_t kLongestSuggestedForm = 64;
 
 std::string describeTooDeep() {
@@ -152,18 +152,19 @@ public:
         quor::cl::printQuoted(os, opName);
         os << " but runs on ";
         quor::cl::printQuoted(os, rootOp);
-        // What runs it on each such operation: the form inside the root's.
+        // What runs it on each such operation: the form inside the root's,
+        // written out when it is short and shows as it is.
         const StringRef form = text.substr(rootStart, formEnd - rootStart);
         const std::string wrapped = rootOp.str() + "(" + form.str() + ")";
-        os << "; to run it on each ";
-        quor::cl::printQuoted(os, opName);
-        if (form.find('\n') == StringRef::npos && wrapped.size() <= kLongestSuggestedForm) {
-          os << ", write ";
-          quor::cl::printQuoted(os, wrapped);
-        } else {
-          os << ", write it inside ";
+        std::string quoted;
+        quor::raw_string_ostream quoting(quoted);
+        quor::cl::printQuoted(quoting, wrapped);
+        quoting.flush();
+        os << "; to run it on each such operation, write ";
+        if (wrapped.size() <= kLongestSuggestedForm && quoted == "'" + wrapped + "'")
+          os << quoted;
+        else
           quor::cl::printQuoted(os, rootOp.str() + "(...)");
-        }
         os.flush();
         return fail(ErrorKind::WrongAnchor, rootStart, message);
       }
