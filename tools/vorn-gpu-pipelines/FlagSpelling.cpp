@@ -73,7 +73,8 @@ FlagSpelling readFlagSpelling(const std::vector<std::string> &arguments) {
       std::string choice = colourChoiceName(ColourChoice::Always);
       if (i + 1 < arguments.size() && isColourChoice(arguments[i + 1]))
         choice = arguments[++i];
-      spelling.arguments.push_back(argument + "=" + choice);
+      spelling.arguments.push_back(argument);
+      spelling.arguments.back() += "=" + choice;
       continue;
     }
     const size_t equals = argument.find('=');
