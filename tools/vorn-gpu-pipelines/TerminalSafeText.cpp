@@ -2,6 +2,7 @@
 #include "TerminalSafeText.h"
 
 #include "inspection/TextFormat.h"
+#include "quor/DisplayUnits.h"
 
 #include <algorithm>
 
@@ -9,16 +10,12 @@ namespace vgp {
 namespace tool {
 
 bool holdsTerminalControls(std::string_view text) {
-  // What a message cannot show as it is, shownText escapes; a line end is
-  // the one control a message may hold.
-  for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-      end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    if (shownText(line) != line)
+  const quor::StringRef bytes(text.data(), text.size());
+  for (size_t pos = 0; pos < bytes.size();) {
+    const quor::DisplayUnit unit = quor::nextDisplayUnit(bytes, pos);
+    if (!unit.showable && bytes[pos] != '\n')
       return true;
-    start = end + 1;
+    pos += unit.length;
   }
   return false;
 }

@@ -11,11 +11,12 @@
 // selector, which a terminal shows as nothing or as a space although it
 // changes the text. Both the quoting of names and values and the echo
 // under an error message walk the text with nextDisplayUnit, so they agree
-// on what is a character and what is unsafe.
+// on what is a character and what is unsafe, and so do the tool's checks of
+// the messages it passes on.
 //
 //===----------------------------------------------------------------------===//
-#ifndef QUOR_LIB_DISPLAYUNITS_H
-#define QUOR_LIB_DISPLAYUNITS_H
+#ifndef QUOR_DISPLAYUNITS_H
+#define QUOR_DISPLAYUNITS_H
 
 #include "quor/StringRef.h"
 
@@ -23,7 +24,6 @@
 #include <cstdint>
 
 namespace quor {
-namespace detail {
 
 struct DisplayUnit {
   /// Bytes of the unit, at least one.
@@ -99,7 +99,6 @@ inline DisplayUnit nextDisplayUnit(StringRef text, size_t pos) {
   return DisplayUnit{length, !invisible, invisible, codePoint};
 }
 
-} // namespace detail
 } // namespace quor
 
 #endif
