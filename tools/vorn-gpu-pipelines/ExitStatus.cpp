@@ -24,7 +24,8 @@ const ExitStatusRow kExitStatuses[] = {
      "usage error: a name for something that does not exist (a command, flag, format, "
      "pipeline, pass or option, on the command line or inside pipeline text), a missing "
      "argument, or a file or standard input that cannot be read; on standard output nothing, "
-     "or with --format=json the error document",
+     "or with --format=json the error document of the command's refusal (an error of the "
+     "command line itself, such as an unknown flag, writes none)",
      "trouble: a usage error"},
     {Outcome::ToolFailure, 3, 3,
      "the tool could not finish: out of memory or internal error (an option of a type it "
