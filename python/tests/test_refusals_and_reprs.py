@@ -30,6 +30,8 @@ REFUSALS = [
      vgp.UnknownPipelineError, "did you mean 'cubin-chip'?"),
     ("misspelt-keyword", lambda: vgp.build(NVVM, cubin_chp="sm_90"), TypeError,
      "did you mean 'cubin_chip'?"),
+    ("keyword-in-capitals", lambda: vgp.build(NVVM, CUBIN_CHIP="sm_90"), TypeError,
+     "did you mean 'cubin_chip'?"),
     ("misspelt-option-in-text", lambda: vgp.build(NVVM + "{cubin_chip=sm_90}"),
      vgp.UnknownPipelineError, "did you mean 'cubin-chip'?"),
     ("misspelt-pass-name", lambda: vgp.passes("canonicaliser"), vgp.UnknownPipelineError,
