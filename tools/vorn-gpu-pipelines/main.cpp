@@ -10,7 +10,7 @@
 #include "LastResort.h"
 #include "OutputDelivery.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
   vgp::tool::guardStandardOutput();
   return vgp::tool::runToTheEnd(
       [&] {
-        vgp::registerGpuPipelines();
+        vorn::gpu::registerLibraryPipelines();
         vgp::tool::OutputDelivery delivery;
         int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
                                                delivery.out(), delivery.err(), surroundings());
