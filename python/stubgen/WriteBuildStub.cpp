@@ -1,7 +1,8 @@
 //===- WriteBuildStub.cpp - The typed overloads of build(), generated -----===//
 //
 // Writes the stub of vorn_gpu_pipelines._building: one overload of build()
-// and of print_options() per pipeline of the package's pipeline list, its
+// and of print_options() per registered pipeline, in the registry's order
+// (by name, as pipelines() and the tool's list give them), its
 // name as a Literal and each of its options as a keyword of its own type,
 // then the overload that takes pipeline text alone. A type checker then
 // refuses `cubin_chip=3`. Run at build time: vgp-python-stubgen OUTPUT.
@@ -67,9 +68,8 @@ std::string annotationOf(vgp::OptionKind kind) {
 
 /// The pipeline and its options as keywords; false, with `problem` set,
 /// when they cannot be written as Python.
-bool describe(const vorn::gpu::PipelineListing &listing, TypedPipeline &pipeline,
-              std::string &problem) {
-  pipeline.name = listing.name;
+bool describe(const std::string &name, TypedPipeline &pipeline, std::string &problem) {
+  pipeline.name = name;
   if (!isPlainName(pipeline.name)) {
     problem = "pipeline name '" + pipeline.name + "' is not a plain name";
     return false;
@@ -122,12 +122,12 @@ int main(int argc, char **argv) {
     std::cerr << "usage: vgp-python-stubgen OUTPUT\n";
     return 2;
   }
+  vorn::gpu::registerLibraryPipelines();
   std::vector<TypedPipeline> pipelines;
-  for (const vorn::gpu::PipelineListing *listing : vorn::gpu::LibraryPipelines::listings) {
-    listing->registerPipeline();
+  for (const auto &info : vorn::PassPipelineInfo::getAll()) {
     TypedPipeline pipeline;
     std::string problem;
-    if (!describe(*listing, pipeline, problem)) {
+    if (!describe(info->getPassArgument().str(), pipeline, problem)) {
       std::cerr << "vgp-python-stubgen: " << problem << "\n";
       return 1;
     }
@@ -137,7 +137,7 @@ int main(int argc, char **argv) {
   const std::string written = path + ".tmp";
   {
     std::ofstream out(written);
-    out << "# Generated at build time from the package's pipeline list by\n"
+    out << "# Generated at build time from the registered pipelines by\n"
            "# python/stubgen/WriteBuildStub.cpp; edit that, not this.\n"
            "\"\"\"Building pipelines: text, or a pipeline's name with typed keyword "
            "options.\"\"\"\n\n"

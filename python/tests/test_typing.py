@@ -47,6 +47,14 @@ def test_the_stub_has_an_overload_per_pipeline_with_its_typed_options(function):
                             for option in vgp.options(name)], name
 
 
+
+def test_the_stub_lists_the_pipelines_in_the_order_of_pipelines_by_name():
+    names = [info.name for info in vgp.pipelines()]
+    assert names == sorted(names), "pipelines() gives them by name, as the registry holds them"
+    for function in ("build", "print_options"):
+        assert [name for name in overloads(function) if name is not None] == names, function
+
+
 # (line, call) each of which mypy --strict must refuse
 REFUSED_CALLS = [
     'vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip=3)',

@@ -106,13 +106,13 @@ std::string jsonTopic() {
          "well as its report to standard error; the exit status is the same.\n"
          "\n"
          "The fingerprint is the SHA-256 digest of the canonical form: the compact JSON\n"
-         "of \"version\", the library's, and the \"anchor\" and \"passes\" of build's\n"
-         "object (no white space, no final newline), every string written byte by byte:\n"
-         "printable ASCII as itself, \\\" and \\\\ for '\"' and '\\', \\u00XX for every\n"
-         "other byte. It covers the library's version (so every release changes it), every\n"
-         "pass, its order and nesting, every record name, field name and value; not the\n"
-         "pipeline name or the option text. A compile-cache key holds the fingerprint and\n"
-         "the input.\n";
+         "of \"format\" (\"vorn-gpu-pipelines/canonical/1\") and the \"anchor\" and\n"
+         "\"passes\" of build's object (no white space, no final newline), every string\n"
+         "written byte by byte: printable ASCII as itself, \\\" and \\\\ for '\"' and '\\',\n"
+         "\\u00XX for every other byte. It covers every pass, its order and nesting, every\n"
+         "record name, field name and value; not the pipeline name, the option text or\n"
+         "the package's version. A compile-cache key holds the fingerprint, the version\n"
+         "(\"version\") and the input.\n";
 }
 
 std::string statusLine(int status, const char *meaning) {
