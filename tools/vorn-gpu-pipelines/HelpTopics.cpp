@@ -93,14 +93,15 @@ std::string jsonTopic() {
     }
   }
   return text +
-         "Steps are numbered from 1 in execution order across nestings; \"anchor\" is the\n"
-         "path of managers, e.g. builtin.module/gpu.module. A thing's name is under\n"
-         "\"name\"; option and field values, and defaults, are typed: JSON booleans,\n"
-         "integers, strings or arrays of strings, null for no default. Types are spelled\n"
-         "bool, int32, uint32, int64, string, list<string>. Each note of \"notes\" is\n"
-         "{\"kind\", \"pipeline\", \"option\", \"value\", \"suggestion\", \"place\",\n"
-         "\"message\"}; \"place\" is null, or {\"offset\", \"line\", \"column\"} of the\n"
-         "pipeline's name when the text holds more than the pipeline.\n"
+         wrapped("Steps are numbered from 1 in execution order across nestings; \"anchor\" is "
+                 "the path of managers, e.g. builtin.module/gpu.module. A thing's name is under "
+                 "\"name\"; option and field values, and defaults, are typed: JSON booleans, "
+                 "integers, strings or arrays of strings, null for no default. Types are spelled " +
+                 optionTypeNames() +
+                 ". Each note of \"notes\" is {\"kind\", \"pipeline\", \"option\", \"value\", "
+                 "\"suggestion\", \"place\", \"message\"}; \"place\" is null, or {\"offset\", "
+                 "\"line\", \"column\"} of the pipeline's name when the text holds more than the "
+                 "pipeline.") +
          "A refusal writes {\"format\": \"vorn-gpu-pipelines/error/1\", \"error\": {\"kind\",\n"
          "\"message\", \"text\", \"offset\", \"line\", \"column\"}} to standard output as\n"
          "well as its report to standard error; the exit status is the same.\n"
