@@ -6,7 +6,7 @@
 // generator is seeded, so every run checks the same cases.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/PipelineEdit.h"
 
 #include "inspection/Explain.h"
@@ -94,7 +94,7 @@ OptionValue changedValue(OptionValue value) {
 
 class Laws : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 
   size_t below(size_t bound) { return static_cast<size_t>(rng() % bound); }
   size_t stepOf(const EditablePipeline &pipeline) { return 1 + below(pipeline.passCount()); }
