@@ -2,6 +2,7 @@
 #ifndef TESTS_PLUGINS_TESTPLUGINS_H
 #define TESTS_PLUGINS_TESTPLUGINS_H
 
+#include "TestPluginDirectory.h"
 #include "vorn/PassRegistry.h"
 #include "vorn/PipelineRegistry.h"
 #include "vorn/Plugin.h"
