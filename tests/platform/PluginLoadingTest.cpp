@@ -55,8 +55,26 @@ struct Refusal {
   const char *reason;
 };
 
+/// `path` as a message shows it: control bytes as \xNN.
+std::string shownPath(const std::string &path) {
+  std::string shown;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 /// `file` as a path: a test plugin's name, or one of the special files.
 std::string pathOf(const std::string &file) {
+  if (file == "<nul>")
+    return pluginPath("test_plugin_good_again") + std::string("\0.txt", 5);
   if (file == "<missing>")
     return scratchDirectory() + "/no-such-plugin.so";
   if (file == "<directory>")
@@ -78,7 +96,7 @@ TEST_P(PluginRefusal, IsOneLineNamingTheFileAndLeavesEveryRegistryAsItWas) {
   vorn::LoadedPlugin loaded;
   loaded.name = "untouched";
   EXPECT_TRUE(quor::failed(vorn::loadPlugin(path, error, &loaded)));
-  EXPECT_EQ(error.rfind("cannot load plugin '" + path + "': ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("cannot load plugin '" + shownPath(path) + "': ", 0), 0u) << error;
   EXPECT_NE(error.find(refusal.reason), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_EQ(loaded.name, "untouched");
@@ -92,6 +110,8 @@ TEST_P(PluginRefusal, IsOneLineNamingTheFileAndLeavesEveryRegistryAsItWas) {
 
 const Refusal kRefusals[] = {
     {"MissingFile", "<missing>", "no such file"},
+    // The system would read only the bytes before the NUL: a loadable plugin.
+    {"PathWithANulByte", "<nul>", "the path holds a NUL byte"},
     {"Directory", "<directory>", "not a regular file"},
     // A bare name is a file of the working directory, never one the dynamic
     // loader would find on its search path.

@@ -77,6 +77,8 @@ bool registerPlugin() {
   registerPass("bad-plugin-pass");
   throw std::runtime_error("the test plugin gives up");
 #else
+  // A registration may ask what is loaded while the loader holds its lock.
+  static_cast<void>(vorn::loadedPlugins());
   registerPipeline("test-plugin-pipeline" TEST_PLUGIN_SUFFIX);
   return registerPass("test-plugin-pass" TEST_PLUGIN_SUFFIX);
 #endif
