@@ -168,7 +168,8 @@ TEST_F(PluginLoading, RegistersThePluginsPipelinesAndPassesWithTheirOrigin) {
   ASSERT_NE(pipeline, nullptr);
   EXPECT_EQ(pipeline->getOrigin(), (vorn::RegistrationOrigin{"test-plugin-again", "0.1"}));
   EXPECT_TRUE(vorn::lookupPassInfo("cse")->getOrigin().isBuiltIn());
-  EXPECT_TRUE(vorn::PassPipelineInfo::lookup("gpu-lower-to-nvvm-pipeline")->getOrigin().isBuiltIn());
+  EXPECT_TRUE(
+      vorn::PassPipelineInfo::lookup("gpu-lower-to-nvvm-pipeline")->getOrigin().isBuiltIn());
 
   std::vector<vorn::LoadedPlugin> all = vorn::loadedPlugins();
   ASSERT_EQ(all.size(), 2u);
@@ -181,10 +182,10 @@ TEST_F(PluginLoading, LoadingTheSameFileAgainByAnyPathRegistersNothing) {
   const std::string link = scratchDirectory() + "/linked-plugin.so";
   std::remove(link.c_str());
   ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-  const std::string dotted = std::string(VGP_TEST_PLUGIN_DIR) + "/./../" +
-                             std::string(VGP_TEST_PLUGIN_DIR).substr(
-                                 std::string(VGP_TEST_PLUGIN_DIR).rfind('/') + 1) +
-                             "/test_plugin_good.so";
+  const std::string dotted =
+      std::string(VGP_TEST_PLUGIN_DIR) + "/./../" +
+      std::string(VGP_TEST_PLUGIN_DIR).substr(std::string(VGP_TEST_PLUGIN_DIR).rfind('/') + 1) +
+      "/test_plugin_good.so";
   const test_plugins::RegistryListing before = listRegistries();
   for (const std::string &again : {path, link, dotted}) {
     std::string error;
@@ -211,13 +212,14 @@ std::string readBack(const std::string &text, std::string &errors) {
 
 TEST_F(PluginLoading, APluginsPassReadsAndPrintsAsTheLibrarysOwnDo) {
   std::string errors;
-  const std::string printed =
-      readBack("builtin.module(test-plugin-pass{level=-4 tags={x, {y z}} label='q r'},cse)", errors);
+  const std::string printed = readBack(
+      "builtin.module(test-plugin-pass{level=-4 tags={x, {y z}} label='q r'},cse)", errors);
   EXPECT_EQ(errors, "");
-  EXPECT_EQ(printed, "builtin.module(\n"
-                     "  test-plugin-pass{level=-4 count=7 enabled=true label='q r' tags={x,{y z}}},\n"
-                     "  cse,\n"
-                     ")\n");
+  EXPECT_EQ(printed,
+            "builtin.module(\n"
+            "  test-plugin-pass{level=-4 count=7 enabled=true label='q r' tags={x,{y z}}},\n"
+            "  cse,\n"
+            ")\n");
   std::string again;
   EXPECT_EQ(readBack(printed, again), printed) << again;
   const vorn::PassInfo *info = vorn::lookupPassInfo("test-plugin-pass");
@@ -226,9 +228,9 @@ TEST_F(PluginLoading, APluginsPassReadsAndPrintsAsTheLibrarysOwnDo) {
   for (const vorn::PassFieldInfo &field : info->getFields())
     described.push_back(field.name + ":" + vorn::getPassFieldTypeName(field.type).str() + "=" +
                         field.defaultText);
-  EXPECT_EQ(described, (std::vector<std::string>{"level:int32=3", "count:uint32=7",
-                                                 "enabled:bool=true", "label:string=plain",
-                                                 "tags:list<string>={a,b}"}));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{"level:int32=3", "count:uint32=7", "enabled:bool=true",
+                                      "label:string=plain", "tags:list<string>={a,b}"}));
 }
 
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
@@ -282,8 +284,7 @@ const FieldMistake kFieldMistakes[] = {
      "FIELD=maybe"},
     {"StringWithoutValue", "convert-amdgpu-to-rocdl", "target-chip", "label", "FIELD"},
     {"ScalarTwice", "convert-index-to-quor", "index-type-bitwidth", "level", "FIELD=1 FIELD=2"},
-    {"UnknownFieldNearMiss", "convert-index-to-quor", "index-type-bitwidth", "level",
-     "FIELDx=1"},
+    {"UnknownFieldNearMiss", "convert-index-to-quor", "index-type-bitwidth", "level", "FIELDx=1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, PluginFieldMistake, ::testing::ValuesIn(kFieldMistakes),

@@ -100,8 +100,8 @@ const char *const pluginName = "";
 const char *const pluginName = TEST_PLUGIN_NAME;
 #endif
 
-[[maybe_unused]] const VornPluginDescriptor descriptor = {VORN_PLUGIN_INTERFACE_VERSION, pluginName, "0.1",
-                                         &registerPlugin};
+[[maybe_unused]] const VornPluginDescriptor descriptor = {VORN_PLUGIN_INTERFACE_VERSION, pluginName,
+                                                          "0.1", &registerPlugin};
 
 } // namespace
 

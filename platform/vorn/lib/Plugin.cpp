@@ -193,8 +193,7 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
   // members after it.
   if (descriptor->interfaceVersion != VORN_PLUGIN_INTERFACE_VERSION)
     return refuse("it was built for plugin interface version " +
-                  std::to_string(descriptor->interfaceVersion) +
-                  "; this framework takes version " +
+                  std::to_string(descriptor->interfaceVersion) + "; this framework takes version " +
                   std::to_string(VORN_PLUGIN_INTERFACE_VERSION));
   if (!descriptor->name || !*descriptor->name)
     return refuse("its descriptor has no name");
