@@ -2,8 +2,10 @@
 # The tool's whole-process cost against the floor of any C++ tool: a minimal
 # program that prints one line (bench/process/PrintOneLine.cpp), built with
 # the same compiler, flags and standard library and dynamically linked as an
-# ordinary program is. Builds both in Release under build/bench-tool-process,
-# times each command over whole processes (bench/process/ProcessTimer.cpp:
+# ordinary program is. Builds both in Release under build/bench-tool-process
+# and installs the tool there (installed/), as users run it: the installed
+# tool finds our shared libraries in its one library directory. Times each
+# command over whole processes (bench/process/ProcessTimer.cpp:
 # spawn to exit on a monotonic clock, output to /dev/null), all on one CPU,
 # interleaved, after untimed warm-up rounds, and prints the medians' ratios
 # as one Markdown table. The target is the tool's `build` at most 1.5 times
@@ -28,8 +30,11 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF \
   -DVGP_BUILD_BENCH=OFF -DVGP_BUILD_PYTHON=OFF -DVGP_BUILD_TOOLS=ON >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" --target vorn-gpu-pipelines -j "${VGP_JOBS:-3}" >"$build/build.log" 2>&1 ||
+cmake --build "$build" -j "${VGP_JOBS:-3}" >"$build/build.log" 2>&1 ||
   { cat "$build/build.log" >&2; exit 1; }
+rm -rf "$build/installed"
+cmake --install "$build" --prefix "$build/installed" >"$build/install.log" 2>&1 ||
+  { cat "$build/install.log" >&2; exit 1; }
 
 # The helpers are compiled exactly as the tool's sources are in this tree.
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -40,7 +45,7 @@ for program in PrintOneLine ProcessTimer; do
 done
 
 cpu=${VGP_BENCH_PIN_CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
-tool="$build/tools/vorn-gpu-pipelines/vorn-gpu-pipelines"
+tool="$build/installed/bin/vorn-gpu-pipelines"
 # label <TAB> program and arguments, tab-separated; the first is the floor.
 commands=$(printf '%s\n' \
   "minimal C++ program"$'\t'"$build/PrintOneLine" \
