@@ -225,6 +225,8 @@ const CommonFlag kCommonFlags[] = {
      "Write no notes on likely mistakes to standard error"},
     {CommonFlag::Id::Colour, nullptr, "--color", "WHEN",
      "Colour: auto (a terminal without NO_COLOR), always, never"},
+    {CommonFlag::Id::Load, nullptr, "--load", "PATH",
+     "Load the plugin at PATH first (repeatable); also VORN_GPU_PIPELINES_PLUGINS"},
     {CommonFlag::Id::Help, "-h", "--help", nullptr, "Print this help"},
     {CommonFlag::Id::Version, nullptr, "--version", nullptr, "Print the version"},
 };

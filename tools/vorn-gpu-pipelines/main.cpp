@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "LastResort.h"
 #include "OutputDelivery.h"
+#include "PluginLoading.h"
 
 #include "inspection/Catalogue.h"
 
@@ -28,6 +29,8 @@ vgp::tool::Surroundings surroundings() {
   const char *terminal = std::getenv("TERM");
   found.colourRefused = (noColour && *noColour) || (terminal && std::strcmp(terminal, "dumb") == 0);
   found.standardInput = STDIN_FILENO;
+  found.pluginsVariable = std::getenv(vgp::tool::kPluginsVariable);
+  found.wordBreaks = std::getenv("COMP_WORDBREAKS");
   return found;
 }
 
