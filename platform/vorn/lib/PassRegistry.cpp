@@ -806,6 +806,55 @@ LogicalResult commitStage(RegistrationStage &stage, std::string &error) {
 
 } // namespace detail
 
+namespace {
+
+/// Registers `definition`, or stages it in `stage`; empty, or why not.
+std::string addPass(PassDefinition definition, detail::RegistrationStage *stage) {
+  if (std::string wrong = checkDefinition(definition); !wrong.empty())
+    return wrong;
+  const RegistrationOrigin origin = stage ? stage->origin : RegistrationOrigin();
+  auto taken = [&](StringRef name) {
+    return describeTaken("pass", name, origin, registry().snapshot(), &PassPipelineInfo::lookup,
+                         stage);
+  };
+  // A name taken now is refused before the constructor is called.
+  if (std::string holder = taken(definition.name); !holder.empty())
+    return holder;
+  // The pass made from the defaults shows that the constructor keeps to the
+  // definition, and gives each field's default as option text.
+  std::unique_ptr<Pass> made =
+      definition.create ? definition.create(definition.fields)
+                        : std::make_unique<FieldPass>(definition.name, definition.constructorName,
+                                                      definition.recordName, definition.fields);
+  if (std::string wrong = checkDefaultPass(definition, made.get()); !wrong.empty())
+    return wrong;
+  std::vector<PassFieldInfo> fields;
+  for (const PassField &field : definition.fields)
+    fields.push_back(
+        {field.name, fieldTypeOfValue(field.value), fieldKindOfValue(field.value), std::string()});
+  size_t index = 0;
+  forEachPassFieldText(*made, [&](StringRef, StringRef valueText) {
+    fields[index++].defaultText = valueText.str();
+  });
+  made.reset();
+
+  std::vector<std::unique_ptr<RuntimePass>> added;
+  added.push_back(std::make_unique<RuntimePass>(std::move(definition), origin, std::move(fields)));
+  if (stage) {
+    stage->passes.push_back(std::move(added.back()));
+    return std::string();
+  }
+  PassRegistryState &state = registry();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  // Checked again under the lock: another thread may have taken it since.
+  if (std::string holder = taken(added.back()->info.getName()); !holder.empty())
+    return holder;
+  state.add(added);
+  return std::string();
+}
+
+} // namespace
+
 StringRef getPassFieldTypeName(PassFieldType type) {
   switch (type) {
   case PassFieldType::Bool:
@@ -837,52 +886,12 @@ PassInfoList passInfos() {
 }
 
 LogicalResult registerPass(PassDefinition definition, std::string &error) {
-  error = checkDefinition(definition);
-  if (!error.empty())
-    return quor::failure();
   detail::RegistrationStage *stage = detail::currentStage();
-  RegistrationOrigin origin = stage ? stage->origin : RegistrationOrigin();
-  // A name taken now is refused before the constructor is called.
-  auto taken = [&] {
-    return describeTaken("pass", definition.name, origin, registry().snapshot(),
-                         &PassPipelineInfo::lookup, stage);
-  };
-  error = taken();
-  if (error.empty()) {
-    // The pass made from the defaults shows that the constructor keeps to
-    // the definition, and gives each field's default as option text.
-    std::unique_ptr<Pass> made =
-        definition.create ? definition.create(definition.fields)
-                          : std::make_unique<FieldPass>(definition.name, definition.constructorName,
-                                                        definition.recordName, definition.fields);
-    error = checkDefaultPass(definition, made.get());
-    if (error.empty()) {
-      std::vector<PassFieldInfo> fields;
-      for (const PassField &field : definition.fields)
-        fields.push_back({field.name, fieldTypeOfValue(field.value),
-                          fieldKindOfValue(field.value), std::string()});
-      size_t index = 0;
-      forEachPassFieldText(*made, [&](StringRef, StringRef valueText) {
-        fields[index++].defaultText = valueText.str();
-      });
-      made.reset();
-      auto entry = std::make_unique<RuntimePass>(std::move(definition), origin, std::move(fields));
-      if (stage) {
-        stage->passes.push_back(std::move(entry));
-        return quor::success();
-      }
-      PassRegistryState &state = registry();
-      std::lock_guard<std::mutex> lock(state.mutex);
-      // Checked again under the lock: another thread may have taken it.
-      error = taken();
-      if (error.empty()) {
-        std::vector<std::unique_ptr<RuntimePass>> added;
-        added.push_back(std::move(entry));
-        state.add(added);
-        return quor::success();
-      }
-    }
-  }
+  error = addPass(std::move(definition), stage);
+  if (error.empty())
+    return quor::success();
+  // A refusal while a plugin loads fails the load, whatever the plugin does
+  // with it.
   if (stage && stage->error.empty())
     stage->error = error;
   return quor::failure();

@@ -151,7 +151,7 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
   // Every failure from here closes the library again, after the stage (and
   // with it any code of the plugin's that it holds) is gone.
   std::unique_ptr<detail::RegistrationStage> stage;
-  auto refuse = [&](const std::string &why) {
+  auto refuse = [&](std::string why) { // by value: it may be the stage's
     stage.reset();
     detail::closeSharedLibrary(library);
     return fail(why);

@@ -41,6 +41,11 @@
 /// built against an older framework could no longer work in this one.
 #define VORN_PLUGIN_INTERFACE_VERSION 1u
 
+/// Declares the entry point so that the host finds it, whatever the
+/// plugin's own default visibility:
+///   VORN_PLUGIN_EXPORT const VornPluginDescriptor *vornGetPluginDescriptor();
+#define VORN_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
 extern "C" {
 /// What a plugin hands the host.
 struct VornPluginDescriptor {
