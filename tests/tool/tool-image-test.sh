@@ -26,20 +26,21 @@ for library in libvorn libquor libvgp_inspection; do
   grep -q "^$library\.so" <<<"$tool_needs" || fail "the tool does not load $library: $tool_needs"
 done
 
-# Names of the layers that the tool itself defines (other than inline
-# functions and templates, which are weak and hold no state of a registry).
-own=$(nm -C --defined-only "$tool" | awk '$2 ~ /^[TDBRtdbr]$/' |
+# Names of the layers that the tool itself defines as globals (inline
+# functions and templates it compiles are local or weak and hold no state of
+# a registry).
+own=$(nm -C --defined-only "$tool" | awk '$2 ~ /^[TDBR]$/' |
   grep -E ' (quor|vorn|vgp)::' | grep -v ' vgp::tool::' | head -n 5)
 [ -z "$own" ] || fail "the tool defines names of a layer itself: $own"
 # The registries are reached through libvorn, never resolved in the tool.
-nm -D --undefined-only "$tool" | grep -q 'passInfos' ||
-  fail "the tool does not take the pass registry from a shared library"
+grep -q 'loadPlugin' <<<"$(nm -D --undefined-only "$tool")" ||
+  fail "the tool does not take the plugin loader from a shared library"
 
 if [ "$static_crypto" = ON ]; then
   ! grep -q '^libcrypto\.so' <<<"$tool_needs" || fail "the tool loads the shared libcrypto"
-  ! needed "$inspection" | grep -q '^libcrypto\.so' ||
+  ! grep -q '^libcrypto\.so' <<<"$(needed "$inspection")" ||
     fail "the inspection library loads the shared libcrypto"
-  ! nm -D --defined-only "$inspection" | grep -qE ' (EVP_|OPENSSL_)' ||
+  ! grep -qE ' (EVP_|OPENSSL_)' <<<"$(nm -D --defined-only "$inspection")" ||
     fail "the inspection library shows libcrypto's names"
 fi
 
