@@ -2,8 +2,8 @@
 # Installs the Release build (build/release, scripts/check-build.sh; built
 # here unless an earlier check built it) into a fresh prefix and runs every
 # shell transcript of README.md and docs/*.md against that installed copy;
-# also checks that the C++ examples are excerpts of
-# examples/consumer/main.cpp, which the install check builds and runs.
+# also checks that the C++ examples are excerpts of examples/consumer/main.cpp
+# and examples/plugin/, which the install check builds and runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -20,6 +20,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 echo "-- C++ examples"
 python3 "$root/tests/docs/check_excerpts.py" "$root/examples/consumer/main.cpp" \
+  "$root/examples/plugin/AcmePlugin.cpp" "$root/examples/plugin/main.cpp" \
   "$root/README.md" "$root/docs/library.md"
 
 echo "-- transcripts"

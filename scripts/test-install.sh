@@ -132,7 +132,8 @@ expect "$prefix/include/gpu_pipelines/Version.h" \
   "^#define VORN_GPU_PIPELINES_VERSION_STRING \"${version//./\\.}\"\$"
 # The documentation as the checkout lays it out, so that relative links hold.
 docdir="$prefix/share/doc/VornGpuPipelines"
-for file in README.md LICENSE CHANGELOG.md docs/*.md examples/consumer/main.cpp; do
+for file in README.md LICENSE CHANGELOG.md docs/*.md examples/consumer/main.cpp \
+  examples/plugin/AcmePlugin.cpp examples/plugin/main.cpp; do
   cmp -s "$root/$file" "$docdir/$file" || fail "$file not installed"
 done
 (cd "$root" && find docs -type f | LC_ALL=C sort) >"$scratch/docs-source.txt"

@@ -58,15 +58,14 @@ std::unique_ptr<vorn::Pass> createAcmeFoldPass(AcmeFoldOptions options) {
 
 /// The pipeline's options, in option-text order.
 struct AcmeNVVMPipelineOptions : public vorn::PassPipelineOptions<AcmeNVVMPipelineOptions> {
-  PassOptions::Option<std::string> chip{*this, "chip",
-                                        quor::cl::desc("NVIDIA chip to compile for."),
-                                        quor::cl::init("sm_80")};
+  PassOptions::Option<std::string> chip{
+      *this, "chip", quor::cl::desc("NVIDIA chip to compile for."), quor::cl::init("sm_80")};
   PassOptions::Option<int> foldDepth{*this, "fold-depth",
                                      quor::cl::desc("Depth of constant folding in kernels."),
                                      quor::cl::init(2)};
-  PassOptions::Option<bool> aggressiveFold{
-      *this, "aggressive-fold", quor::cl::desc("Fold through calls in kernels."),
-      quor::cl::init(false)};
+  PassOptions::Option<bool> aggressiveFold{*this, "aggressive-fold",
+                                           quor::cl::desc("Fold through calls in kernels."),
+                                           quor::cl::init(false)};
 };
 
 void buildAcmeNVVMPipeline(vorn::OpPassManager &pm, const AcmeNVVMPipelineOptions &options) {
@@ -120,7 +119,7 @@ bool registerAcmePlugin() {
 } // namespace acme
 
 VORN_PLUGIN_EXPORT const VornPluginDescriptor *vornGetPluginDescriptor() {
-  static const VornPluginDescriptor descriptor = {VORN_PLUGIN_INTERFACE_VERSION, "acme-gpu", "1.2.0",
-                                                  &acme::registerAcmePlugin};
+  static const VornPluginDescriptor descriptor = {VORN_PLUGIN_INTERFACE_VERSION, "acme-gpu",
+                                                  "1.2.0", &acme::registerAcmePlugin};
   return &descriptor;
 }

@@ -93,11 +93,11 @@ py::tuple describePass(const vorn::PassInfo &info) {
                                  pythonText(vorn::getPassFieldTypeName(field.type).str()),
                                  value ? pythonFieldValue(*value) : py::none()));
   }
-  return py::make_tuple(
-      pythonText(info.getName().str()), pythonText(info.getSummary().str()),
-      pythonText(info.getConstructorName().str()),
-      info.hasRecord() ? py::object(pythonText(info.getRecordName().str())) : py::none(), fields,
-      pythonOrigin(info.getOrigin()));
+  return py::make_tuple(pythonText(info.getName().str()), pythonText(info.getSummary().str()),
+                        pythonText(info.getConstructorName().str()),
+                        info.hasRecord() ? py::object(pythonText(info.getRecordName().str()))
+                                         : py::none(),
+                        fields, pythonOrigin(info.getOrigin()));
 }
 
 /// describePass of every pass of the pass library, ordered by name.

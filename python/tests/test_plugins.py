@@ -88,6 +88,11 @@ def _bare_name(tmp_path, plugin_path):
     return "libc.so.6"
 
 
+def _nul_byte(tmp_path, plugin_path):
+    # The system would read the bytes before the NUL only: the plugin itself.
+    return str(plugin_path) + "\0.txt"
+
+
 def _copy_under_another_name(tmp_path, plugin_path):
     path = tmp_path / "acme-copy.so"
     shutil.copy(plugin_path, path)
@@ -99,6 +104,7 @@ REFUSALS = [
     ("directory", _directory, "not a regular file"),
     ("not a shared library", _text_file, "not a shared library that can be loaded"),
     ("bare name not searched for", _bare_name, "no such file"),
+    ("path with a NUL byte", _nul_byte, "the path holds a NUL byte"),
     ("plugin of that name already loaded", _copy_under_another_name,
      "a plugin named 'acme-gpu' is already loaded"),
 ]
@@ -114,7 +120,8 @@ def test_a_refused_plugin_raises_plugin_error_and_registers_nothing(
         vgp.load_plugin(path)
     error = raised.value
     assert isinstance(error, ImportError)
-    assert str(error).startswith(f"cannot load plugin '{path}': "), str(error)
+    shown = path.replace("\0", "\\x00")
+    assert str(error).startswith(f"cannot load plugin '{shown}': "), str(error)
     assert reason in str(error)
     assert "\n" not in str(error)
     assert error.path == path

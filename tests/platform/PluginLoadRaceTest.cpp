@@ -46,8 +46,8 @@ void readRegistries(const std::atomic<bool> &loaded, ReaderLog &log) {
     vorn::OpPassManager manager("builtin.module");
     std::string errors;
     quor::raw_string_ostream os(errors);
-    const bool readsPass = quor::succeeded(vorn::parsePassPipeline(
-        "builtin.module(cse,gpu.module(acme-fold{depth=3}))", manager, os));
+    const bool readsPass = quor::succeeded(
+        vorn::parsePassPipeline("builtin.module(cse,gpu.module(acme-fold{depth=3}))", manager, os));
     if (log.sawPluginPass && !readsPass)
       ++log.namesLost;
     log.sawPluginPass = log.sawPluginPass || readsPass;

@@ -55,8 +55,26 @@ struct Refusal {
   const char *reason;
 };
 
+/// `path` as a message shows it: control bytes as \xNN.
+std::string shownPath(const std::string &path) {
+  std::string shown;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
 /// `file` as a path: a test plugin's name, or one of the special files.
 std::string pathOf(const std::string &file) {
+  if (file == "<nul>")
+    return pluginPath("test_plugin_good_again") + std::string("\0.txt", 5);
   if (file == "<missing>")
     return scratchDirectory() + "/no-such-plugin.so";
   if (file == "<directory>")
@@ -78,7 +96,7 @@ TEST_P(PluginRefusal, IsOneLineNamingTheFileAndLeavesEveryRegistryAsItWas) {
   vorn::LoadedPlugin loaded;
   loaded.name = "untouched";
   EXPECT_TRUE(quor::failed(vorn::loadPlugin(path, error, &loaded)));
-  EXPECT_EQ(error.rfind("cannot load plugin '" + path + "': ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("cannot load plugin '" + shownPath(path) + "': ", 0), 0u) << error;
   EXPECT_NE(error.find(refusal.reason), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_EQ(loaded.name, "untouched");
@@ -92,6 +110,8 @@ TEST_P(PluginRefusal, IsOneLineNamingTheFileAndLeavesEveryRegistryAsItWas) {
 
 const Refusal kRefusals[] = {
     {"MissingFile", "<missing>", "no such file"},
+    // The system would read only the bytes before the NUL: a loadable plugin.
+    {"PathWithANulByte", "<nul>", "the path holds a NUL byte"},
     {"Directory", "<directory>", "not a regular file"},
     // A bare name is a file of the working directory, never one the dynamic
     // loader would find on its search path.
@@ -148,7 +168,8 @@ TEST_F(PluginLoading, RegistersThePluginsPipelinesAndPassesWithTheirOrigin) {
   ASSERT_NE(pipeline, nullptr);
   EXPECT_EQ(pipeline->getOrigin(), (vorn::RegistrationOrigin{"test-plugin-again", "0.1"}));
   EXPECT_TRUE(vorn::lookupPassInfo("cse")->getOrigin().isBuiltIn());
-  EXPECT_TRUE(vorn::PassPipelineInfo::lookup("gpu-lower-to-nvvm-pipeline")->getOrigin().isBuiltIn());
+  EXPECT_TRUE(
+      vorn::PassPipelineInfo::lookup("gpu-lower-to-nvvm-pipeline")->getOrigin().isBuiltIn());
 
   std::vector<vorn::LoadedPlugin> all = vorn::loadedPlugins();
   ASSERT_EQ(all.size(), 2u);
@@ -161,10 +182,10 @@ TEST_F(PluginLoading, LoadingTheSameFileAgainByAnyPathRegistersNothing) {
   const std::string link = scratchDirectory() + "/linked-plugin.so";
   std::remove(link.c_str());
   ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-  const std::string dotted = std::string(VGP_TEST_PLUGIN_DIR) + "/./../" +
-                             std::string(VGP_TEST_PLUGIN_DIR).substr(
-                                 std::string(VGP_TEST_PLUGIN_DIR).rfind('/') + 1) +
-                             "/test_plugin_good.so";
+  const std::string dotted =
+      std::string(VGP_TEST_PLUGIN_DIR) + "/./../" +
+      std::string(VGP_TEST_PLUGIN_DIR).substr(std::string(VGP_TEST_PLUGIN_DIR).rfind('/') + 1) +
+      "/test_plugin_good.so";
   const test_plugins::RegistryListing before = listRegistries();
   for (const std::string &again : {path, link, dotted}) {
     std::string error;
@@ -191,13 +212,14 @@ std::string readBack(const std::string &text, std::string &errors) {
 
 TEST_F(PluginLoading, APluginsPassReadsAndPrintsAsTheLibrarysOwnDo) {
   std::string errors;
-  const std::string printed =
-      readBack("builtin.module(test-plugin-pass{level=-4 tags={x, {y z}} label='q r'},cse)", errors);
+  const std::string printed = readBack(
+      "builtin.module(test-plugin-pass{level=-4 tags={x, {y z}} label='q r'},cse)", errors);
   EXPECT_EQ(errors, "");
-  EXPECT_EQ(printed, "builtin.module(\n"
-                     "  test-plugin-pass{level=-4 count=7 enabled=true label='q r' tags={x,{y z}}},\n"
-                     "  cse,\n"
-                     ")\n");
+  EXPECT_EQ(printed,
+            "builtin.module(\n"
+            "  test-plugin-pass{level=-4 count=7 enabled=true label='q r' tags={x,{y z}}},\n"
+            "  cse,\n"
+            ")\n");
   std::string again;
   EXPECT_EQ(readBack(printed, again), printed) << again;
   const vorn::PassInfo *info = vorn::lookupPassInfo("test-plugin-pass");
@@ -206,9 +228,9 @@ TEST_F(PluginLoading, APluginsPassReadsAndPrintsAsTheLibrarysOwnDo) {
   for (const vorn::PassFieldInfo &field : info->getFields())
     described.push_back(field.name + ":" + vorn::getPassFieldTypeName(field.type).str() + "=" +
                         field.defaultText);
-  EXPECT_EQ(described, (std::vector<std::string>{"level:int32=3", "count:uint32=7",
-                                                 "enabled:bool=true", "label:string=plain",
-                                                 "tags:list<string>={a,b}"}));
+  EXPECT_EQ(described,
+            (std::vector<std::string>{"level:int32=3", "count:uint32=7", "enabled:bool=true",
+                                      "label:string=plain", "tags:list<string>={a,b}"}));
 }
 
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
@@ -262,8 +284,7 @@ const FieldMistake kFieldMistakes[] = {
      "FIELD=maybe"},
     {"StringWithoutValue", "convert-amdgpu-to-rocdl", "target-chip", "label", "FIELD"},
     {"ScalarTwice", "convert-index-to-quor", "index-type-bitwidth", "level", "FIELD=1 FIELD=2"},
-    {"UnknownFieldNearMiss", "convert-index-to-quor", "index-type-bitwidth", "level",
-     "FIELDx=1"},
+    {"UnknownFieldNearMiss", "convert-index-to-quor", "index-type-bitwidth", "level", "FIELDx=1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, PluginFieldMistake, ::testing::ValuesIn(kFieldMistakes),

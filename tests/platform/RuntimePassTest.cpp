@@ -180,9 +180,7 @@ const BadDefinition kBadDefinitions[] = {
      [](auto &d) { d.create = [](const auto &fields) { return madeBy("tally-other", fields); }; },
      "cannot register pass 'tally-refused': its constructor made a pass named 'tally-other'"},
     {"ConstructorWalksOtherFields",
-     [](auto &d) {
-       d.create = [](const auto &fields) { return madeBy("tally-refused", fields); };
-     },
+     [](auto &d) { d.create = [](const auto &fields) { return madeBy("tally-refused", fields); }; },
      "cannot register pass 'tally-refused': the pass its constructor made from the defaults "
      "does not walk the fields registered, with their defaults, in their order"},
 };

@@ -77,6 +77,8 @@ bool registerPlugin() {
   registerPass("bad-plugin-pass");
   throw std::runtime_error("the test plugin gives up");
 #else
+  // A registration may ask what is loaded while the loader holds its lock.
+  static_cast<void>(vorn::loadedPlugins());
   registerPipeline("test-plugin-pipeline" TEST_PLUGIN_SUFFIX);
   return registerPass("test-plugin-pass" TEST_PLUGIN_SUFFIX);
 #endif
@@ -98,8 +100,8 @@ const char *const pluginName = "";
 const char *const pluginName = TEST_PLUGIN_NAME;
 #endif
 
-[[maybe_unused]] const VornPluginDescriptor descriptor = {VORN_PLUGIN_INTERFACE_VERSION, pluginName, "0.1",
-                                         &registerPlugin};
+[[maybe_unused]] const VornPluginDescriptor descriptor = {VORN_PLUGIN_INTERFACE_VERSION, pluginName,
+                                                          "0.1", &registerPlugin};
 
 } // namespace
 

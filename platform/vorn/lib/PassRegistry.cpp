@@ -1,28 +1,34 @@
-//===- PassRegistry.cpp - Every pass of the pass library by name ----------===//
+//===- PassRegistry.cpp - Every pass pipeline text can name ---------------===//
 //
-// Each entry is made from its row of PassTable.def, the rows the pass
-// library's constructors are made from: names, summary, record and field
-// types come from the row, defaults from the pass the constructor makes.
-// Option text is read by a PassOptions whose options write straight into a
-// record's fields, so passes take option text exactly as pipelines do.
+// The pass library's entries are made from its rows of PassTable.def, the
+// rows the pass library's constructors are made from: names, summary, record
+// and field types come from the row, defaults from the pass the constructor
+// makes. A pass registered at run time brings the same facts in a
+// PassDefinition, its fields as values. Option text is read into either kind
+// of record by one reader: the direct reading of readFieldsDirectly, and
+// where it declines, a PassOptions whose FieldOptions write straight into the
+// fields, so that passes take option text exactly as pipelines do, with the
+// same checks and messages.
+//
+// Readers take the current snapshot of the entries without a lock; a
+// registration publishes a new one (PassRegistryState).
 //
 //===----------------------------------------------------------------------===//
 #include "vorn/PassRegistry.h"
 
 #include "OptionTextScanner.h"
 #include "PassTable.h"
+#include "RegistrationStage.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassOptions.h"
-
-#include "RegistrationStage.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -180,8 +186,9 @@ template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults
   return Create(Record());
 }
 
-template <typename List> constexpr bool kIsStringList =
-    std::is_same_v<List, detail::RecordStringList> || std::is_same_v<List, std::vector<std::string>>;
+template <typename List>
+constexpr bool kIsStringList = std::is_same_v<List, detail::RecordStringList> ||
+                               std::is_same_v<List, std::vector<std::string>>;
 
 template <typename Value> bool readFieldDirectly(Value &out, StringRef value, bool repeated) {
   using Type = FieldValueType<Value>;
@@ -372,10 +379,9 @@ template <auto Create> PassInfo plain(const PassRow &row) {
 
 template <typename Record, auto Create>
 PassInfo withRecord(const PassRow &row, StringRef recordName) {
-  return PassInfo(row.name, row.summary, row.constructorName, recordName,
-                  describeFields<Record, Create>(),
-                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>},
-                  builtInOrigin());
+  return PassInfo(
+      row.name, row.summary, row.constructorName, recordName, describeFields<Record, Create>(),
+      {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>}, builtInOrigin());
 }
 
 std::vector<PassInfo> buildLibraryPasses() {
@@ -420,9 +426,8 @@ struct RuntimePass {
   RuntimePass(PassDefinition definitionIn, RegistrationOrigin originIn,
               std::vector<PassFieldInfo> fields)
       : definition(std::move(definitionIn)), origin(std::move(originIn)),
-        info(definition.name, definition.summary, definition.constructorName,
-             definition.recordName, std::move(fields),
-             {&createRuntimePass, &createRuntimePassFromText}, origin, this) {}
+        info(definition.name, definition.summary, definition.constructorName, definition.recordName,
+             std::move(fields), {&createRuntimePass, &createRuntimePassFromText}, origin, this) {}
 
   /// The pass with the fields `values`, by the definition's constructor or
   /// as a FieldPass.
@@ -487,9 +492,9 @@ public:
       std::visit(
           [&](auto &value) {
             using Value = std::decay_t<decltype(value)>;
-            options.push_back(std::make_unique<FieldOption<Value>>(
-                *this, entry.info.getFields()[index], value,
-                std::get<Value>(defaults[index].value)));
+            options.push_back(
+                std::make_unique<FieldOption<Value>>(*this, entry.info.getFields()[index], value,
+                                                     std::get<Value>(defaults[index].value)));
           },
           values[index].value);
   }
@@ -721,8 +726,7 @@ thread_local detail::RegistrationStage *stageOfThisThread = nullptr;
 /// Why `name`, wanted for a pass or pipeline of `origin`, is taken, or empty.
 /// `pipelineNamed` finds registered pipelines.
 std::string describeTaken(StringRef kind, StringRef name, const RegistrationOrigin &origin,
-                          const PassSnapshot &passes,
-                          PipelineFinder pipelineNamed,
+                          const PassSnapshot &passes, PipelineFinder pipelineNamed,
                           const detail::RegistrationStage *stage) {
   std::string holder;
   if (const PassInfo *pass = passes.find(name))
@@ -774,8 +778,7 @@ std::string describeOrigin(const RegistrationOrigin &origin) {
 }
 
 std::string describeTakenForPipeline(StringRef name, const RegistrationOrigin &origin,
-                                     PipelineFinder pipelineNamed,
-                                     const RegistrationStage *stage) {
+                                     PipelineFinder pipelineNamed, const RegistrationStage *stage) {
   return describeTaken("pipeline", name, origin, registry().snapshot(), pipelineNamed, stage);
 }
 

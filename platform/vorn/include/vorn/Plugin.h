@@ -9,7 +9,7 @@
 // API.
 //
 // Loading is all or nothing: while the registration function runs, what it
-// registers is staged, and it reaches the registries only when the function
+// registers on the loading thread is staged, and it reaches the registries only when the function
 // returned true and no name it chose is taken. Otherwise every registry is
 // exactly as before and the loader says, in one line naming the file, why.
 // Inside a plugin a pipeline name that is taken is a refusal, where a
