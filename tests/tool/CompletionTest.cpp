@@ -16,8 +16,8 @@
 
 namespace {
 
-using vgp::tool::CompletionAnswer;
 using vgp::tool::completeWord;
+using vgp::tool::CompletionAnswer;
 
 std::vector<std::string> linesOf(const std::string &text) {
   std::vector<std::string> lines;
@@ -60,61 +60,64 @@ TEST_P(CompletesWord, OffersWhatTheWordMayBecome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, CompletesWord,
-    testing::Values(
-        WordCase{"Command", {}, "exp", {"explain"}, false},
-        WordCase{"NoCommandAfterAnUnknownOne", {"bogus"}, "", {}, false},
-        WordCase{"ValueFlagWithItsEquals", {"build"}, "--lo", {"--load="}, true},
-        WordCase{"FormatsOfTheCommand", {"list"}, "--format=", {"--format=json", "--format=text"},
-                 false},
-        WordCase{"ColourAsTheNextWord", {"--color"}, "n", {"never"}, false},
-        WordCase{"ValueOfAKnownOption",
-                 {"build"},
-                 "gpu-lower-to-nvvm-pipeline{cubin-format=b",
-                 {"gpu-lower-to-nvvm-pipeline{cubin-format=binary"},
-                 true},
-        WordCase{"ChipsOfAFamilyAndTheDefault",
-                 {"build"},
-                 "gpu-lower-to-nvvm-pipeline{cubin-chip=",
-                 {"gpu-lower-to-nvvm-pipeline{cubin-chip=sm_",
-                  "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_75"},
-                 true},
-        WordCase{"BoolOfAPipeline",
-                 {"print"},
-                 "gpu-lower-to-rocdl-pipeline{wave64=",
-                 {"gpu-lower-to-rocdl-pipeline{wave64=true", "gpu-lower-to-rocdl-pipeline{wave64=false"},
-                 true},
-        WordCase{"EnumerationOfAPipeline",
-                 {"build"},
-                 "gpu-lower-to-xevm-pipeline{opt-level=3 xegpu-op-level=s",
-                 {"gpu-lower-to-xevm-pipeline{opt-level=3 xegpu-op-level=subgroup"},
-                 true},
-        WordCase{"BoolFieldOfAPass",
-                 {"build"},
-                 "cse,gpu.module(convert-gpu-ops-to-nvvm-ops{flag=t",
-                 {"cse,gpu.module(convert-gpu-ops-to-nvvm-ops{flag=true"},
-                 true},
-        WordCase{"NothingForAValueWithoutKnownOnes",
-                 {"build"},
-                 "gpu-lower-to-nvvm-pipeline{cubin-features=",
-                 {},
-                 true},
-        WordCase{"ElementAfterAClosedOptionText",
-                 {"build"},
-                 "gpu-lower-to-nvvm-pipeline{opt-level=3},cs",
-                 {"gpu-lower-to-nvvm-pipeline{opt-level=3},cse"},
-                 false},
-        WordCase{"OptionNameAfterABracedValue",
-                 {"build"},
-                 "gpu-lower-to-xevm-pipeline{zebin-chip={bmg} opt-le",
-                 {"gpu-lower-to-xevm-pipeline{zebin-chip={bmg} opt-level="},
-                 true},
-        WordCase{"ExplainOptionOfTheFirstArgument",
-                 {"explain", "gpu-lower-to-rocdl-pipeline{chip=gfx942}"},
-                 "wave",
-                 {"wave64"},
-                 false},
-        WordCase{"NothingAfterTheLastArgument", {"diff", "cse", "cse"}, "", {}, false},
-        WordCase{"ArgumentsOnlyAfterDoubleDash", {"passes", "--"}, "--", {}, false}),
+    testing::Values(WordCase{"Command", {}, "exp", {"explain"}, false},
+                    WordCase{"NoCommandAfterAnUnknownOne", {"bogus"}, "", {}, false},
+                    WordCase{"ValueFlagWithItsEquals", {"build"}, "--lo", {"--load="}, true},
+                    WordCase{"FormatsOfTheCommand",
+                             {"list"},
+                             "--format=",
+                             {"--format=json", "--format=text"},
+                             false},
+                    WordCase{"ColourAsTheNextWord", {"--color"}, "n", {"never"}, false},
+                    WordCase{"ValueOfAKnownOption",
+                             {"build"},
+                             "gpu-lower-to-nvvm-pipeline{cubin-format=b",
+                             {"gpu-lower-to-nvvm-pipeline{cubin-format=binary"},
+                             true},
+                    WordCase{"ChipsOfAFamilyAndTheDefault",
+                             {"build"},
+                             "gpu-lower-to-nvvm-pipeline{cubin-chip=",
+                             {"gpu-lower-to-nvvm-pipeline{cubin-chip=sm_",
+                              "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_75"},
+                             true},
+                    WordCase{"BoolOfAPipeline",
+                             {"print"},
+                             "gpu-lower-to-rocdl-pipeline{wave64=",
+                             {"gpu-lower-to-rocdl-pipeline{wave64=true",
+                              "gpu-lower-to-rocdl-pipeline{wave64=false"},
+                             true},
+                    WordCase{"EnumerationOfAPipeline",
+                             {"build"},
+                             "gpu-lower-to-xevm-pipeline{opt-level=3 xegpu-op-level=s",
+                             {"gpu-lower-to-xevm-pipeline{opt-level=3 xegpu-op-level=subgroup"},
+                             true},
+                    WordCase{"BoolFieldOfAPass",
+                             {"build"},
+                             "cse,gpu.module(convert-gpu-ops-to-nvvm-ops{flag=t",
+                             {"cse,gpu.module(convert-gpu-ops-to-nvvm-ops{flag=true"},
+                             true},
+                    WordCase{"NothingForAValueWithoutKnownOnes",
+                             {"build"},
+                             "gpu-lower-to-nvvm-pipeline{cubin-features=",
+                             {},
+                             true},
+                    WordCase{"ElementAfterAClosedOptionText",
+                             {"build"},
+                             "gpu-lower-to-nvvm-pipeline{opt-level=3},cs",
+                             {"gpu-lower-to-nvvm-pipeline{opt-level=3},cse"},
+                             false},
+                    WordCase{"OptionNameAfterABracedValue",
+                             {"build"},
+                             "gpu-lower-to-xevm-pipeline{zebin-chip={bmg} opt-le",
+                             {"gpu-lower-to-xevm-pipeline{zebin-chip={bmg} opt-level="},
+                             true},
+                    WordCase{"ExplainOptionOfTheFirstArgument",
+                             {"explain", "gpu-lower-to-rocdl-pipeline{chip=gfx942}"},
+                             "wave",
+                             {"wave64"},
+                             false},
+                    WordCase{"NothingAfterTheLastArgument", {"diff", "cse", "cse"}, "", {}, false},
+                    WordCase{"ArgumentsOnlyAfterDoubleDash", {"passes", "--"}, "--", {}, false}),
     [](const testing::TestParamInfo<WordCase> &info) { return std::string(info.param.name); });
 
 class CompletionFiles : public tool_tests::RegisteredPipelinesTest {};
@@ -168,7 +171,6 @@ TEST_F(CompletionCommand, LoadsThePluginsOfTheEnvironment) {
             (std::vector<std::string>{"space", "acme-nvvm-pipeline"}));
 }
 
-
 struct BashCase {
   const char *name;
   std::string line;
@@ -208,9 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         BashCase{"EscapedSpaceInTheWord",
                  "vorn-gpu-pipelines print gpu-lower-to-xevm-pipeline{opt-level=3\\ zebin-c",
                  {"nospace", "3\\ zebin-chip="}},
-        BashCase{"ClosedQuoteBeforeTheCursor",
-                 "vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{opt-level=3}',gpu-lower-to-r",
-                 {"space", "'gpu-lower-to-nvvm-pipeline{opt-level=3}',gpu-lower-to-rocdl-pipeline"}}),
+        BashCase{
+            "ClosedQuoteBeforeTheCursor",
+            "vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{opt-level=3}',gpu-lower-to-r",
+            {"space", "'gpu-lower-to-nvvm-pipeline{opt-level=3}',gpu-lower-to-rocdl-pipeline"}}),
     [](const testing::TestParamInfo<BashCase> &info) { return std::string(info.param.name); });
 
 TEST_F(CompletionCommand, RefusesArgumentsItDoesNotTake) {

@@ -46,7 +46,9 @@ TEST_P(LoadPlacement, LoadsThePluginWhereverTheFlagStands) {
   tool_tests::Captured listed = run(GetParam().arguments);
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.err, "");
-  EXPECT_NE(listed.out.find(kAcmeListed + "    Lowers GPU code to NVVM with acme's kernel folding.\n"), std::string::npos)
+  EXPECT_NE(
+      listed.out.find(kAcmeListed + "    Lowers GPU code to NVVM with acme's kernel folding.\n"),
+      std::string::npos)
       << listed.out;
   EXPECT_NE(listed.out.find(kAcmeOrigin), std::string::npos) << listed.out;
   EXPECT_EQ(countOf(listed.out, kAcmeListed), 1u) << listed.out;
@@ -60,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PlacedLoad{"AfterTheCommand", {"list", "--load", kAcme}},
                     PlacedLoad{"AsOneWord", {"--load=" + kAcme, "list"}},
                     PlacedLoad{"Twice", {"--load", kAcme, "list", "--load=" + kAcme}},
-                    PlacedLoad{"WithAnotherPlugin",
-                               {"--load", pluginPath("test_plugin_good"), "list", "--load",
-                                kAcme}}),
+                    PlacedLoad{
+                        "WithAnotherPlugin",
+                        {"--load", pluginPath("test_plugin_good"), "list", "--load", kAcme}}),
     [](const testing::TestParamInfo<PlacedLoad> &info) { return std::string(info.param.name); });
 
 TEST(PluginsVariable, LoadsEachAbsolutePathAndSkipsEmptyEntries) {
@@ -122,8 +124,7 @@ TEST_F(LoadRefusal, IsOneLineAndStatusTwoWithEveryRegistryAsBefore) {
         nlohmann::json document = nlohmann::json::parse(refused.out);
         EXPECT_EQ(document["error"]["kind"], "usage");
         EXPECT_EQ(document["error"]["text"], refusal.path);
-        EXPECT_EQ("error: " + document["error"]["message"].get<std::string>() + "\n",
-                  refused.err);
+        EXPECT_EQ("error: " + document["error"]["message"].get<std::string>() + "\n", refused.err);
       } else {
         EXPECT_EQ(refused.out, "");
       }
@@ -172,8 +173,7 @@ TEST_F(PluginOrigin, LeavesTheFingerprintOfTheSamePassesAsItWas) {
   // The plugin's pipeline and the text it builds share one digest, and a
   // built-in pipeline's is the same with the plugin loaded as without.
   tool_tests::Captured without = run({"fingerprint", "gpu-lower-to-nvvm-pipeline"});
-  tool_tests::Captured with =
-      run({"--load", kAcme, "fingerprint", "gpu-lower-to-nvvm-pipeline"});
+  tool_tests::Captured with = run({"--load", kAcme, "fingerprint", "gpu-lower-to-nvvm-pipeline"});
   ASSERT_EQ(with.status, 0) << with.err;
   EXPECT_EQ(with.out, without.out);
   tool_tests::Captured built = run({"build", "acme-nvvm-pipeline"});

@@ -239,8 +239,8 @@ CompletionAnswer completeText(const std::string &text) {
   const std::string option = item.substr(0, equals);
   for (const auto &known : options)
     if (known.first == option)
-      return offered(text.substr(0, itemStart + equals + 1), known.second,
-                     item.substr(equals + 1), true);
+      return offered(text.substr(0, itemStart + equals + 1), known.second, item.substr(equals + 1),
+                     true);
   return CompletionAnswer();
 }
 
