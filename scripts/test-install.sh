@@ -328,7 +328,7 @@ check_example_plugin_in_the_tool() {
   "$tool" --load "$plugin" diff gpu-lower-to-nvvm-pipeline acme-nvvm-pipeline >"$dir/diff.txt" ||
     status=$?
   [ "$status" -eq 1 ] || fail "diff NVVM acme-nvvm-pipeline exited $status, not 1"
-  expect "$dir/diff.txt" '^\+ B[0-9]+ +builtin\.module/gpu\.module +acme-fold' \
+  expect "$dir/diff.txt" '^\+ +B[0-9]+ +builtin\.module/gpu\.module +acme-fold\{' \
     '^[0-9]+ removed, [0-9]+ added, [0-9]+ changed$'
   "$tool" --load "$plugin" diff gpu-lower-to-nvvm-pipeline acme-nvvm-pipeline --format=json \
     >"$dir/diff.json" || true
