@@ -6,6 +6,7 @@
 // discards what they hold and ends the run with one line on standard error.
 //
 //===----------------------------------------------------------------------===//
+#include "Colour.h"
 #include "CommandLine.h"
 #include "LastResort.h"
 #include "OutputDelivery.h"
@@ -14,7 +15,6 @@
 #include "inspection/Catalogue.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,9 +25,8 @@ vgp::tool::Surroundings surroundings() {
   vgp::tool::Surroundings found;
   found.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   found.errorsAreTerminal = isatty(STDERR_FILENO) == 1;
-  const char *noColour = std::getenv("NO_COLOR");
-  const char *terminal = std::getenv("TERM");
-  found.colourRefused = (noColour && *noColour) || (terminal && std::strcmp(terminal, "dumb") == 0);
+  vgp::tool::readColourEnvironment(found, std::getenv("NO_COLOR"), std::getenv("FORCE_COLOR"),
+                                   std::getenv("TERM"));
   found.standardInput = STDIN_FILENO;
   found.pluginsVariable = std::getenv(vgp::tool::kPluginsVariable);
   found.wordBreaks = std::getenv("COMP_WORDBREAKS");
