@@ -12,7 +12,7 @@
 #include "OutputDelivery.h"
 #include "PluginLoading.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <cstdlib>
 #include <string>
@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
   vgp::tool::guardStandardOutput();
   return vgp::tool::runToTheEnd(
       [&] {
-        vgp::registerGpuPipelines();
+        vorn::gpu::registerLibraryPipelines();
         vgp::tool::OutputDelivery delivery;
         int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
                                                delivery.out(), delivery.err(), surroundings());
