@@ -73,7 +73,6 @@ def test_pipeline_name_is_the_literal_of_the_packages_pipeline_names():
 def test_pipelines_and_the_stubs_names_are_in_one_order_by_name():
     names = [info.name for info in vgp.pipelines()]
     assert names == sorted(names), "pipelines() gives them by name, as the registry holds them"
-    # The stub names the package's own, in the same order.
     assert pipeline_name_literal() == [info.name for info in built_in_pipelines()]
 
 
