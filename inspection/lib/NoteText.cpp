@@ -11,16 +11,21 @@ namespace vgp {
 namespace {
 
 /// A note's value as it appears in `option=value`: option text when that is
-/// plain printable ASCII, else the value quoted.
+/// plain printable ASCII no longer than a quoted text is shown whole, else
+/// the value quoted (and so cut short).
 std::string assignedValueText(const OptionNote &note) {
+  // printQuoted shows this many bytes of a text.
+  constexpr size_t kShownWhole = 64;
   std::optional<std::string> text = formatOptionValue(note.valueKind, note.value);
   auto plain = [](const std::string &spelled) {
     return std::all_of(spelled.begin(), spelled.end(), [](char c) { return c > ' ' && c < 0x7f; });
   };
-  if (text && !text->empty() && plain(*text))
+  if (text && !text->empty() && text->size() <= kShownWhole && plain(*text))
     return *text;
   if (const std::string *held = std::get_if<std::string>(&note.value))
     return quotedText(*held);
+  if (text && text->size() > kShownWhole)
+    return quotedText(*text);
   return text.value_or(std::string());
 }
 
@@ -83,5 +88,13 @@ std::string noteMessage(const OptionNote &note) {
 }
 
 std::string noteText(const OptionNote &note) { return "note: " + noteMessage(note) + '\n'; }
+
+std::string noteTextAt(const OptionNote &note, std::string_view source,
+                       const quor::cl::TextPosition &position) {
+  return std::string(source) + ':' + std::to_string(position.line) + ':' +
+         std::to_string(position.column) +
+         ": note: " + (note.place ? note.pipeline + ": " : std::string()) + noteFinding(note) +
+         '\n';
+}
 
 } // namespace vgp

@@ -154,6 +154,12 @@ std::string dotEscaped(std::string_view text) {
   os.flush();
   std::string escaped;
   for (char c : shown) {
+    // Graphviz reads `&...;` in a label as a character reference, which
+    // would show another text than the value's, or a control byte.
+    if (c == '&') {
+      escaped += "&amp;";
+      continue;
+    }
     if (c == '"' || c == '\\')
       escaped += '\\';
     escaped += c;

@@ -18,6 +18,7 @@
 #include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace vgp {
@@ -40,6 +41,92 @@ PipelineEditError editError(Kind kind, std::string message, size_t offset = 0) {
 
 PipelineEditError badText(vorn::PipelineTextError error) {
   return editError(Kind::BadText, std::move(error.message), error.offset);
+}
+
+/// What reading refuses text with that nests past kMaxPipelineNesting; an
+/// edit refuses a result that would, with the same words.
+PipelineEditError tooDeep(size_t offset) {
+  return editError(Kind::BadText,
+                   "pipeline text nests deeper than " +
+                       std::to_string(vorn::kMaxPipelineNesting) + " levels",
+                   offset);
+}
+
+/// How many levels of nested managers `manager` holds below itself, counted
+/// without recursion: a value from an edit is checked before it is printed.
+size_t nestedLevels(const vorn::OpPassManager &manager) {
+  std::vector<std::pair<const vorn::OpPassManager *, size_t>> pending = {{&manager, 0}};
+  size_t deepest = 0;
+  while (!pending.empty()) {
+    auto [current, depth] = pending.back();
+    pending.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const vorn::OpPassManager::Entry &entry : current->getEntries())
+      if (const vorn::OpPassManager *nested = entry.getNested())
+        pending.emplace_back(nested, depth + 1);
+  }
+  return deepest;
+}
+
+/// The end of the name of pipeline text that starts at `at`: the first
+/// byte of white space, a comment or punctuation.
+size_t nameEnd(quor::StringRef text, size_t at) {
+  auto endsName = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '#' ||
+           c == ',' || c == '(' || c == ')' || c == '{' || c == '}';
+  };
+  while (at < text.size() && !endsName(text[at]))
+    ++at;
+  return at;
+}
+
+/// The `(` after the name of a nesting that starts at `at`, past white space
+/// and comments: where reading marks a nesting that goes past the limit.
+size_t openingParenthesis(quor::StringRef text, size_t at) {
+  at = nameEnd(text, at);
+  while (at < text.size() && text[at] != '(') {
+    if (text[at] == '#') {
+      at = text.find('\n', at);
+      if (at == quor::StringRef::npos)
+        return text.size();
+    }
+    ++at;
+  }
+  return at;
+}
+
+/// How many levels of nested managers `elements`, read for a manager on
+/// `opName`, make below it: a nesting is one, a pipeline the levels it
+/// builds. Sets `offset` to where the first element that nests deeper than
+/// `budget` levels stands in `text` (npos when none does). The elements are
+/// read text, which nests at most kMaxPipelineNesting deep.
+size_t treeLevels(const Elements &elements, quor::StringRef opName, size_t budget,
+                  quor::StringRef text, size_t &offset) {
+  size_t deepest = 0;
+  for (const PipelineTextElement &element : elements) {
+    size_t levels = 0;
+    switch (element.kind) {
+    case PipelineTextElement::Kind::Nested:
+      if (budget == 0 && offset == quor::StringRef::npos)
+        offset = openingParenthesis(text, element.offset);
+      levels = 1 + treeLevels(element.children, element.name, budget == 0 ? 0 : budget - 1, text,
+                              offset);
+      break;
+    case PipelineTextElement::Kind::Pipeline:
+      if (element.options) {
+        vorn::OpPassManager built(opName);
+        element.pipeline->buildFromOptions(built, *element.options);
+        levels = nestedLevels(built);
+        if (levels > budget && offset == quor::StringRef::npos)
+          offset = element.offset;
+      }
+      break;
+    case PipelineTextElement::Kind::Pass:
+      break;
+    }
+    deepest = std::max(deepest, levels);
+  }
+  return deepest;
 }
 
 std::string inQuotes(quor::StringRef text) {
@@ -129,27 +216,29 @@ PipelineTextElement passElement(std::shared_ptr<const vorn::Pass> pass) {
 }
 
 /// What an edit puts in the place of a picked step: appends to `out`, for
-/// the step `pass` (shared with the value) in a manager on `opName`.
+/// the step `pass` (shared with the value) in a manager on `opName` that
+/// stands `depth` levels below the root.
 using StepEdit = quor::function_ref<std::optional<PipelineEditError>(
-    const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef opName, Elements &out)>;
+    const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef opName, size_t depth,
+    Elements &out)>;
 
-/// The entries of `manager`, a manager of `root`, as elements of pipeline
-/// text, each picked step handed to `edit`.
+/// The entries of `manager`, a manager of `root` `depth` levels below it,
+/// as elements of pipeline text, each picked step handed to `edit`. A value
+/// nests at most kMaxPipelineNesting deep, and so does this recursion.
 std::optional<PipelineEditError>
 writeElements(const std::shared_ptr<const vorn::OpPassManager> &root,
-              const vorn::OpPassManager &manager, const PickedPasses &picked, StepEdit edit,
-              Elements &out) {
+              const vorn::OpPassManager &manager, size_t depth, const PickedPasses &picked,
+              StepEdit edit, Elements &out) {
   for (const vorn::OpPassManager::Entry &entry : manager.getEntries()) {
     if (const vorn::OpPassManager *nested = entry.getNested()) {
       PipelineTextElement element;
       element.kind = PipelineTextElement::Kind::Nested;
       element.name = nested->getOpName().str();
       if (std::optional<PipelineEditError> error =
-              writeElements(root, *nested, picked, edit, element.children))
+              writeElements(root, *nested, depth + 1, picked, edit, element.children))
         return error;
-      // A nesting goes with the last of its passes; one that was empty all
-      // along stays.
-      if (element.children.empty() && !nested->empty())
+      // A nesting without passes is no nesting, as reading has it.
+      if (element.children.empty())
         continue;
       out.push_back(std::move(element));
       continue;
@@ -160,7 +249,7 @@ writeElements(const std::shared_ptr<const vorn::OpPassManager> &root,
       out.push_back(passElement(std::move(pass)));
       continue;
     }
-    if (std::optional<PipelineEditError> error = edit(pass, manager.getOpName(), out))
+    if (std::optional<PipelineEditError> error = edit(pass, manager.getOpName(), depth, out))
       return error;
   }
   return std::nullopt;
@@ -171,30 +260,48 @@ class InsertedText {
 public:
   explicit InsertedText(std::string_view text) : text(text.data(), text.size()) {}
 
-  /// Appends the elements of the text read for a manager on `opName`.
-  std::optional<PipelineEditError> appendTo(quor::StringRef opName, Elements &out) {
-    const vorn::PipelineText *tree = readFor(opName);
-    if (!tree)
+  /// Appends the elements of the text read for a manager on `opName` that
+  /// stands `depth` levels below the root; refused as reading refuses it
+  /// when the text would nest the manager past kMaxPipelineNesting.
+  std::optional<PipelineEditError> appendTo(quor::StringRef opName, size_t depth, Elements &out) {
+    const Read *read = readFor(opName);
+    if (!read)
       return badText(error);
-    out.insert(out.end(), tree->elements.begin(), tree->elements.end());
+    const size_t budget =
+        depth >= vorn::kMaxPipelineNesting ? 0 : vorn::kMaxPipelineNesting - depth;
+    if (read->levels > budget) {
+      size_t offset = quor::StringRef::npos;
+      treeLevels(read->tree.elements, opName, budget, text, offset);
+      return tooDeep(offset == quor::StringRef::npos ? 0 : offset);
+    }
+    out.insert(out.end(), read->tree.elements.begin(), read->tree.elements.end());
     return std::nullopt;
   }
 
 private:
-  const vorn::PipelineText *readFor(quor::StringRef opName) {
-    for (const vorn::PipelineText &tree : reads)
-      if (tree.rootOp == opName)
-        return &tree;
+  struct Read {
     vorn::PipelineText tree;
-    if (quor::failed(vorn::readPipelineText(text, opName, tree, error)))
+    /// The levels of nested managers the text makes (treeLevels).
+    size_t levels = 0;
+  };
+
+  const Read *readFor(quor::StringRef opName) {
+    for (const Read &read : reads)
+      if (read.tree.rootOp == opName)
+        return &read;
+    Read read;
+    if (quor::failed(vorn::readPipelineText(text, opName, read.tree, error)))
       return nullptr;
-    reads.push_back(std::move(tree));
+    size_t unused = quor::StringRef::npos;
+    read.levels =
+        treeLevels(read.tree.elements, opName, vorn::kMaxPipelineNesting, text, unused);
+    reads.push_back(std::move(read));
     return &reads.back();
   }
 
   quor::StringRef text;
   // A pipeline nests a few operations deep: a list searched in order.
-  std::vector<vorn::PipelineText> reads;
+  std::vector<Read> reads;
   vorn::PipelineTextError error;
 };
 
@@ -214,9 +321,9 @@ vorn::PipelineText writeTree(const std::shared_ptr<const vorn::OpPassManager> &r
   vorn::PipelineText tree;
   tree.rootOp = root->getOpName().str();
   tree.anchored = true;
-  auto neverCalled = [](const std::shared_ptr<const vorn::Pass> &, quor::StringRef,
+  auto neverCalled = [](const std::shared_ptr<const vorn::Pass> &, quor::StringRef, size_t,
                         Elements &) -> std::optional<PipelineEditError> { return std::nullopt; };
-  (void)writeElements(root, *root, PickedPasses(), neverCalled, tree.elements);
+  (void)writeElements(root, *root, 0, PickedPasses(), neverCalled, tree.elements);
   return tree;
 }
 
@@ -231,7 +338,7 @@ EditResult<EditablePipeline> editSteps(const std::shared_ptr<const vorn::OpPassM
   tree.rootOp = root->getOpName().str();
   tree.anchored = true;
   if (std::optional<PipelineEditError> error =
-          writeElements(root, *root, picked.value(), edit, tree.elements))
+          writeElements(root, *root, 0, picked.value(), edit, tree.elements))
     return *error;
   auto manager = std::make_unique<vorn::OpPassManager>(root->getOpName());
   vorn::PipelineTextError error;
@@ -239,6 +346,10 @@ EditResult<EditablePipeline> editSteps(const std::shared_ptr<const vorn::OpPassM
   // can fail here; its error points into that text.
   if (quor::failed(vorn::appendPipelineText(tree, *manager, error)))
     return badText(std::move(error));
+  // Such a pipeline nests only as it builds, so only the result shows how
+  // deep it went.
+  if (nestedLevels(*manager) > vorn::kMaxPipelineNesting)
+    return tooDeep(0);
   return EditablePipeline(std::move(manager));
 }
 
@@ -252,10 +363,11 @@ EditResult<EditablePipeline> placeText(const std::shared_ptr<const vorn::OpPassM
   EditResult<EditablePipeline> edited =
       editSteps(root, {selector},
                 [&](const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef opName,
-                    Elements &out) -> std::optional<PipelineEditError> {
+                    size_t depth, Elements &out) -> std::optional<PipelineEditError> {
                   if (placement == Placement::After)
                     out.push_back(passElement(pass));
-                  if (std::optional<PipelineEditError> error = inserted.appendTo(opName, out))
+                  if (std::optional<PipelineEditError> error =
+                          inserted.appendTo(opName, depth, out))
                     return error;
                   if (placement == Placement::Before)
                     out.push_back(passElement(pass));
@@ -284,21 +396,49 @@ EditablePipeline EditablePipeline::copyOf(const vorn::OpPassManager &manager) {
   return EditablePipeline(std::move(copy));
 }
 
+namespace {
+
+/// The operation that `text`, refused on the root as one anchored form on
+/// another operation (`error`), is anchored on; empty for any other refusal.
+std::string otherAnchor(quor::StringRef text, const vorn::PipelineTextError &error) {
+  if (error.kind != vorn::PipelineTextError::Kind::WrongAnchor)
+    return std::string();
+  return text.substr(error.offset, nameEnd(text, error.offset) - error.offset).str();
+}
+
+} // namespace
+
 EditResult<EditablePipeline> EditablePipeline::read(std::string_view text) {
   ReadPipeline pipeline;
   PipelineTextFailure failure;
-  if (!readPipeline(text, pipeline, failure)) {
-    PipelineEditError error = editError(Kind::BadText, std::move(failure.message), failure.column);
-    error.place = failure.place;
-    return error;
+  if (readPipeline(text, pipeline, failure))
+    return EditablePipeline(std::move(pipeline.manager));
+  // print() writes a value on another operation as that operation's
+  // anchored form, so such a form reads as a value on its operation.
+  const quor::StringRef whole(text.data(), text.size());
+  vorn::PipelineText tree;
+  vorn::PipelineTextError refusal;
+  if (quor::failed(vorn::readPipelineText(whole, kRootOperation, tree, refusal))) {
+    const std::string anchor = otherAnchor(whole, refusal);
+    if (!anchor.empty()) {
+      auto manager = std::make_unique<vorn::OpPassManager>(anchor);
+      vorn::PipelineTextError error;
+      if (quor::succeeded(vorn::readPipelineTextInto(whole, *manager, error)))
+        return EditablePipeline(std::move(manager));
+      PipelineEditError refused = badText(std::move(error));
+      refused.place = quor::cl::positionInText(whole, refused.offset);
+      return refused;
+    }
   }
-  return EditablePipeline(std::move(pipeline.manager));
+  PipelineEditError error = editError(Kind::BadText, std::move(failure.message), failure.column);
+  error.place = failure.place;
+  return error;
 }
 
 EditResult<EditablePipeline>
 EditablePipeline::without(const std::vector<StepSelector> &selectors) const {
   return editSteps(built, selectors,
-                   [](const std::shared_ptr<const vorn::Pass> &, quor::StringRef,
+                   [](const std::shared_ptr<const vorn::Pass> &, quor::StringRef, size_t,
                       Elements &) -> std::optional<PipelineEditError> { return std::nullopt; });
 }
 
@@ -321,7 +461,7 @@ EditResult<EditablePipeline>
 EditablePipeline::withFields(const StepSelector &selector,
                              const std::vector<FieldSetting> &settings) const {
   return editSteps(built, {selector},
-                   [&](const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef,
+                   [&](const std::shared_ptr<const vorn::Pass> &pass, quor::StringRef, size_t,
                        Elements &out) -> std::optional<PipelineEditError> {
                      EditResult<std::shared_ptr<const vorn::Pass>> edited =
                          withPassFields(*pass, settings);

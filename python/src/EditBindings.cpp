@@ -90,11 +90,19 @@ StepSelector selector(const char *caller, py::handle value) {
 }
 
 /// The fields to set, keyword by keyword in the order given: `target_chip`
-/// sets `target-chip`.
+/// sets `target-chip`. A field given in both spellings is refused, as
+/// build() refuses an option given so, whatever the field's type.
 std::vector<FieldSetting> fieldSettings(const char *caller, const py::dict &fields) {
   std::vector<FieldSetting> settings;
+  // Keyed by the field name each keyword stands for.
+  py::dict given;
   for (const auto &[keyword, value] : fields) {
-    std::string name = libraryBytes(keyword.attr("replace")("_", "-"));
+    py::object fieldName = keyword.attr("replace")("_", "-");
+    if (given.contains(fieldName))
+      raise(PyExc_TypeError, py::str("{}() got field {!r} twice (as {!r} and {!r})")
+                                 .format(caller, fieldName, given[fieldName], keyword));
+    given[fieldName] = keyword;
+    std::string name = libraryBytes(fieldName);
     OptionValue converted =
         anyOptionValue(value, py::str("{}(): field {!r}").format(caller, keyword));
     settings.push_back({std::move(name), std::move(converted)});

@@ -152,3 +152,30 @@ def test_text_refused_in_an_insert_points_into_that_text():
     assert error.text == text
     assert error.text[error.column:].startswith("é=1")
     assert (error.lineno, error.offset) == (2, 7)
+
+
+# (id, a call given one option or field in both spellings): every call that
+# takes keywords refuses it, as build() does, whatever the option's type.
+BOTH_SPELLINGS = [
+    ("build-scalar", lambda: vgp.build(
+        "gpu-lower-to-nvvm-pipeline", cubin_chip="sm_80", **{"cubin-chip": "sm_90"})),
+    ("build-list", lambda: vgp.build(
+        "gpu-lower-to-xevm-pipeline", math_extend_extra_types=["a"],
+        **{"math-extend-extra-types": ["b"]})),
+    ("pass-manager-scalar-field", lambda: built(ATTACH).with_fields(
+        1, target_chip="sm_80", **{"target-chip": "sm_90"})),
+    ("pass-manager-list-field", lambda: built(EXTEND).with_fields(
+        1, extra_types=["a"], **{"extra-types": ["b"]})),
+    ("pass-scalar-field", lambda: built(ATTACH)[0].with_fields(
+        target_chip="sm_80", **{"target-chip": "sm_90"})),
+    ("pass-list-field", lambda: built(EXTEND)[0].with_fields(
+        extra_types=["a"], **{"extra-types": ["b"]})),
+]
+
+
+@pytest.mark.parametrize("case", BOTH_SPELLINGS, ids=case_ids(BOTH_SPELLINGS))
+def test_an_option_given_in_both_spellings_is_refused_everywhere(case):
+    _, call = case
+    with pytest.raises(TypeError, match=r"got (option|field) '[a-z-]+' twice \(as '[a-z_]+' and "
+                                        r"'[a-z-]+'\)"):
+        call()

@@ -111,7 +111,13 @@ NOTED = [
      "cse,\n  gpu.module(gpu-lower-to-rocdl-pipeline{chip=mi300}),gpu-lower-to-rocdl-pipeline"),
     ("nothing-to-note", "gpu-lower-to-nvvm-pipeline"),
     ("no-named-pipeline", "builtin.module(cse)"),
+    ("long-unknown-chip", "gpu-lower-to-nvvm-pipeline{cubin-chip=" + "s" * 100000 + "}"),
+    ("long-level", "gpu-lower-to-xevm-pipeline{xegpu-op-level=" + "w" * 100000 + "}"),
 ]
+
+# A note quotes at most this much of a value, as an error does: the line
+# stays readable however long the value.
+NOTE_LINE_LIMIT = 200
 
 
 @pytest.mark.parametrize("case", NOTED, ids=case_ids(NOTED))
@@ -125,6 +131,7 @@ def test_build_warns_each_note_the_tool_prints(case, run_tool, capfd):
     assert [type(w.message) for w in caught] == [vgp.PipelineNote] * len(tool)
     assert [str(w.message) for w in caught] == [line[len("note: "):] for line in tool]
     assert list(pm.notes) == [str(w.message) for w in caught]
+    assert all(len(line) < NOTE_LINE_LIMIT for line in tool)
     # Each warning points at the caller's line, not into the package.
     assert all(w.filename == __file__ for w in caught)
     assert issubclass(vgp.PipelineNote, UserWarning)

@@ -129,3 +129,69 @@ def test_equal_pipelines_hash_alike(a, b):
         assert (a == other) is not vgp.diff(a, other)
         if a == other:
             assert hash(a) == hash(other)
+
+
+# Small trees of pipeline text: passes, nestings on a few operations, and
+# nestings that hold no pass at all.
+LEAVES = st.sampled_from(["cse", "canonicalizer", "lower-affine", "loop-invariant-code-motion"])
+OPERATIONS = st.sampled_from(["gpu.module", "func.func", "a"])
+
+
+@st.composite
+def trees(draw, depth=3):
+    """A list of elements: (pass name) or (operation, children)."""
+    elements = []
+    for _ in range(draw(st.integers(0, 4))):
+        if depth > 0 and draw(st.booleans()):
+            elements.append((draw(OPERATIONS), draw(trees(depth=depth - 1))))
+        else:
+            elements.append(draw(LEAVES))
+    return elements
+
+
+def tree_text(elements):
+    return ",".join(e if isinstance(e, str) else f"{e[0]}({tree_text(e[1])})" for e in elements)
+
+
+def holds_a_pass(element):
+    return isinstance(element, str) or any(holds_a_pass(child) for child in element[1])
+
+
+def without_empty_nestings(elements):
+    return [e if isinstance(e, str) else (e[0], without_empty_nestings(e[1]))
+            for e in elements if holds_a_pass(e)]
+
+
+@LAWS
+@given(trees())
+def test_texts_that_build_the_same_passes_share_a_fingerprint(elements):
+    # A nesting that holds no pass is no nesting: the text with every such
+    # nesting left out builds the same passes, and so is the same value.
+    with_empty = vgp.build(f"builtin.module({tree_text(elements)})")
+    without = vgp.build(f"builtin.module({tree_text(without_empty_nestings(elements))})")
+    assert with_empty == without and hash(with_empty) == hash(without)
+    assert with_empty.fingerprint() == without.fingerprint()
+    assert with_empty.to_text() == without.to_text() and str(with_empty) == str(without)
+    assert not vgp.diff(with_empty, without)
+
+
+def pass_lines(dump):
+    """The indexes of the lines of a build dump that each hold one pass."""
+    return [i for i, line in enumerate(dump.splitlines())
+            if not line.endswith("(") and not line.lstrip().startswith(")")]
+
+
+@LAWS
+@given(st.one_of(edited_pipelines(), trees().map(
+    lambda elements: vgp.build(f"builtin.module(cse,{tree_text(elements)})"))), st.data())
+def test_deleting_any_pass_line_of_the_dump_reads_as_the_pipeline_without_that_pass(pm, data):
+    lines = str(pm).splitlines(keepends=True)
+    passes = pass_lines(str(pm))
+    assert len(passes) == pm.pass_count
+    step = data.draw(st.integers(1, pm.pass_count))
+    del lines[passes[step - 1]]
+    read = vgp.build("".join(lines))
+    expected = pm.without(step)
+    assert read == expected and read.fingerprint() == expected.fingerprint()
+    assert str(read) == str(expected)
+    assert not vgp.diff(read, expected)

@@ -166,6 +166,56 @@ def test_passes_and_their_fields_are_read_only_hashable_values():
     hash(pm.entries)
 
 
+IMMUTABLE_TEXT = "gpu-lower-to-xevm-pipeline{math-extend-extra-types={a,b}}"
+
+
+def _extend_pass(pm):
+    return next(s.pass_ for s in pm.steps() if s.pass_.name == "math-extend-to-supported-types")
+
+
+def _set_item(mapping, key, value):
+    mapping[key] = value
+
+
+# (id, what is changed, the change): every attribute of a value, its own and
+# its internals', is refused, as a Nest's and a Step's are.
+CHANGES = [
+    ("pass-manager-entries", lambda pm: pm, lambda v: setattr(v, "_entries", ())),
+    ("pass-manager-core", lambda pm: pm, lambda v: setattr(v, "_built", None)),
+    ("pass-manager-new-attribute", lambda pm: pm, lambda v: setattr(v, "extra", 1)),
+    ("pass-manager-delete", lambda pm: pm, lambda v: delattr(v, "_entries")),
+    ("pass-name", _extend_pass, lambda v: setattr(v, "_name", "cse")),
+    ("pass-fields", _extend_pass, lambda v: setattr(v, "_fields", vgp.PassFields())),
+    ("pass-delete", _extend_pass, lambda v: delattr(v, "_record")),
+    ("fields-mapping", lambda pm: _extend_pass(pm).fields, lambda v: setattr(v, "_items", {})),
+    ("fields-held-item", lambda pm: _extend_pass(pm).fields._items,
+     lambda v: _set_item(v, "extra-types", ())),
+    ("fields-held-clear", lambda pm: _extend_pass(pm).fields._items, lambda v: v.clear()),
+]
+
+
+@pytest.mark.parametrize("case", CHANGES, ids=case_ids(CHANGES))
+def test_no_part_of_a_pass_manager_can_be_changed(case):
+    _, part, change = case
+    pm = built(IMMUTABLE_TEXT)
+    before = (len(pm), hash(pm), pm.to_text(), hash(_extend_pass(pm)), dict(_extend_pass(pm).fields))
+    with pytest.raises((AttributeError, TypeError)):
+        change(part(pm))
+    after = (len(pm), hash(pm), pm.to_text(), hash(_extend_pass(pm)), dict(_extend_pass(pm).fields))
+    assert after == before
+
+
+def test_frozen_values_still_compare_hash_pickle_and_copy():
+    pm = built(IMMUTABLE_TEXT)
+    p = _extend_pass(pm)
+    for value in (pm, p, p.fields):
+        for copied in (pickle.loads(pickle.dumps(value)), copy.copy(value), copy.deepcopy(value)):
+            assert type(copied) is type(value)
+            assert copied == value and hash(copied) == hash(value)
+    assert p.fields["extra-types"] == ("a", "b") and repr(p.fields).startswith("PassFields({")
+    assert vgp.PassFields([("a", ["x"])])["a"] == ("x",)
+
+
 EQUALITY = [
     ("same-options-different-text", "gpu-lower-to-nvvm-pipeline",
      "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_75}", True),

@@ -27,6 +27,18 @@ else:
     _FieldMapping = _collections_abc.Mapping
     _EntrySequence = _collections_abc.Sequence
 
+# The read-only view of a mapping, without importing the types module.
+if TYPE_CHECKING:
+    from types import MappingProxyType as _MappingProxy
+else:
+    _MappingProxy = type(type.__dict__)
+
+
+def _frozen(value: typing.Any) -> typing.Any:
+    # A list field's value is a tuple; a list given here is made one.
+    return tuple(value) if isinstance(value, list) else value
+
+
 #: A selector of steps: a step number, counted from 1 as ``steps()`` and
 #: ``diff`` count them, or a pass name, which picks every step of that pass.
 Selector = int | str
@@ -40,10 +52,13 @@ class PassFields(_FieldMapping):
     """
 
     __slots__ = ("_items",)
+    _items: collections.abc.Mapping[str, FieldValue]
 
     def __init__(self, items: collections.abc.Iterable[tuple[str, FieldValue]] = ()) -> None:
         """The fields ``items``, (name, value) pairs in declaration order."""
-        self._items: dict[str, FieldValue] = dict(items)
+        # A read-only view of a dict that nothing else holds: the values are
+        # str, int, bool and tuples of str, so nothing in it can change.
+        _set(self, "_items", _MappingProxy({name: _frozen(value) for name, value in items}))
 
     def __getitem__(self, name: str) -> FieldValue:
         """The value of the field ``name``."""
@@ -63,7 +78,14 @@ class PassFields(_FieldMapping):
 
     def __repr__(self) -> str:
         """The fields as a dict shows them."""
-        return f"PassFields({self._items!r})"
+        return f"PassFields({dict(self._items)!r})"
+
+    __setattr__ = _Record.__setattr__
+    __delattr__ = _Record.__delattr__
+
+    def __reduce__(self) -> tuple[type, tuple[tuple[tuple[str, FieldValue], ...]]]:
+        """Pickles and copies as its (name, value) pairs."""
+        return (PassFields, (tuple(self._items.items()),))
 
 
 def _selector(pm: PassManager, value: Selector) -> Selector:
@@ -90,16 +112,21 @@ class Pass:
     """
 
     __slots__ = ("_built", "_name", "_constructor", "_record", "_fields")
+    _built: _core.BuiltPass
+    _name: str
+    _constructor: str
+    _record: str | None
+    _fields: PassFields
 
     def __init__(self, built: object) -> None:
         """Wraps a pass the extension hands out; passes come from a PassManager."""
         if not isinstance(built, _core.BuiltPass):
             raise TypeError("a Pass comes from a PassManager: iterate it, index it or call steps()")
-        self._built = built
-        self._name = built.name()
-        self._constructor = built.constructor()
-        self._record = built.record()
-        self._fields = PassFields(built.fields())
+        _set(self, "_built", built)
+        _set(self, "_name", built.name())
+        _set(self, "_constructor", built.constructor())
+        _set(self, "_record", built.record())
+        _set(self, "_fields", PassFields(built.fields()))
 
     @property
     def name(self) -> str:
@@ -158,6 +185,10 @@ class Pass:
     def __reduce__(self) -> tuple[typing.Any, tuple[str]]:
         """Pickles as its canonical text."""
         return (_pass_from_text, (self.to_text(),))
+
+    # A value: nothing is assigned once it is made.
+    __setattr__ = _Record.__setattr__
+    __delattr__ = _Record.__delattr__
 
 
 def _pass_from_text(text: str) -> Pass:
@@ -230,13 +261,16 @@ class PassManager(_EntrySequence):
     """
 
     __slots__ = ("_built", "_entries")
+    _built: _core.BuiltPipeline
+    _entries: tuple[Entry, ...] | None
 
     def __init__(self, built: object) -> None:
         """Wraps a pipeline built by the extension; use :func:`build`."""
         if not isinstance(built, _core.BuiltPipeline):
             raise TypeError("PassManager is made by vorn_gpu_pipelines.build()")
-        self._built = built
-        self._entries: tuple[Entry, ...] | None = None
+        _set(self, "_built", built)
+        # Made when first asked for; the value it caches never changes.
+        _set(self, "_entries", None)
 
     @property
     def anchor(self) -> str:
@@ -246,9 +280,11 @@ class PassManager(_EntrySequence):
     @property
     def entries(self) -> tuple[Entry, ...]:
         """The top-level entries in execution order: Pass and Nest objects."""
-        if self._entries is None:
-            self._entries = _entries(self._built.entries())
-        return self._entries
+        entries: tuple[Entry, ...] | None = self._entries
+        if entries is None:
+            entries = _entries(self._built.entries())
+            _set(self, "_entries", entries)
+        return entries
 
     @property
     def pass_count(self) -> int:
@@ -366,6 +402,10 @@ class PassManager(_EntrySequence):
         built = self._built
         return (_restore, (built.canonical_text(), built.source(), built.pipeline(),
                            built.options()))
+
+    # A value: nothing is assigned once it is made.
+    __setattr__ = _Record.__setattr__
+    __delattr__ = _Record.__delattr__
 
 
 def _built(caller: str, pipeline: str, options: dict[str, object]) -> PassManager:

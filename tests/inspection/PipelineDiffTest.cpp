@@ -118,11 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Changed{0}, Grouping::Same},
         DiffCase{"TwoVendors", kNvvm, "gpu-lower-to-rocdl-pipeline{chip=gfx90a}", Removed{4},
                  Added{3}, Changed{0}, Grouping::Same},
-        DiffCase{"NestingAlone", "builtin.module(gpu.module(cse),gpu.module(cse))",
+        // A nesting without passes is none, so the nestings either side of
+        // one on one operation are one.
+        DiffCase{"AnEmptyNestingBetweenTwoIsNone", "builtin.module(gpu.module(cse),gpu.module(cse))",
                  "builtin.module(gpu.module(cse),func.func(),gpu.module(cse))", Removed{0},
-                 Added{0}, Changed{0}, Grouping::Differs},
-        DiffCase{"AnEmptyNestedManager", "builtin.module(cse)", "builtin.module(cse,func.func())",
-                 Removed{0}, Added{0}, Changed{0}, Grouping::Differs}),
+                 Added{0}, Changed{0}, Grouping::Same},
+        DiffCase{"AnEmptyNestedManagerIsNone", "builtin.module(cse)",
+                 "builtin.module(cse,func.func())", Removed{0}, Added{0}, Changed{0},
+                 Grouping::Same}),
     vgp_catalogue::CaseName());
 
 class PipelineDiffTest : public testing::Test {
@@ -314,7 +317,12 @@ TEST_F(PipelineDiffTest, TextWriterShowsBothSidesOfEveryDifference) {
 
 TEST_F(PipelineDiffTest, TextWriterNamesAGroupingThatAloneDiffers) {
   vorn::OpPassManager a = built("builtin.module(gpu.module(cse),gpu.module(cse))");
-  vorn::OpPassManager b = built("builtin.module(gpu.module(cse),func.func(),gpu.module(cse))");
+  // Text never groups the same steps otherwise; a manager built by hand may,
+  // with a nesting that it leaves empty between two on one operation.
+  vorn::OpPassManager b;
+  b.nest("gpu.module").addPass(vorn::createCSEPass());
+  b.nest("func.func");
+  b.nest("gpu.module").addPass(vorn::createCSEPass());
   EXPECT_EQ(vgp::diffText(vgp::diffPipelines(a, b), "a", "b"),
             "--- A: a (2 steps)\n"
             "+++ B: b (2 steps)\n"

@@ -13,6 +13,7 @@
 #include "TestNames.h"
 
 #include "quor/raw_ostream.h"
+#include "vorn/PassLibrary.h"
 #include "vorn/PassManagerPrinter.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"InvalidUtf8", "\xff\xc3", "\\\\xff\\\\xc3"},
                     EscapeCase{"C1Control", "\xc2\x9b", "\\\\xc2\\\\x9b"},
                     EscapeCase{"Utf8Letters", "gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
-                    EscapeCase{"BracesAndAngles", "{a|<b>}", "{a|<b>}"}),
+                    EscapeCase{"BracesAndAngles", "{a|<b>}", "{a|<b>}"},
+                    EscapeCase{"CharacterReference", "&amp;&#x1b;", "&amp;amp;&amp;#x1b;"},
+                    EscapeCase{"BareAmpersand", "a&b", "a&amp;b"}),
     vgp_catalogue::CaseName());
 
 } // namespace
@@ -232,10 +235,13 @@ TEST(DiffDot, MarksEachDifferenceTheDiffFindsAndDrawsTheRestPlain) {
 }
 
 TEST(DiffDot, SaysWhenOnlyTheNestingDiffers) {
-  // An empty manager between two on one operation keeps them apart.
+  // An empty manager between two on one operation keeps them apart; text
+  // never makes one, a manager built by hand may.
   std::unique_ptr<vorn::OpPassManager> a = built("builtin.module(gpu.module(cse),gpu.module(cse))");
-  std::unique_ptr<vorn::OpPassManager> b =
-      built("builtin.module(gpu.module(cse),func.func(),gpu.module(cse))");
+  auto b = std::make_unique<vorn::OpPassManager>("builtin.module");
+  b->nest("gpu.module").addPass(vorn::createCSEPass());
+  b->nest("func.func");
+  b->nest("gpu.module").addPass(vorn::createCSEPass());
   ASSERT_TRUE(a && b);
   vgp::PipelineDiffResult diff = vgp::diffPipelines(*a, *b);
   ASSERT_TRUE(diff.nestingDiffers);

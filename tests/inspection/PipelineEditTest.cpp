@@ -44,7 +44,7 @@ constexpr const char *kFields =
     "builtin.module(gpu-nvvm-attach-target{target-chip=sm_80 optimization-level=3},"
     " gpu-module-to-binary{string-list={a,b}})";
 
-// Step 1 cse, then a nesting that was empty all along.
+// Step 1 cse, then a nesting without passes, which is none.
 constexpr const char *kEmptyNesting = "builtin.module(cse, func.func())";
 
 class PipelineEdit : public testing::Test {
@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const EditablePipeline &p) { return p.without({StepSelector::step(5)}); },
                  "builtin.module(cse, convert-index-to-quor{index-type-bitwidth=32},"
                  " gpu.module(canonicalizer, cse, func.func(lower-affine)))"},
-        EditCase{"RemoveKeepsANestingThatWasEmptyAllAlong", kEmptyNesting,
+        EditCase{"AnEmptyNestingIsNoneBeforeOrAfterAnEdit", kEmptyNesting,
                  [](const EditablePipeline &p) { return p.without({StepSelector::step(1)}); },
-                 "builtin.module(func.func())"},
+                 "builtin.module()"},
         EditCase{"RemoveNothing", kNested, [](const EditablePipeline &p) { return p.without({}); },
                  kNested},
         EditCase{"InsertBeforeAStepInItsNesting", kNested,
@@ -531,6 +531,174 @@ TEST_F(PipelineEdit, ACopyOfAManagerOutlivesItAndAnAdoptedOneIsShared) {
   EXPECT_TRUE(EditablePipeline(nullptr) == EditablePipeline());
   EXPECT_EQ(EditablePipeline().print(), "builtin.module()");
   EXPECT_FALSE(EditablePipeline() == adopted);
+}
+
+/// `cse`, then `cse` nested `levels` deep in managers on `a`: steps 1 and 2.
+std::string nestedText(size_t levels) {
+  std::string text = "cse,";
+  for (size_t i = 0; i < levels; ++i)
+    text += "a(";
+  text += "cse";
+  return text + std::string(levels, ')');
+}
+
+const std::string kLimitMessage = "pipeline text nests deeper than 200 levels";
+const std::string kAtTheLimit = nestedText(vorn::kMaxPipelineNesting);
+const std::string kBelowTheLimit = nestedText(vorn::kMaxPipelineNesting - 1);
+const std::string kPastTheLimit = nestedText(vorn::kMaxPipelineNesting + 1);
+
+// An edit never makes a value that text could not hold: one that would nest
+// past the limit is refused with reading's words, pointing into the
+// inserted text where reading would.
+INSTANTIATE_TEST_SUITE_P(
+    NestingLimit, Refusals,
+    testing::Values(
+        RefusalCase{"InsertANestingAtTheLimit", kAtTheLimit.c_str(),
+                    [](const EditablePipeline &p) {
+                      return p.insertBefore(StepSelector::step(2), "b(cse),cse");
+                    },
+                    Kind::BadText, kLimitMessage.c_str(), 1, kPastTheLimit.c_str()},
+        RefusalCase{"InsertAfterWithCommentsBeforeTheParenthesis", kAtTheLimit.c_str(),
+                    [](const EditablePipeline &p) {
+                      return p.insertAfter(StepSelector::pass("cse"), "cse, b # x\n (cse)");
+                    },
+                    Kind::BadText, kLimitMessage.c_str(), 12, nullptr},
+        RefusalCase{"ReplaceByANesting", kAtTheLimit.c_str(),
+                    [](const EditablePipeline &p) {
+                      return p.replace(StepSelector::step(2), "cse,b(cse)");
+                    },
+                    Kind::BadText, kLimitMessage.c_str(), 5, nullptr},
+        RefusalCase{"TwoLevelsOneBelowTheLimit", kBelowTheLimit.c_str(),
+                    [](const EditablePipeline &p) {
+                      return p.insertBefore(StepSelector::step(2), "cse,b(c(cse))");
+                    },
+                    Kind::BadText, kLimitMessage.c_str(), 7, nullptr},
+        RefusalCase{"APipelineThatBringsANesting", kAtTheLimit.c_str(),
+                    [](const EditablePipeline &p) {
+                      return p.insertAfter(StepSelector::step(2),
+                                           "cse,gpu-lower-to-nvvm-pipeline");
+                    },
+                    Kind::BadText, kLimitMessage.c_str(), 4, nullptr}),
+    vgp_catalogue::CaseName());
+
+// The edit that went past the limit, repeated: every attempt is refused, and
+// every value accepted on the way prints text that reads back to it.
+TEST_F(PipelineEdit, RepeatedNestingEditsStayWithinTheLimitAndReadBack) {
+  EditablePipeline value = readValue(nestedText(vorn::kMaxPipelineNesting - 2));
+  size_t accepted = 0, refused = 0;
+  for (size_t round = 0; round < 90; ++round) {
+    // Step 2 is the deepest: the inserted nesting's pass, once inserted.
+    EditResult<EditablePipeline> edited = value.insertBefore(StepSelector::step(2), "b(cse),cse");
+    if (!edited.ok()) {
+      ++refused;
+      EXPECT_EQ(edited.error().message, kLimitMessage);
+      continue;
+    }
+    ++accepted;
+    value = edited.value();
+    EditResult<EditablePipeline> reread = EditablePipeline::read(value.print());
+    ASSERT_TRUE(reread.ok()) << reread.error().message;
+    EXPECT_TRUE(reread.value() == value);
+  }
+  EXPECT_EQ(accepted, 2u) << "two levels were left below the limit";
+  EXPECT_EQ(refused, 88u);
+}
+
+TEST_F(PipelineEdit, AnEditAtTheLimitThatAddsNoLevelIsTaken) {
+  const EditablePipeline value = readValue(kAtTheLimit);
+  EditResult<EditablePipeline> edited = value.insertAfter(StepSelector::step(2), "canonicalizer");
+  ASSERT_TRUE(edited.ok()) << edited.error().message;
+  std::string expected = kAtTheLimit;
+  expected.insert(expected.find(')'), ",canonicalizer");
+  EXPECT_TRUE(edited.value() == readValue(expected));
+  // The inserted text's own anchored form, on the manager's operation, is
+  // no level.
+  EditResult<EditablePipeline> own = value.insertAfter(StepSelector::step(2), "a(cse)");
+  ASSERT_TRUE(own.ok()) << own.error().message;
+  EXPECT_EQ(own.value().passCount(), 3u);
+}
+
+struct AnchoredCase {
+  const char *name;
+  /// Builds the manager a value is made of.
+  std::unique_ptr<vorn::OpPassManager> (*manager)();
+  /// The value's print.
+  const char *printed;
+
+  friend void PrintTo(const AnchoredCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AnchoredValue : public PipelineEdit, public testing::WithParamInterface<AnchoredCase> {};
+
+// Every value the interface makes reads back from its print, a value on
+// another operation than builtin.module as well: adopted, copied, or edited.
+TEST_P(AnchoredValue, ReadsBackFromItsPrintHoweverItWasMade) {
+  const AnchoredCase &c = GetParam();
+  const EditablePipeline adopted(c.manager());
+  const EditablePipeline copied = EditablePipeline::copyOf(*c.manager());
+  EXPECT_EQ(adopted.print(), c.printed);
+  std::vector<EditablePipeline> values = {adopted, copied};
+  if (adopted.passCount() > 0) {
+    EditResult<EditablePipeline> edited =
+        adopted.insertAfter(StepSelector::step(1), "canonicalizer");
+    ASSERT_TRUE(edited.ok()) << edited.error().message;
+    values.push_back(edited.value());
+    EditResult<EditablePipeline> without = adopted.without({StepSelector::step(1)});
+    ASSERT_TRUE(without.ok()) << without.error().message;
+    values.push_back(without.value());
+  }
+  for (const EditablePipeline &value : values) {
+    EditResult<EditablePipeline> read = EditablePipeline::read(value.print());
+    ASSERT_TRUE(read.ok()) << read.error().message << " in " << value.print();
+    EXPECT_TRUE(read.value() == value) << value.print();
+    EXPECT_EQ(read.value().manager().getOpName(), value.manager().getOpName());
+    EXPECT_EQ(read.value().print(), value.print());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnchoredValue,
+    testing::Values(
+        AnchoredCase{"GpuModule",
+                     [] {
+                       auto manager = std::make_unique<vorn::OpPassManager>("gpu.module");
+                       manager->addPass(vorn::createCSEPass());
+                       return manager;
+                     },
+                     "gpu.module(cse)"},
+        AnchoredCase{"FuncNestedInGpuModule",
+                     [] {
+                       auto manager = std::make_unique<vorn::OpPassManager>("gpu.module");
+                       manager->nest("func.func").addPass(vorn::createLowerAffinePass());
+                       manager->addPass(vorn::createCSEPass());
+                       return manager;
+                     },
+                     "gpu.module(func.func(lower-affine),cse)"},
+        AnchoredCase{"EmptyOnFunc",
+                     [] { return std::make_unique<vorn::OpPassManager>("func.func"); },
+                     "func.func()"},
+        AnchoredCase{"BuiltinModule",
+                     [] {
+                       auto manager = std::make_unique<vorn::OpPassManager>("builtin.module");
+                       manager->nest("gpu.module").addPass(vorn::createCSEPass());
+                       return manager;
+                     },
+                     "builtin.module(gpu.module(cse))"}),
+    vgp_catalogue::CaseName());
+
+TEST_F(PipelineEdit, TextAnchoredElsewhereIsReadOnItsOperationWithItsErrorsInPlace) {
+  EditResult<EditablePipeline> read = EditablePipeline::read("gpu.module(cse, canonicalizer)");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read.value().manager().getOpName(), "gpu.module");
+  EXPECT_EQ(read.value().passCount(), 2u);
+
+  EditResult<EditablePipeline> refused = EditablePipeline::read("gpu.module(cse,\n  csee)");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, Kind::BadText);
+  EXPECT_EQ(refused.error().message, "unknown pass or pipeline 'csee'; did you mean 'cse'?");
+  EXPECT_EQ(refused.error().offset, 18u);
+  EXPECT_EQ(refused.error().place.line, 2u);
+  EXPECT_EQ(refused.error().place.column, 3u);
 }
 
 } // namespace

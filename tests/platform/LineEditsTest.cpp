@@ -78,10 +78,14 @@ void copyEdited(const OpPassManager &from, OpPassManager &to, size_t &next, size
     }
   }
   for (const OpPassManager::Entry &entry : from.getEntries()) {
-    if (const OpPassManager *nested = entry.getNested())
+    if (const OpPassManager *nested = entry.getNested()) {
       copyEdited(*nested, to.nest(nested->getOpName()), next, target, edit);
-    else if (next++ != target)
+      // A nesting left without passes is no nesting, and the nestings on
+      // either side of it on one operation are one.
+      to.dropEmptyLastNesting();
+    } else if (next++ != target) {
       to.addPass(entry.getPass()->clone());
+    }
   }
 }
 

@@ -56,7 +56,9 @@ const AcceptedCase kAccepted[] = {
     {"AnchoredAndEmpty", "builtin.module ( \n )", "builtin.module()"},
     {"NestedManagers", "cse,gpu.module( canonicalizer , func.func(cse) ),cse",
      "builtin.module(cse,gpu.module(canonicalizer,func.func(cse)),cse)"},
-    {"EmptyNestedManager", "gpu.module(),cse", "builtin.module(gpu.module(),cse)"},
+    {"EmptyNestedManagerIsNone", "gpu.module(),cse", "builtin.module(cse)"},
+    {"NestingOfEmptyNestingsIsNone", "gpu.module(func.func(),a()),cse,gpu.module()",
+     "builtin.module(cse)"},
     {"RootNameNestedInsideTheRoot", "builtin.module(builtin.module(cse))",
      "builtin.module(builtin.module(cse))"},
     {"PassWithAField", "convert-index-to-quor{index-type-bitwidth=32}",
@@ -150,10 +152,10 @@ TEST(PipelineTextAppending, ConsecutiveNestingsShareOneNestedManagerAsNestDoes) 
   OpPassManager manager;
   manager.addPass(vorn::createCSEPass());
   manager.nest("gpu.module").addPass(vorn::createCanonicalizerPass());
+  // A nesting without passes is none: it leaves no entry behind.
   ASSERT_TRUE(readAndAppend("gpu.module(lower-affine),func.func()", manager));
-  expected.nest("func.func");
   EXPECT_TRUE(manager == expected) << printedManager(manager);
-  ASSERT_EQ(manager.getEntries().size(), 3u);
+  ASSERT_EQ(manager.getEntries().size(), 2u);
 }
 
 TEST(PipelineTextAppending, ATreeAppendsAsOftenAsAsked) {

@@ -83,9 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", Outcome::Differ},
         DiffCommandCase{"OtherTextSamePasses", "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
                         "gpu-lower-to-xevm-pipeline{xegpu-op-level=inst}", Outcome::Equal},
-        DiffCommandCase{"NestingAlone", "builtin.module(gpu.module(cse),gpu.module(cse))",
+        // A nesting without passes is none, as after an edit.
+        DiffCommandCase{"AnEmptyNestingBetweenTwoIsNone",
+                        "builtin.module(gpu.module(cse),gpu.module(cse))",
                         "builtin.module(gpu.module(cse),func.func(),gpu.module(cse))",
-                        Outcome::Differ}),
+                        Outcome::Equal}),
     vgp_catalogue::CaseName());
 
 class DiffTest : public tool_tests::RegisteredPipelinesTest {};

@@ -13,6 +13,7 @@
 #include "TestNames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -269,6 +270,39 @@ TEST_P(ReadFailure, IsOneLineAndAUsageError) {
             inDirectory(c.err) + vgp::tool::tryHelpLine(vgp::tool::findCommand(arguments[0])));
 }
 
+/// The error document of a text that could not be read: a usage refusal
+/// with the report's message, naming the argument as given.
+void expectUnreadableTextDocument(const Captured &run, const std::string &argument) {
+  EXPECT_EQ(run.status, 2);
+  ASSERT_TRUE(nlohmann::json::accept(run.out)) << run.out;
+  const nlohmann::json document = nlohmann::json::parse(run.out);
+  EXPECT_EQ(document["format"], "vorn-gpu-pipelines/error/1");
+  EXPECT_EQ(document["error"]["kind"], "usage");
+  const std::string firstLine = run.err.substr(0, run.err.find('\n'));
+  EXPECT_EQ("error: " + document["error"]["message"].get<std::string>(), firstLine);
+  EXPECT_EQ(document["error"]["text"], argument);
+  EXPECT_EQ(document["error"]["offset"], 0);
+}
+
+TEST_P(ReadFailure, UnderJsonAlsoWritesTheErrorDocument) {
+  const ReadFailureCase &c = GetParam();
+  if (c.file)
+    writeFile("input.txt", *c.file);
+  std::vector<std::string> arguments;
+  for (const std::string &argument : c.arguments)
+    arguments.push_back(inDirectory(argument));
+  arguments.push_back("--format=json");
+  const Captured run = this->run(arguments);
+  EXPECT_EQ(run.err,
+            inDirectory(c.err) + vgp::tool::tryHelpLine(vgp::tool::findCommand(arguments[0])));
+  // The argument that could not be read is the last `-` or `@PATH` given.
+  std::string unread;
+  for (const std::string &argument : arguments)
+    if (argument == "-" || argument.rfind('@', 0) == 0)
+      unread = argument;
+  expectUnreadableTextDocument(run, unread);
+}
+
 const ReadFailureCase kReadFailures[] = {
     {"NoSuchFile",
      {"fingerprint", "@DIR/missing.txt"},
@@ -296,6 +330,10 @@ const ReadFailureCase kReadFailures[] = {
      std::nullopt,
      "error: standard input can be read only once, and '-' is given twice; give the other "
      "text as @PATH\n"},
+    {"ExplainOfAMissingFile",
+     {"explain", "@DIR/missing.txt", "cubin-chip"},
+     std::nullopt,
+     "error: cannot read 'DIR/missing.txt': No such file or directory\n"},
     {"SecondOfTwoFilesMissing",
      {"diff", "@DIR/input.txt", "@DIR/missing.txt"},
      "cse",
@@ -313,6 +351,19 @@ TEST_F(PipelineInputTest, TextLongerThanTheLimitIsNotRead) {
   EXPECT_EQ(run.err, "error: cannot read '" + path +
                          "': it holds more than 16 MiB, the most pipeline text may be\n" +
                          vgp::tool::tryHelpLine(vgp::tool::findCommand("fingerprint")));
+}
+
+TEST_F(PipelineInputTest, TextLongerThanTheLimitUnderJsonWritesTheErrorDocument) {
+  const std::string path =
+      writeFile("long.txt", std::string(vgp::tool::kMaxPipelineInputBytes + 1, ' '));
+  for (const char *command : {"build", "fingerprint", "print", "diff"}) {
+    std::vector<std::string> arguments = {command, "@" + path};
+    if (std::string(command) == "diff")
+      arguments.push_back("cse");
+    arguments.push_back("--format=json");
+    const Captured run = this->run(arguments);
+    expectUnreadableTextDocument(run, "@" + path);
+  }
 }
 
 TEST_F(PipelineInputTest, ClosedStandardInputIsOneLineAndAUsageError) {
@@ -387,6 +438,89 @@ TEST_F(PipelineInputTest, DiffNamesTheFilesAndStandardInputItRead) {
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.rfind("--- A: <stdin> (1 step)\n+++ B: " + path + " (2 steps)\n", 0), 0u)
       << run.out;
+}
+
+struct NotePlaceCase {
+  const char *name;
+  std::vector<std::string> arguments;
+  /// Written to DIR/a.txt and DIR/b.txt, and given on standard input.
+  std::string a, b, input;
+  /// The whole of standard error; DIR stands for the scratch directory.
+  std::string err;
+
+  friend void PrintTo(const NotePlaceCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class NotePlace : public PipelineInputTest, public testing::WithParamInterface<NotePlaceCase> {};
+
+constexpr const char *kUnknownChip =
+    "cubin-chip=sm_7: no known NVIDIA chip; known values: sm_NN, sm_NNa, sm_NNN, sm_NNNa\n";
+
+// A note on text from a file or standard input names its place as an error
+// there does, so that the two sides of a diff of files are told apart.
+TEST_P(NotePlace, NamesTheFileAsErrorsDo) {
+  const NotePlaceCase &c = GetParam();
+  writeFile("a.txt", c.a);
+  writeFile("b.txt", c.b);
+  std::vector<std::string> arguments;
+  for (const std::string &argument : c.arguments)
+    arguments.push_back(inDirectory(argument));
+  const Captured run = this->run(arguments, c.input);
+  EXPECT_LE(run.status, 1) << run.err;
+  EXPECT_EQ(run.err, inDirectory(c.err));
+}
+
+const std::string kNoted = "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_7}";
+
+const NotePlaceCase kNotePlaces[] = {
+    {"WholeTextOfAFile",
+     {"build", "@DIR/a.txt"},
+     "  " + kNoted + "\n",
+     "",
+     "",
+     "DIR/a.txt:1:3: note: " + std::string(kUnknownChip)},
+    {"PipelineInsideTheTextOfAFile",
+     {"fingerprint", "@DIR/a.txt"},
+     "cse,\n  " + kNoted + ",\n",
+     "",
+     "",
+     "DIR/a.txt:2:3: note: gpu-lower-to-nvvm-pipeline: " + std::string(kUnknownChip)},
+    {"StandardInput",
+     {"print", "-"},
+     "",
+     "",
+     "# a comment first\n" + kNoted,
+     "<stdin>:2:1: note: " + std::string(kUnknownChip)},
+    {"DiffOfTwoFilesOfOneText",
+     {"diff", "@DIR/a.txt", "@DIR/b.txt"},
+     kNoted,
+     kNoted,
+     "",
+     "DIR/a.txt:1:1: note: " + std::string(kUnknownChip) + "DIR/b.txt:1:1: note: " +
+         kUnknownChip},
+    {"TextOnTheCommandLineKeepsItsForm",
+     {"diff", kNoted, "@DIR/b.txt"},
+     "",
+     "cse," + kNoted,
+     "",
+     "note: " + std::string(kUnknownChip) + "DIR/b.txt:1:5: note: gpu-lower-to-nvvm-pipeline: " +
+         kUnknownChip},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NotePlace, testing::ValuesIn(kNotePlaces),
+                         vgp_catalogue::CaseName());
+
+TEST_F(PipelineInputTest, JsonNotesOfFilesKeepTheirSideAndPlace) {
+  const std::string a = writeFile("a.txt", kNoted);
+  const std::string b = writeFile("b.txt", "cse,\n" + kNoted);
+  const Captured run = this->run({"diff", "@" + a, "@" + b, "--format=json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const nlohmann::json notes = nlohmann::json::parse(run.out)["notes"];
+  ASSERT_EQ(notes.size(), 2u) << run.out;
+  EXPECT_EQ(notes[0]["side"], "a");
+  EXPECT_EQ(notes[0]["place"], nullptr);
+  EXPECT_EQ(notes[1]["side"], "b");
+  EXPECT_EQ(notes[1]["place"], nlohmann::json({{"offset", 5}, {"line", 2}, {"column", 1}}));
 }
 
 } // namespace

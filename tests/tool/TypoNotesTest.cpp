@@ -132,6 +132,43 @@ TEST_F(TypoNotesTest, EveryPipelineCommandNotesAndQuietSilences) {
   }
 }
 
+struct LongValueCase {
+  const char *name;
+  /// The pipeline text with VALUE standing for a value of a megabyte.
+  std::string pipeline;
+  /// The note's start, up to the value.
+  std::string noteStart;
+};
+
+// A note shows a long value as an error quotes one: cut short, so that a
+// megabyte value gives a line of about a hundred and seventy characters.
+TEST_F(TypoNotesTest, LongValuesAreCutShortAsInErrors) {
+  const std::string value(1 << 20, 'v');
+  const std::string shown = "'" + value.substr(0, 64) + "...'";
+  const LongValueCase cases[] = {
+      {"UnknownChip", "gpu-lower-to-nvvm-pipeline{cubin-chip=VALUE}", "note: cubin-chip=" + shown},
+      {"UnknownChipOfAPipelineInsideText", "cse,gpu-lower-to-nvvm-pipeline{cubin-chip=VALUE}",
+       "note: gpu-lower-to-nvvm-pipeline at 1:5: cubin-chip=" + shown},
+      {"NoneOfTheLevels", "gpu-lower-to-xevm-pipeline{xegpu-op-level=VALUE}",
+       "note: xegpu-op-level " + shown},
+      {"UnknownRocdlChip", "gpu-lower-to-rocdl-pipeline{chip=VALUE}", "note: chip=" + shown},
+  };
+  constexpr size_t kLineLimit = 200;
+  for (const LongValueCase &c : cases) {
+    std::string pipeline = c.pipeline;
+    pipeline.replace(pipeline.find("VALUE"), 5, value);
+    Captured run = tool_tests::build(pipeline, tool_tests::OutputFormat::Text);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(run.err.rfind(c.noteStart, 0), 0u) << c.name << ": " << run.err.substr(0, 300);
+    ASSERT_FALSE(run.err.empty()) << c.name;
+    EXPECT_EQ(run.err.back(), '\n') << c.name;
+    for (size_t start = 0, end; start < run.err.size(); start = end + 1) {
+      end = run.err.find('\n', start);
+      EXPECT_LT(end - start, kLineLimit) << c.name << ": " << run.err.substr(start, 300);
+    }
+  }
+}
+
 TEST_F(TypoNotesTest, DiffNotesEachSide) {
   Captured run = tool_tests::diff("gpu-lower-to-rocdl-pipeline",
                                   "gpu-lower-to-xevm-pipeline{xegpu-op-level=sub}",

@@ -70,6 +70,16 @@ done
 limited build @"$work/big"
 [ "$status" -eq 3 ] || fail "build of 13.5 million passes within 1 GB: status $status"
 
+# explain refuses text that is not one named pipeline before it builds
+# anything: the 13.5 million passes that cannot fit are never built, under
+# either format.
+for format in text json; do
+  limited explain @"$work/big" zebin-chip --format=$format
+  [ "$status" -eq 2 ] || fail "explain --format=$format of 13.5 million passes: status $status, expected 2; ${err:0:300}"
+  [ "${err%%$'\n'*}" = "error: explain takes one named pipeline, NAME or NAME{option text}; 'vorn-gpu-pipelines list' shows them" ] ||
+    fail "explain --format=$format of 13.5 million passes: ${err:0:300}"
+done
+
 # diff of a long pipeline against itself with one pass in front: the
 # alignment fits, and finds the one pass.
 long=$(repeated gpu-lower-to-xevm-pipeline 800)

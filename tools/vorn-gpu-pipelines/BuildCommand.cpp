@@ -17,7 +17,7 @@ Outcome runBuild(const Request &request, std::ostream &out, std::ostream &err) {
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(request, failure, out, err);
-  writeNotes(request, pipeline, err);
+  writeNotes(request, 0, pipeline, err);
   switch (request.format) {
   case OutputFormat::Json:
     writePipelineJson(out, pipeline);

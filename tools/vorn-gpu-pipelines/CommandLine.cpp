@@ -379,7 +379,7 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
     lines.handOnAll();
     return finish(exitStatus(outcome));
   }
-  outcome = readPipelineArguments(entry, request, surroundings.standardInput, commandReport);
+  outcome = readPipelineArguments(entry, request, surroundings.standardInput, out, commandReport);
   if (outcome == Outcome::Success)
     outcome = entry.run(request, out, commandReport);
   if (outcome == Outcome::UsageError)

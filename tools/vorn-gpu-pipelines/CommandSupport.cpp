@@ -5,6 +5,7 @@
 #include "inspection/PipelineJson.h"
 #include "inspection/TextFormat.h"
 
+#include "quor/CommandLine.h"
 #include "vorn/PipelineRegistry.h"
 
 namespace vgp {
@@ -36,11 +37,26 @@ Outcome reportFailure(const Request &request, const PipelineTextFailure &failure
   return failure.unknownName ? Outcome::UsageError : Outcome::RejectedInput;
 }
 
-void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err) {
+void writeNotes(const Request &request, size_t index, const ReadPipeline &pipeline,
+                std::ostream &err) {
   if (request.quiet)
     return;
-  for (const OptionNote &note : pipelineNotes(pipeline))
-    err << noteText(note);
+  const std::string source =
+      index < request.pipelineSources.size() ? request.pipelineSources[index] : std::string();
+  for (const OptionNote &note : pipelineNotes(pipeline)) {
+    if (source.empty()) {
+      err << noteText(note);
+      continue;
+    }
+    if (note.place) {
+      err << noteTextAt(note, source, note.place->position);
+      continue;
+    }
+    // A pipeline that is the whole text: its name is the text's one element.
+    const std::string &text = request.pipelines.at(index);
+    const size_t offset = pipeline.text.elements.empty() ? 0 : pipeline.text.elements[0].offset;
+    err << noteTextAt(note, source, quor::cl::positionInText(text, offset));
+  }
 }
 
 std::string pictureTitle(std::string_view text) {

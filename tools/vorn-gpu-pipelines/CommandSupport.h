@@ -32,10 +32,12 @@ Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, 
 Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
                       std::ostream &err);
 
-/// Writes the notes on `pipeline` (nothing for text that is not one named
-/// pipeline) unless the request asks for quiet. JSON documents hold the
-/// notes whether quiet or not.
-void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostream &err);
+/// Writes the notes on `pipeline`, the request's pipeline `index`, unless
+/// the request asks for quiet. Notes on text read from a file or standard
+/// input name their place as errors there do (`PATH:LINE:COLUMN: note:`).
+/// JSON documents hold the notes whether quiet or not.
+void writeNotes(const Request &request, size_t index, const ReadPipeline &pipeline,
+                std::ostream &err);
 
 /// The title of a picture of the pipeline text `text`: the text on one
 /// line, white space runs as one space, cut short after about a line.

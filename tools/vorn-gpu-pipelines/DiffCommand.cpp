@@ -33,8 +33,8 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
   if (!readPipelineArgument(request, 0, a, failure) ||
       !readPipelineArgument(request, 1, b, failure))
     return reportFailure(request, failure, out, err);
-  writeNotes(request, a, err);
-  writeNotes(request, b, err);
+  writeNotes(request, 0, a, err);
+  writeNotes(request, 1, b, err);
   PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json) {
     writePipelineDiffJson(out, result, pipelineNotes(a), pipelineNotes(b));

@@ -11,17 +11,23 @@ namespace vgp {
 namespace tool {
 
 Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err) {
-  ReadPipeline pipeline;
+  // The text is read before anything is built: text that is not one named
+  // pipeline is refused without building its passes, however many.
+  ReadPipeline read;
   PipelineTextFailure failure;
-  if (!readPipelineArgument(request, 0, pipeline, failure))
+  if (!readPipelineArgument(request, 0, read, failure, PipelineNeed::Text))
     return reportFailure(request, failure, out, err);
-  if (!pipeline.info || !pipeline.record)
+  if (!read.info || !read.record)
     return refuse(request,
                   {Refusal::Kind::Usage,
                    "explain takes one named pipeline, NAME or NAME{option text}; "
                    "'vorn-gpu-pipelines list' shows them",
                    request.pipelines.at(0), 0},
                   Outcome::UsageError, out, err);
+  ReadPipeline pipeline = buildNamedPipeline(std::move(read.info), std::move(read.record),
+                                             std::move(read.options));
+  // Where the name stands, for the notes.
+  pipeline.text = std::move(read.text);
   OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
     std::string message = failure.message;
@@ -30,7 +36,7 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
     return refuse(request, {Refusal::Kind::UnknownName, message, request.option, 0},
                   Outcome::UsageError, out, err);
   }
-  writeNotes(request, pipeline, err);
+  writeNotes(request, 0, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, explanationJson(explained));
   else

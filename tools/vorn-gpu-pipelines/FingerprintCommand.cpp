@@ -14,7 +14,7 @@ Outcome runFingerprint(const Request &request, std::ostream &out, std::ostream &
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure))
     return reportFailure(request, failure, out, err);
-  writeNotes(request, pipeline, err);
+  writeNotes(request, 0, pipeline, err);
   if (request.canonical) {
     // Exactly the bytes that are digested, so that `| sha256sum` agrees.
     writeCanonicalForm(*pipeline.manager, out);

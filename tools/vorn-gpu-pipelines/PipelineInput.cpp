@@ -1,6 +1,7 @@
 //===- PipelineInput.cpp - Where the text of a PIPELINE argument comes from ===//
 #include "PipelineInput.h"
 
+#include "CommandSupport.h"
 #include "TerminalSafeText.h"
 
 #include "inspection/TextFormat.h"
@@ -85,7 +86,7 @@ std::string quotedPath(const std::string &path) {
 } // namespace
 
 Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int standardInput,
-                              std::ostream &err) {
+                              std::ostream &out, std::ostream &err) {
   using Kind = PositionalArgument::Kind;
   request.pipelineSources.assign(request.pipelines.size(), std::string());
   bool standardInputTaken = false;
@@ -99,29 +100,30 @@ Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int s
     if (declared.kind != Kind::PipelineText || at >= request.pipelines.size())
       continue;
     std::string &argument = request.pipelines[at];
+    // A text that cannot be read is refused as any request the command does
+    // not take: with --format=json, an error document names the argument.
+    auto unreadable = [&](std::string message) {
+      Refusal refusal;
+      refusal.kind = Refusal::Kind::Usage;
+      refusal.message = std::move(message);
+      refusal.text = argument;
+      return refuse(request, refusal, Outcome::UsageError, out, err);
+    };
     std::string text, reason;
     if (argument == "-") {
-      if (standardInputTaken) {
-        err << "error: standard input can be read only once, and '-' is given twice; give "
-               "the other text as @PATH\n";
-        return Outcome::UsageError;
-      }
+      if (standardInputTaken)
+        return unreadable("standard input can be read only once, and '-' is given twice; give "
+                          "the other text as @PATH");
       standardInputTaken = true;
-      if (!readAll(standardInput, text, reason)) {
-        err << "error: cannot read standard input: " << reason << '\n';
-        return Outcome::UsageError;
-      }
+      if (!readAll(standardInput, text, reason))
+        return unreadable("cannot read standard input: " + reason);
       request.pipelineSources[at] = kStandardInputName;
     } else if (argument.rfind('@', 0) == 0) {
       const std::string path = argument.substr(1);
-      if (path.empty()) {
-        err << "error: '@' names no file; write @PATH for the text of the file PATH\n";
-        return Outcome::UsageError;
-      }
-      if (!readFile(path, text, reason)) {
-        err << "error: cannot read " << quotedPath(path) << ": " << reason << '\n';
-        return Outcome::UsageError;
-      }
+      if (path.empty())
+        return unreadable("'@' names no file; write @PATH for the text of the file PATH");
+      if (!readFile(path, text, reason))
+        return unreadable("cannot read " + quotedPath(path) + ": " + reason);
       request.pipelineSources[at] = pathAsSource(path);
     } else {
       continue;

@@ -38,10 +38,10 @@ constexpr const char *kStandardInputName = "<stdin>";
 /// Replaces each PIPELINE argument of `request` (as `entry` declares them)
 /// that is `-` or `@PATH` by the text read from the file descriptor
 /// `standardInput` or from PATH, and fills request.pipelineSources. Returns
-/// success, or a usage error after one line on `err` when a text cannot be
-/// read.
+/// success, or a usage error after one line on `err` (and, with
+/// --format=json, the error document on `out`) when a text cannot be read.
 Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int standardInput,
-                              std::ostream &err);
+                              std::ostream &out, std::ostream &err);
 
 /// readPipeline (PipelineReading.h) of the request's pipeline `index`, its
 /// failure naming the file or standard input the text came from.

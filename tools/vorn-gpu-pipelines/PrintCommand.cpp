@@ -13,7 +13,7 @@ Outcome runPrint(const Request &request, std::ostream &out, std::ostream &err) {
   PipelineTextFailure failure;
   if (!readPipelineArgument(request, 0, pipeline, failure, PipelineNeed::Text))
     return reportFailure(request, failure, out, err);
-  writeNotes(request, pipeline, err);
+  writeNotes(request, 0, pipeline, err);
   if (request.format == OutputFormat::Json)
     writeJson(out, printJson(pipeline));
   else

@@ -50,7 +50,7 @@ VGP_INSPECTION_API void writeDiffDot(std::ostream &out, const PipelineDiffResult
                                      std::string_view titleB);
 
 /// `text` as the inside of a DOT string: printable, quotes and backslashes
-/// escaped.
+/// escaped, and `&` written `&amp;` so that Graphviz shows it as it is.
 VGP_INSPECTION_API std::string dotEscaped(std::string_view text);
 
 } // namespace vgp

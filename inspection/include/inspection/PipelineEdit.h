@@ -18,8 +18,11 @@
 //
 // An edit rebuilds the manager as OpPassManager::nest builds one: nestings
 // on one operation that an edit brings together become one, and a nesting
-// that an edit leaves without passes is dropped. An edit costs a copy of
-// every pass, whatever it changes.
+// without passes is dropped, as reading drops one. An edit that would nest
+// managers deeper than text may (vorn::kMaxPipelineNesting) is refused as
+// reading refuses such text, BadText "pipeline text nests deeper than 200
+// levels", so that every value prints and reads back. An edit costs a copy
+// of every pass, whatever it changes.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PIPELINEEDIT_H
@@ -145,7 +148,10 @@ public:
   /// A value holding copies of the passes of `manager`.
   static EditablePipeline copyOf(const vorn::OpPassManager &manager);
   /// Reads and builds pipeline text as readPipeline does, on
-  /// "builtin.module". A refusal is BadText, with readPipeline's column.
+  /// "builtin.module"; text that is one anchored form on another operation,
+  /// `gpu.module(...)`, as print() writes a value on it, is read for a
+  /// manager on that operation. A refusal is BadText, with readPipeline's
+  /// column.
   static EditResult<EditablePipeline> read(std::string_view text);
 
   /// The built manager; it lives as long as any value that shares it.
@@ -171,7 +177,12 @@ public:
   /// this value's passes, with no pipeline left unexpanded.
   vorn::PipelineText text() const;
   /// The canonical pipeline text of text(), as printPipelineText writes it.
-  /// It reads back to an equal value.
+  /// It reads back (read) to an equal value: every value that reading and
+  /// the edits make nests at most kMaxPipelineNesting levels deep, as text
+  /// may. A value adopted from a manager (the constructor, copyOf) reads
+  /// back when pipeline text can describe that manager: operation names
+  /// that are names of the grammar, registered passes, at most
+  /// kMaxPipelineNesting levels.
   std::string print() const;
   /// Appends copies of the passes to `manager`, as reading print() into it
   /// would. WrongAnchor, with `manager` unchanged, when it runs on another

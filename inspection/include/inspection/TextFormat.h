@@ -62,12 +62,21 @@ VGP_INSPECTION_API std::string fieldValueText(const FieldValue &value);
 VGP_INSPECTION_API std::string stepRanges(const std::vector<size_t> &numbers);
 
 /// What a note says, in one line without "note: "; bytes of values taken
-/// from input quoted. A note with a place starts with its pipeline and the
-/// place of the pipeline's name: "NAME at LINE:COLUMN: ...".
+/// from input quoted, and a value of more than 64 bytes cut short as a
+/// quoted one is, so that the line stays about as long as an error's. A
+/// note with a place starts with its pipeline and the place of the
+/// pipeline's name: "NAME at LINE:COLUMN: ...".
 VGP_INSPECTION_API std::string noteMessage(const OptionNote &note);
 
 /// "note: " + noteMessage + "\n".
 VGP_INSPECTION_API std::string noteText(const OptionNote &note);
+
+/// A note on text read from `source` (a path, "<stdin>"), which names its
+/// place as an error in that text does: "SOURCE:LINE:COLUMN: note: ", then
+/// "NAME: " for a pipeline that is not the whole text, then what the note
+/// finds, and "\n". `position` is where the pipeline's name stands.
+VGP_INSPECTION_API std::string noteTextAt(const OptionNote &note, std::string_view source,
+                                          const quor::cl::TextPosition &position);
 
 /// The `options NAME` listing: per option "name (type, default: value)", its
 /// description indented on the next line and, when the pipeline knows the

@@ -93,6 +93,11 @@ OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {
   return appendNested(entries, nestedName);
 }
 
+void OpPassManager::dropEmptyLastNesting() {
+  if (!entries.empty() && entries.back().nested && entries.back().nested->entries.empty())
+    entries.pop_back();
+}
+
 void OpPassManager::releaseSpareRoom(size_t first, size_t last) {
   for (size_t i = first; i < last && i < entries.size(); ++i)
     if (OpPassManager *nested = entries[i].nested.get()) {

@@ -399,8 +399,16 @@ public:
     PipelineTextElement &element = add(PipelineTextElement::Kind::Nested, opName, offset);
     levels.push_back(&element.children);
   }
-  void endNested() override { levels.pop_back(); }
+  void endNested() override {
+    levels.pop_back();
+    // A nesting without elements is no nesting.
+    std::vector<PipelineTextElement> &elements = *levels.back();
+    if (elements.back().children.empty())
+      elements.pop_back();
+  }
   void wrapRootElements(StringRef opName, size_t offset) override {
+    if (root.empty())
+      return;
     std::vector<PipelineTextElement> children = std::move(root);
     root.clear();
     add(PipelineTextElement::Kind::Nested, opName, offset).children = std::move(children);
@@ -461,11 +469,15 @@ public:
   void beginNested(StringRef opName, size_t) override {
     managers.push_back(&managers.back()->nest(opName));
   }
-  void endNested() override { managers.pop_back(); }
+  void endNested() override {
+    managers.pop_back();
+    managers.back()->dropEmptyLastNesting();
+  }
   void wrapRootElements(StringRef opName, size_t) override {
     OpPassManager elements = std::move(root);
     root = OpPassManager(elements.getOpName());
     root.nest(opName).append(std::move(elements));
+    root.dropEmptyLastNesting();
   }
   void addPass(std::unique_ptr<Pass> pass, StringRef, size_t, StringRef) override {
     managers.back()->addPass(std::move(pass));
@@ -514,6 +526,8 @@ LogicalResult appendElements(const std::vector<PipelineTextElement> &elements,
     case PipelineTextElement::Kind::Nested:
       if (failed(appendElements(element.children, manager.nest(element.name), error)))
         return quor::failure();
+      // Its elements may build no pass (a pipeline that builds none).
+      manager.dropEmptyLastNesting();
       break;
     case PipelineTextElement::Kind::Pass:
       manager.addPass(element.pass->clone());

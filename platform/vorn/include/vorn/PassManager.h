@@ -58,6 +58,12 @@ public:
   /// Removes every entry.
   void clear() { entries.clear(); }
 
+  /// Removes the last entry when it is a nested manager that holds nothing,
+  /// so that a later nest() on the operation of the entry before it joins
+  /// that one: what reading pipeline text does with a nesting that ends
+  /// without passes, as an edit does with one it leaves without passes.
+  void dropEmptyLastNesting();
+
   /// Moves every entry of `other`, a manager on the same operation, to the
   /// end of this one, as if each had been added here: a leading nested
   /// manager of `other` joins this manager's last one when both nest on the
