@@ -27,7 +27,10 @@ py::object typeName(py::handle value) { return py::type::handle_of(value).attr("
 
 /// "; did you mean 'NAME'?" for the one option close enough to `keyword`,
 /// spelled as a keyword; else nothing.
-py::str keywordSuggestion(py::handle keyword, const std::vector<std::string> &names) {
+py::str keywordSuggestion(py::handle keyword, const OptionsRecord &record) {
+  std::vector<std::string> names;
+  for (const OptionBase *option : record.getOptions())
+    names.push_back(option->getOption()->ArgStr.str());
   std::string wanted;
   py::object problem;
   if (!libraryBytes(keyword.attr("replace")("_", "-"), wanted, problem))
@@ -75,10 +78,6 @@ OptionValue keywordValue(py::handle keyword, const py::str &optionName, OptionKi
 /// the option text they stand for, in the order given.
 std::string setKeywords(const py::str &caller, py::handle pipeline, const py::dict &keywords,
                         OptionsRecord &record) {
-  std::vector<std::string> names;
-  for (const OptionBase *option : record.getOptions())
-    names.push_back(option->getOption()->ArgStr.str());
-
   // Keyed by the option name each keyword stands for, so that cubin_chip
   // and cubin-chip count as one option.
   py::dict given;
@@ -93,7 +92,7 @@ std::string setKeywords(const py::str &caller, py::handle pipeline, const py::di
     if (!kind)
       raise(PyExc_TypeError,
             py::str("{}() got an unknown option {!r} for pipeline '{}'{}")
-                .format(caller, keyword, pipeline, keywordSuggestion(keyword, names)));
+                .format(caller, keyword, pipeline, keywordSuggestion(keyword, record)));
     if (given.contains(optionName))
       raise(PyExc_TypeError, py::str("{}() got option {!r} twice (as {!r} and {!r})")
                                  .format(caller, optionName, given[optionName], keyword));

@@ -94,7 +94,7 @@ const quor::cl::Option *findNearMiss(const quor::cl::SubCommand &sub, StringRef 
   return found == StringRef::npos ? nullptr : options[found];
 }
 
-LogicalResult resolveItem(quor::cl::SubCommand &sub, StringRef text, OptionItem &item) {
+LogicalResult resolveItem(PassOptions &sub, StringRef text, OptionItem &item) {
   item.option = sub.findOption(item.name);
   sub.setDiagnosticOffset(offsetIn(text, item.name));
   if (!item.option) {
@@ -200,6 +200,72 @@ LogicalResult parseCommaSeparatedList(const quor::cl::Option &option, StringRef 
 
 void PassOptions::OptionBase::anchor() {}
 
+PassOptions::Description::Description(const PassOptions &record) {
+  entries.reserve(record.options.size());
+  for (const OptionBase *option : record.options) {
+    const quor::cl::Option *line = option->getOption();
+    Entry entry;
+    if (!line) {
+      // An option without a command-line side cannot be found by name: the
+      // record is not described, and its records search their options.
+      entries.clear();
+      complete = false;
+      break;
+    }
+    entry.name = line->ArgStr.str();
+    entry.fingerprint = quor::cl::optionNameFingerprint(line->ArgStr);
+    entry.occurrences = line->getNumOccurrencesFlag();
+    entry.valueExpected = line->getValueExpectedFlag();
+    entry.valueName = line->ValueStr.str();
+    entries.push_back(std::move(entry));
+  }
+  duplicate = entries.size();
+  for (size_t i = 0; i < entries.size() && duplicate == entries.size(); ++i)
+    if (indexOf(entries[i].name) != i)
+      duplicate = i;
+}
+
+size_t PassOptions::Description::indexOf(StringRef name) const {
+  const uint32_t wanted = quor::cl::optionNameFingerprint(name);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].fingerprint == wanted && StringRef(entries[i].name) == name)
+      return i;
+  return entries.size();
+}
+
+const PassOptions::Description &PassOptions::DescriptionSlot::getOrBuild(const PassOptions &record) {
+  if (const Description *shared = ready())
+    return *shared;
+  // Built once and kept for the life of the program, as the type is.
+  std::call_once(once,
+                 [&] { built.store(new Description(record), std::memory_order_release); });
+  return *ready();
+}
+
+const PassOptions::Description *PassOptions::getDescription() const {
+  if (!descriptionSlot)
+    return nullptr;
+  const Description *shared = description ? description : &descriptionSlot->getOrBuild(*this);
+  // A record of a type derived from the described one has options of its
+  // own after the described ones; such a record searches its options.
+  if (!shared->isComplete() || shared->size() != options.size())
+    return nullptr;
+  return shared;
+}
+
+quor::cl::Option *PassOptions::findOption(StringRef name) const {
+  if (const Description *shared = getDescription()) {
+    const size_t index = shared->indexOf(name);
+    if (index != shared->size()) {
+      // The record's own option at that place, checked by its name.
+      const quor::cl::Option *line = options[index]->getOption();
+      if (line->ArgStr == name)
+        return const_cast<quor::cl::Option *>(line);
+    }
+  }
+  return SubCommand::findOption(name);
+}
+
 PassOptions::~PassOptions() = default;
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {
@@ -233,6 +299,10 @@ LogicalResult PassOptions::parseFromString(StringRef options, quor::cl::TextErro
 }
 
 const quor::cl::Option *PassOptions::findDuplicateOption() const {
+  if (const Description *shared = getDescription()) {
+    const size_t duplicate = shared->firstDuplicate();
+    return duplicate == shared->size() ? nullptr : options[duplicate]->getOption();
+  }
   // Registration keeps the first option of a name; the counts differ only
   // when a later one was turned away.
   if (getRegisteredOptions().size() == options.size())

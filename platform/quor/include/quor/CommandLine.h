@@ -47,6 +47,17 @@ enum ValueExpected : unsigned { ValueOptional = 1, ValueRequired = 2 };
 
 class Option;
 
+/// Length and first and last byte of an option name in one word: names with
+/// different fingerprints differ, so a search by name compares the text of a
+/// name only where the fingerprints match.
+inline uint32_t optionNameFingerprint(StringRef name) {
+  if (name.empty())
+    return 0;
+  return static_cast<uint32_t>(name.size()) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(name.front())) << 8 |
+         static_cast<unsigned char>(name.back());
+}
+
 /// An error found in a text, as data: the byte offset it points at and the
 /// message (one line, without "error: "). printErrorAt formats it.
 struct TextError {
@@ -86,6 +97,12 @@ public:
   /// inside the text, else the current offset. Writes nothing outside
   /// beginDiagnostics/endDiagnostics. Always returns true (an error).
   bool reportError(const Twine &message, StringRef at = StringRef()) const;
+
+protected:
+  /// Lists `option` as registered without looking at its name: for owners
+  /// that know their options' names to be distinct and find them by name
+  /// themselves. Lookups here then compare names one by one.
+  void appendOption(Option &option) { registered.push_back(&option); }
 
 private:
   /// Index of the option registered under `name`, or the number of options.

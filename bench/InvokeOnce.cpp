@@ -1,0 +1,55 @@
+//===- InvokeOnce.cpp - One registry invocation, for instruction counts ---===//
+//
+// Registers the library's pipelines, invokes one by name once to warm up
+// (whatever is built on first use is built then), and then once more inside
+// invokeOnce, the function to count:
+//
+//   valgrind --tool=callgrind --toggle-collect=invokeOnce
+//     build/bench/bench/vgp_invoke_once gpu-lower-to-nvvm-pipeline
+//     'cubin-chip=sm_90 cubin-features=+ptx80 opt-level=3'
+//
+// (one command line).
+//
+// Exit status 1 when the pipeline is unknown or the text does not parse.
+//
+//===----------------------------------------------------------------------===//
+#include "gpu_pipelines/PipelineList.h"
+#include "vorn/PassManager.h"
+#include "vorn/PipelineRegistry.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+quor::LogicalResult rejectAll(const quor::Twine &) { return quor::failure(); }
+
+/// The invocation that callgrind counts: record, parse, build, and the
+/// destruction of the filled manager.
+extern "C" __attribute__((noinline)) bool invokeOnce(const vorn::PassPipelineInfo &info,
+                                                     const char *text) {
+  vorn::OpPassManager manager;
+  return quor::succeeded(info.addToPipeline(manager, text, rejectAll));
+}
+
+bool warmUp(const vorn::PassPipelineInfo &info, const char *text) {
+  vorn::OpPassManager manager;
+  return quor::succeeded(info.addToPipeline(manager, text, rejectAll));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s PIPELINE OPTION-TEXT\n", argv[0]);
+    return 2;
+  }
+  for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
+    pipeline->registerPipeline();
+  std::shared_ptr<const vorn::PassPipelineInfo> info = vorn::PassPipelineInfo::lookup(argv[1]);
+  if (!info || !warmUp(*info, argv[2]) || !invokeOnce(*info, argv[2])) {
+    std::fprintf(stderr, "error: cannot invoke '%s' with '%s'\n", argv[1], argv[2]);
+    return 1;
+  }
+  return 0;
+}
