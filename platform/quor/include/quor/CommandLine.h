@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -450,9 +451,9 @@ public:
   /// characters before its first zero byte, copied into the value and the
   /// default without building a temporary string first.
   template <size_t N> void setInitialValue(const char (&initial)[N]) {
-    size_t length = 0;
-    while (length < N && initial[length] != '\0')
-      ++length;
+    // memchr over a literal is folded to its length at compile time.
+    const void *zero = std::memchr(initial, '\0', N);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const char *>(zero) - initial) : N;
     value.assign(initial, length);
     defaultValue.setValue(value);
   }
