@@ -2,7 +2,9 @@
 //
 // Registers the library's pipelines, invokes one by name once to warm up
 // (whatever is built on first use is built then), and then once more inside
-// invokeOnce, the function to count:
+// invokeOnce, the function to count. With --read-printed after the text, it
+// counts instead, in readPrintedOnce, the reading back of the built
+// pipeline's printed text (after one reading to warm up):
 //
 //   valgrind --tool=callgrind --toggle-collect=invokeOnce
 //     build/bench/bench/vgp_invoke_once gpu-lower-to-nvvm-pipeline
@@ -15,10 +17,13 @@
 //===----------------------------------------------------------------------===//
 #include "gpu_pipelines/PipelineList.h"
 #include "vorn/PassManager.h"
+#include "vorn/PassManagerPrinter.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -37,17 +42,39 @@ bool warmUp(const vorn::PassPipelineInfo &info, const char *text) {
   return quor::succeeded(info.addToPipeline(manager, text, rejectAll));
 }
 
+/// The reading that callgrind counts with --read-printed: reader, pass
+/// registry, the filled manager and its destruction.
+extern "C" __attribute__((noinline)) bool readPrintedOnce(const std::string &printed) {
+  vorn::OpPassManager manager;
+  return quor::succeeded(vorn::parsePassPipeline(printed, manager, quor::errs()));
+}
+
+bool readPrinted(const vorn::PassPipelineInfo &info, const char *text) {
+  vorn::OpPassManager built;
+  if (quor::failed(info.addToPipeline(built, text, rejectAll)))
+    return false;
+  std::string printed;
+  quor::raw_string_ostream os(printed);
+  vorn::printPassManager(built, os);
+  os.flush();
+  vorn::OpPassManager warm;
+  return quor::succeeded(vorn::parsePassPipeline(printed, warm, quor::errs())) &&
+         readPrintedOnce(printed);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s PIPELINE OPTION-TEXT\n", argv[0]);
+  const bool read = argc == 4 && std::strcmp(argv[3], "--read-printed") == 0;
+  if (argc != 3 && !read) {
+    std::fprintf(stderr, "usage: %s PIPELINE OPTION-TEXT [--read-printed]\n", argv[0]);
     return 2;
   }
   for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
     pipeline->registerPipeline();
   std::shared_ptr<const vorn::PassPipelineInfo> info = vorn::PassPipelineInfo::lookup(argv[1]);
-  if (!info || !warmUp(*info, argv[2]) || !invokeOnce(*info, argv[2])) {
+  if (!info || !warmUp(*info, argv[2]) ||
+      !(read ? readPrinted(*info, argv[2]) : invokeOnce(*info, argv[2]))) {
     std::fprintf(stderr, "error: cannot invoke '%s' with '%s'\n", argv[1], argv[2]);
     return 1;
   }

@@ -176,8 +176,7 @@ private:
 
   StringRef scanName() {
     size_t start = pos;
-    while (pos < text.size() && !endsName(text[pos]))
-      ++pos;
+    pos = detail::skipUnmarked(text.data(), pos, text.size(), kByteClasses);
     return text.substr(start, pos - start);
   }
 
