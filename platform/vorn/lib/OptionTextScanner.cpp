@@ -26,18 +26,6 @@ constexpr std::array<CharClass, 256> makeCharClasses() {
 
 constexpr std::array<CharClass, 256> kCharClasses = makeCharClasses();
 
-/// The classes as a scan inside a group sees them: a separator or a comma
-/// there ends nothing, so it is plain.
-constexpr std::array<CharClass, 256> makeGroupClasses() {
-  std::array<CharClass, 256> classes = makeCharClasses();
-  for (CharClass &kind : classes)
-    if (kind == Space || kind == Comma)
-      kind = Plain;
-  return classes;
-}
-
-constexpr std::array<CharClass, 256> kGroupClasses = makeGroupClasses();
-
 constexpr std::array<bool, 256> makeNameEnds() {
   std::array<bool, 256> ends{};
   ends['='] = true;
@@ -66,7 +54,11 @@ const char *ScanError::describe() const {
 }
 
 size_t scanOptionName(quor::StringRef text, size_t pos) {
-  return skipUnmarked(text.data(), pos, text.size(), kNameEnds);
+  const char *data = text.data();
+  const size_t size = text.size();
+  while (pos < size && !kNameEnds[static_cast<unsigned char>(data[pos])])
+    ++pos;
+  return pos;
 }
 
 ScanError scanPiece(quor::StringRef text, size_t &position, StopAt stop, size_t *openingGroupEnd) {
@@ -86,12 +78,9 @@ ScanError scanPiece(quor::StringRef text, size_t &position, StopAt stop, size_t 
     return result;
   };
   for (; pos < size; ++pos) {
-    // Runs of plain bytes are passed over whole; inside a group (depth > 0)
-    // separators and commas are plain too.
-    pos = skipUnmarked(data, pos, size, depth > 0 ? kGroupClasses : kCharClasses);
-    if (pos == size)
-      break;
     const CharClass kind = kCharClasses[static_cast<unsigned char>(data[pos])];
+    if (kind == Plain)
+      continue;
     if (kind == Quote) {
       const void *close = std::memchr(data + pos + 1, data[pos], size - pos - 1);
       if (!close)

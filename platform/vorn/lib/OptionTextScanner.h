@@ -24,25 +24,6 @@ inline bool isOptionTextSpace(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
 
-/// The first position from `pos` up to `size` whose byte `marks` gives a
-/// value other than zero, or `size`. Looks at eight bytes per step where
-/// none of them is marked, which is most of any text: names and values run
-/// for many bytes between the bytes that end them.
-template <typename Table>
-__attribute__((always_inline)) inline size_t skipUnmarked(const char *data, size_t pos, size_t size, const Table &marks) {
-  const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-  while (pos + 8 <= size) {
-    const unsigned char *p = bytes + pos;
-    if (marks[p[0]] | marks[p[1]] | marks[p[2]] | marks[p[3]] | marks[p[4]] | marks[p[5]] |
-        marks[p[6]] | marks[p[7]])
-      break;
-    pos += 8;
-  }
-  while (pos < size && !marks[bytes[pos]])
-    ++pos;
-  return pos;
-}
-
 namespace scanner_tables {
 constexpr std::array<bool, 256> makeValueEnds() {
   std::array<bool, 256> ends{};
@@ -57,7 +38,11 @@ inline constexpr std::array<bool, 256> kValueEnds = makeValueEnds();
 /// where a value without groups and quotes ends, or where one needs
 /// scanPiece.
 inline size_t scanPlainValue(quor::StringRef text, size_t pos) {
-  return skipUnmarked(text.data(), pos, text.size(), scanner_tables::kValueEnds);
+  const char *data = text.data();
+  const size_t size = text.size();
+  while (pos < size && !scanner_tables::kValueEnds[static_cast<unsigned char>(data[pos])])
+    ++pos;
+  return pos;
 }
 
 /// `text` without white space at either end (the same bytes as

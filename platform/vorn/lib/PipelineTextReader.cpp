@@ -176,7 +176,8 @@ private:
 
   StringRef scanName() {
     size_t start = pos;
-    pos = detail::skipUnmarked(text.data(), pos, text.size(), kByteClasses);
+    while (pos < text.size() && !endsName(text[pos]))
+      ++pos;
     return text.substr(start, pos - start);
   }
 
