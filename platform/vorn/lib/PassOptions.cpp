@@ -209,11 +209,15 @@ PassOptions::Description::Description(const PassOptions &record) {
       // An option without a command-line side cannot be found by name: the
       // record is not described, and its records search their options.
       entries.clear();
+      fingerprints.clear();
+      summary = 0;
       complete = false;
       break;
     }
     entry.name = line->ArgStr.str();
-    entry.fingerprint = quor::cl::optionNameFingerprint(line->ArgStr);
+    const uint32_t fingerprint = quor::cl::optionNameFingerprint(line->ArgStr);
+    fingerprints.push_back(fingerprint);
+    summary |= summaryBit(fingerprint);
     entry.occurrences = line->getNumOccurrencesFlag();
     entry.valueExpected = line->getValueExpectedFlag();
     entry.valueName = line->ValueStr.str();
@@ -227,10 +231,23 @@ PassOptions::Description::Description(const PassOptions &record) {
 
 size_t PassOptions::Description::indexOf(StringRef name) const {
   const uint32_t wanted = quor::cl::optionNameFingerprint(name);
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (entries[i].fingerprint == wanted && StringRef(entries[i].name) == name)
+  if (!(summary & summaryBit(wanted)))
+    return entries.size();
+  for (size_t i = 0; i < fingerprints.size(); ++i)
+    if (fingerprints[i] == wanted && StringRef(entries[i].name) == name)
       return i;
   return entries.size();
+}
+
+quor::cl::Option *PassOptions::Description::find(quor::ArrayRef<quor::cl::Option *> registered,
+                                                 StringRef name) const {
+  const uint32_t wanted = quor::cl::optionNameFingerprint(name);
+  if (!(summary & summaryBit(wanted)))
+    return nullptr;
+  for (size_t i = 0; i < fingerprints.size(); ++i)
+    if (fingerprints[i] == wanted && registered[i]->ArgStr == name)
+      return registered[i];
+  return nullptr;
 }
 
 const PassOptions::Description &PassOptions::DescriptionSlot::getOrBuild(const PassOptions &record) {
@@ -242,26 +259,23 @@ const PassOptions::Description &PassOptions::DescriptionSlot::getOrBuild(const P
   return *ready();
 }
 
-const PassOptions::Description *PassOptions::getDescription() const {
-  if (!descriptionSlot)
-    return nullptr;
-  const Description *shared = description ? description : &descriptionSlot->getOrBuild(*this);
+const PassOptions::Description *PassOptions::describedBySlot() const {
+  const Description &shared = descriptionSlot->getOrBuild(*this);
   // A record of a type derived from the described one has options of its
   // own after the described ones; such a record searches its options.
-  if (!shared->isComplete() || shared->size() != options.size())
+  if (!shared.isComplete() || shared.size() != options.size())
     return nullptr;
-  return shared;
+  return &shared;
 }
 
 quor::cl::Option *PassOptions::findOption(StringRef name) const {
   if (const Description *shared = getDescription()) {
-    const size_t index = shared->indexOf(name);
-    if (index != shared->size()) {
-      // The record's own option at that place, checked by its name.
-      const quor::cl::Option *line = options[index]->getOption();
-      if (line->ArgStr == name)
-        return const_cast<quor::cl::Option *>(line);
-    }
+    // One registered option per described one, in the same order, unless
+    // the record registered options of its own as well.
+    quor::ArrayRef<quor::cl::Option *> registered = getRegisteredOptions();
+    if (registered.size() == shared->size())
+      if (quor::cl::Option *found = shared->find(registered, name))
+        return found;
   }
   return SubCommand::findOption(name);
 }

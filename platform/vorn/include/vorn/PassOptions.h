@@ -112,9 +112,6 @@ public:
     /// One option, at its place in declaration order.
     struct Entry {
       std::string name;
-      /// Length, first and last byte of the name: lookups compare the text
-      /// of a name only where this matches.
-      uint32_t fingerprint = 0;
       /// The kind of the option, as option text sees it.
       quor::cl::NumOccurrencesFlag occurrences = quor::cl::Optional;
       quor::cl::ValueExpected valueExpected = quor::cl::ValueOptional;
@@ -129,6 +126,12 @@ public:
     const Entry &operator[](size_t index) const { return entries[index]; }
     /// The place of the first option named `name`, or size().
     size_t indexOf(quor::StringRef name) const;
+    /// The first option of `record` named `name` by the places the
+    /// description gives that name, or null: `registered` are the record's
+    /// registered options, one per described option, in declaration order.
+    /// Only an option's own name is compared with `name`.
+    quor::cl::Option *find(quor::ArrayRef<quor::cl::Option *> registered,
+                           quor::StringRef name) const;
     /// The place of the first option whose name an earlier one has, or size().
     size_t firstDuplicate() const { return duplicate; }
     /// False when some option of the record has no command-line side: such
@@ -136,7 +139,18 @@ public:
     bool isComplete() const { return complete; }
 
   private:
+    /// Whether a name with this fingerprint may be described: one bit per
+    /// fingerprint (quor::cl::optionNameFingerprint), so that most names that
+    /// are not options are refused without a search.
+    static uint64_t summaryBit(uint32_t fingerprint) {
+      return uint64_t(1) << ((fingerprint * 0x9E3779B1u) >> 26);
+    }
+
     std::vector<Entry> entries;
+    /// The fingerprint of each entry's name, in the same order, side by side
+    /// for the search.
+    std::vector<uint32_t> fingerprints;
+    uint64_t summary = 0;
     size_t duplicate = 0;
     bool complete = true;
   };
@@ -202,7 +216,11 @@ public:
 
   /// The shared description of this record's options, or null when its type
   /// keeps none or this record's options are not the ones it describes.
-  const Description *getDescription() const;
+  const Description *getDescription() const {
+    if (description && description->size() == options.size())
+      return description;
+    return descriptionSlot ? describedBySlot() : nullptr;
+  }
 
   /// Writes a value as option text: bools as true/false, integers in
   /// decimal, strings by the rule of printStringValue.
@@ -237,6 +255,9 @@ private:
 
   /// An option whose name an earlier option of the record already has.
   const quor::cl::Option *findDuplicateOption() const;
+  /// getDescription for a record made before its type's description was
+  /// built, which builds it if no record has yet.
+  const Description *describedBySlot() const;
 
   /// Makes a typed option one of this record's: it joins the record as its
   /// sub-command and is appended to the options in declaration order. Where
