@@ -73,6 +73,13 @@ bool sameOperationName(const std::string &name, quor::StringRef nestedName) {
   return appended;
 }
 
+/// addPass's rare path: the first entry, or a manager that is full.
+[[gnu::noinline]] void appendMakingRoom(std::vector<OpPassManager::Entry> &entries,
+                                        std::unique_ptr<Pass> pass) {
+  reserveOnFirstAppend(entries);
+  entries.emplace_back(std::move(pass));
+}
+
 } // namespace
 
 OpPassManager::OpPassManager(quor::StringRef operationName) : operationName(operationName.str()) {}
@@ -81,8 +88,13 @@ OpPassManager &OpPassManager::operator=(OpPassManager &&) noexcept = default;
 OpPassManager::~OpPassManager() = default;
 
 void OpPassManager::addPass(std::unique_ptr<Pass> pass) {
-  reserveOnFirstAppend(entries);
-  entries.emplace_back(std::move(pass));
+  // Builders add tens of passes to a manager with room for them: the common
+  // path stores the entry and saves no registers.
+  if (entries.size() != entries.capacity()) {
+    entries.emplace_back(std::move(pass));
+    return;
+  }
+  appendMakingRoom(entries, std::move(pass));
 }
 
 OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {
