@@ -56,10 +56,9 @@ OptionValue keywordValue(py::handle keyword, const std::string &optionName, Opti
     // The names in a message are made only for the message.
     auto kindName = [] { return py::str(optionTypeName(Type::kind)); };
     if (!Converter::accepts(value))
-      raise(PyExc_TypeError,
-            py::str("option '{}' ({}, {}) takes {}, not {}")
-                .format(keyword, pythonText(optionName), kindName(), Converter::expected,
-                        typeName(value)));
+      raise(PyExc_TypeError, py::str("option '{}' ({}, {}) takes {}, not {}")
+                                 .format(keyword, pythonText(optionName), kindName(),
+                                         Converter::expected, typeName(value)));
     if constexpr (Type::bounded) {
       py::int_ low(Type::min);
       py::int_ high(Type::max);
@@ -102,9 +101,9 @@ std::string setKeywords(const py::str &caller, py::handle pipeline, const py::di
                 .format(caller, keyword, pipeline, keywordSuggestion(keyword, record)));
     for (const auto &[earlierName, earlierKeyword] : given)
       if (earlierName == nameBytes)
-        raise(PyExc_TypeError, py::str("{}() got option {!r} twice (as {!r} and {!r})")
-                                   .format(caller, keyword.attr("replace")("_", "-"),
-                                           earlierKeyword, keyword));
+        raise(PyExc_TypeError,
+              py::str("{}() got option {!r} twice (as {!r} and {!r})")
+                  .format(caller, keyword.attr("replace")("_", "-"), earlierKeyword, keyword));
     given.emplace_back(nameBytes, keyword);
     OptionValue held = keywordValue(keyword, nameBytes, *kind, value);
     std::optional<std::string> text = formatOptionValue(*kind, held);

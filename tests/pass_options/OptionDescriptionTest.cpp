@@ -35,10 +35,9 @@ Registration registrationOf(const PassOptions &record) {
   for (const PassOptions::OptionBase *option : record.getOptions()) {
     const quor::cl::Option *line = option->getOption();
     seen.declared.push_back(line->ArgStr.str());
-    seen.foundUnderOwnName.push_back(record.findOption(line->ArgStr) == line &&
-                                     line->getSubCommands().size() == 1u &&
-                                     line->getSubCommands().contains(
-                                         const_cast<PassOptions *>(&record)));
+    seen.foundUnderOwnName.push_back(
+        record.findOption(line->ArgStr) == line && line->getSubCommands().size() == 1u &&
+        line->getSubCommands().contains(const_cast<PassOptions *>(&record)));
   }
   for (const quor::cl::Option *line : record.getRegisteredOptions())
     seen.registered.push_back(line->ArgStr.str());

@@ -52,9 +52,10 @@ std::string readBack(const std::string &text) {
 TEST(SharedDescription, ThreadsMakingTheFirstRecordsOfATypeReadAsOneThreadDoes) {
   const std::vector<std::string> texts = {"level=7 chip=gfx90a flag types=a,b", "chp=x",
                                           "flag=false types={x y},z", "level=1 level=2"};
-  const std::vector<std::string> expected = {
-      "level=7 chip=gfx90a flag=true types={a,b}", "error: unknown option 'chp'; did you mean 'chip'?",
-      "level=2 chip=sm_75 flag=false types={{x y},z}", "error: option 'level' may be given only once"};
+  const std::vector<std::string> expected = {"level=7 chip=gfx90a flag=true types={a,b}",
+                                             "error: unknown option 'chp'; did you mean 'chip'?",
+                                             "level=2 chip=sm_75 flag=false types={{x y},z}",
+                                             "error: option 'level' may be given only once"};
   std::atomic<unsigned> waiting{kThreads};
   std::atomic<unsigned> mismatches{0};
   std::vector<std::thread> threads;

@@ -250,12 +250,12 @@ quor::cl::Option *PassOptions::Description::find(quor::ArrayRef<quor::cl::Option
   return nullptr;
 }
 
-const PassOptions::Description &PassOptions::DescriptionSlot::getOrBuild(const PassOptions &record) {
+const PassOptions::Description &
+PassOptions::DescriptionSlot::getOrBuild(const PassOptions &record) {
   if (const Description *shared = ready())
     return *shared;
   // Built once and kept for the life of the program, as the type is.
-  std::call_once(once,
-                 [&] { built.store(new Description(record), std::memory_order_release); });
+  std::call_once(once, [&] { built.store(new Description(record), std::memory_order_release); });
   return *ready();
 }
 
