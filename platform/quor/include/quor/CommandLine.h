@@ -451,14 +451,11 @@ public:
   /// characters before its first zero byte, copied into the value and the
   /// default without building a temporary string first.
   template <size_t N> void setInitialValue(const char (&initial)[N]) {
-    // memchr over a literal is folded to its length at compile time, and a
-    // string built from a range of known length and moved into place is
-    // built inline, where assigning calls into the library twice.
+    // memchr over a literal is folded to its length at compile time.
     const void *zero = std::memchr(initial, '\0', N);
     const size_t length = zero ? static_cast<size_t>(static_cast<const char *>(zero) - initial) : N;
-    value = DataType(initial, initial + length);
-    defaultValue.value = DataType(initial, initial + length);
-    defaultValue.valid = true;
+    value.assign(initial, length);
+    defaultValue.setValue(value);
   }
   void setCallback(std::function<void(const DataType &)> onChange) {
     callback = std::move(onChange);
