@@ -155,7 +155,8 @@ def main():
             cxx_ns, python_ns = calls[f"BuildCall/{label}-{kind}"]
             target_ns = CALL_RATIO_TARGET * cxx_ns + CALL_SLACK_NS
             print(f"| {call} / C++ | {cxx_ns / 1e3:.2f} us C++ | {python_ns / 1e3:.2f} us "
-                  f"({python_ns / cxx_ns:.2f}x) | <= {target_ns / 1e3:.2f} us (2x + 5 us) "
+                  f"({python_ns / cxx_ns:.2f}x) | <= {target_ns / 1e3:.2f} us "
+                  f"({CALL_RATIO_TARGET:g}x + {CALL_SLACK_NS / 1e3:g} us) "
                   f"| {mark(python_ns <= target_ns)} |")
 
 
