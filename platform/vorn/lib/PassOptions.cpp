@@ -280,6 +280,16 @@ quor::cl::Option *PassOptions::findOption(StringRef name) const {
   return SubCommand::findOption(name);
 }
 
+void PassOptions::adoptOption(OptionBase &option, quor::cl::Option &commandLine) {
+  commandLine.addSubCommand(*this);
+  if (description && options.size() < description->size() &&
+      description->firstDuplicate() == description->size())
+    appendOption(commandLine);
+  else
+    registerOption(commandLine);
+  options.push_back(&option);
+}
+
 PassOptions::~PassOptions() = default;
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {

@@ -264,15 +264,9 @@ private:
   /// the description of the record's type covers it and names no option
   /// twice, it is listed without a search by name; otherwise it registers
   /// by name, which keeps the first option of a name.
-  void adoptOption(OptionBase &option, quor::cl::Option &commandLine) {
-    commandLine.addSubCommand(*this);
-    if (description && options.size() < description->size() &&
-        description->firstDuplicate() == description->size())
-      appendOption(commandLine);
-    else
-      registerOption(commandLine);
-    options.push_back(&option);
-  }
+  /// Out of line: a record's constructor calls it once per option, and
+  /// inline it would make every constructor larger by its whole body.
+  void adoptOption(OptionBase &option, quor::cl::Option &commandLine);
 
   quor::SmallVector<OptionBase *, 16> options;
   /// The slot of the record's type, or null for a record whose type keeps
