@@ -449,13 +449,22 @@ public:
   }
   /// A character array (a string literal) as the initial text: the
   /// characters before its first zero byte, copied into the value and the
-  /// default without building a temporary string first.
+  /// default.
   template <size_t N> void setInitialValue(const char (&initial)[N]) {
-    // memchr over a literal is folded to its length at compile time.
+    // memchr over a literal is folded to its length at compile time. Text
+    // that fits a string's own buffer is built inline from a range of known
+    // length and moved into place, where assigning calls into the library
+    // twice; longer text is assigned (built inline, it took longer).
     const void *zero = std::memchr(initial, '\0', N);
     const size_t length = zero ? static_cast<size_t>(static_cast<const char *>(zero) - initial) : N;
-    value.assign(initial, length);
-    defaultValue.setValue(value);
+    if constexpr (N <= 16) {
+      value = DataType(initial, initial + length);
+      defaultValue.value = DataType(initial, initial + length);
+      defaultValue.valid = true;
+    } else {
+      value.assign(initial, length);
+      defaultValue.setValue(value);
+    }
   }
   void setCallback(std::function<void(const DataType &)> onChange) {
     callback = std::move(onChange);
