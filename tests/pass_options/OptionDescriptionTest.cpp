@@ -131,6 +131,42 @@ TEST(OptionDescription, ARecordWithOptionsBeyondTheDescriptionFindsThemAll) {
   EXPECT_EQ(error.message, "option 'extra' may be given only once");
 }
 
+/// A described type and two types derived from it, each with an option of
+/// its own after the described ones; the second's takes a described name.
+struct BaseRecord : vorn::PassPipelineOptions<BaseRecord> {
+  PassOptions::Option<int> level{*this, "level", quor::cl::desc("An int."), quor::cl::init(2)};
+  PassOptions::Option<std::string> chip{*this, "chip", quor::cl::desc("A string.")};
+};
+struct BaseWithExtra : BaseRecord {
+  PassOptions::Option<int> extra{*this, "extra", quor::cl::desc("Added."), quor::cl::init(1)};
+};
+struct BaseWithLevelAgain : BaseRecord {
+  PassOptions::Option<int> again{*this, "level", quor::cl::desc("Again."), quor::cl::init(5)};
+};
+
+TEST(OptionDescription, ADerivedTypeThatDescribedTheBaseLeavesOtherDerivedTypesTheirOwnNames) {
+  // The first record of the three types to need the shared description
+  // builds it from its own three options.
+  BaseWithExtra first;
+  ASSERT_NE(first.getDescription(), nullptr);
+  EXPECT_EQ(first.getDescription()->size(), 3u);
+  ASSERT_TRUE(quor::succeeded(first.parseFromString("extra=4 level=3")));
+  EXPECT_EQ(first.extra.value, 4);
+  BaseWithLevelAgain other;
+  EXPECT_EQ(other.getDescription(), nullptr);
+  quor::cl::TextError error;
+  EXPECT_TRUE(quor::failed(other.parseFromString("level=7", error)));
+  EXPECT_EQ(error.message, "option 'level' is declared more than once in this options record; "
+                           "no option text is read into it");
+  EXPECT_EQ(other.level.value, 2);
+  EXPECT_EQ(other.findOption("extra"), nullptr);
+  BaseRecord base;
+  EXPECT_EQ(base.getDescription(), nullptr);
+  ASSERT_TRUE(quor::succeeded(base.parseFromString("chip=x level=9")));
+  EXPECT_EQ(base.level.value, 9);
+  EXPECT_EQ(base.chip.value, "x");
+}
+
 /// "level" twice: the description names the later one the duplicate.
 struct TwiceNamedRecord : vorn::PassPipelineOptions<TwiceNamedRecord> {
   PassOptions::Option<int> level{*this, "level", quor::cl::desc("An int."), quor::cl::init(2)};

@@ -2,6 +2,7 @@
 #include "vorn/PassOptions.h"
 
 #include "OptionTextScanner.h"
+#include "ShortText.h"
 #include "quor/EditDistance.h"
 
 #include <algorithm>
@@ -239,13 +240,17 @@ size_t PassOptions::Description::indexOf(StringRef name) const {
   return entries.size();
 }
 
+bool PassOptions::Description::describes(size_t index, StringRef name) const {
+  return sameShortText(entries[index].name, name);
+}
+
 quor::cl::Option *PassOptions::Description::find(quor::ArrayRef<quor::cl::Option *> registered,
                                                  StringRef name) const {
   const uint32_t wanted = quor::cl::optionNameFingerprint(name);
   if (!(summary & summaryBit(wanted)))
     return nullptr;
   for (size_t i = 0; i < fingerprints.size(); ++i)
-    if (fingerprints[i] == wanted && registered[i]->ArgStr == name)
+    if (fingerprints[i] == wanted && sameShortText(registered[i]->ArgStr, name))
       return registered[i];
   return nullptr;
 }
@@ -265,6 +270,12 @@ const PassOptions::Description *PassOptions::describedBySlot() const {
   // own after the described ones; such a record searches its options.
   if (!shared.isComplete() || shared.size() != options.size())
     return nullptr;
+  // Made before the description was built, perhaps from a record of
+  // another type derived from the same one: described only if its options
+  // have the described names.
+  for (size_t i = 0; i < options.size(); ++i)
+    if (!shared.describes(i, options[i]->getOption()->ArgStr))
+      return nullptr;
   return &shared;
 }
 
@@ -282,12 +293,20 @@ quor::cl::Option *PassOptions::findOption(StringRef name) const {
 
 void PassOptions::adoptOption(OptionBase &option, quor::cl::Option &commandLine) {
   commandLine.addSubCommand(*this);
-  if (description && options.size() < description->size() &&
-      description->firstDuplicate() == description->size())
-    appendOption(commandLine);
-  else
-    registerOption(commandLine);
+  const size_t index = options.size();
   options.push_back(&option);
+  if (description) {
+    if (index < description->size() && description->describes(index, commandLine.ArgStr)) {
+      if (description->firstDuplicate() == description->size()) {
+        appendOption(commandLine);
+        return;
+      }
+    } else {
+      descriptionSlot = nullptr;
+      description = nullptr;
+    }
+  }
+  registerOption(commandLine);
 }
 
 PassOptions::~PassOptions() = default;

@@ -126,6 +126,8 @@ public:
     const Entry &operator[](size_t index) const { return entries[index]; }
     /// The place of the first option named `name`, or size().
     size_t indexOf(quor::StringRef name) const;
+    /// Whether the option at `index` (less than size()) is named `name`.
+    bool describes(size_t index, quor::StringRef name) const;
     /// The first option of `record` named `name` by the places the
     /// description gives that name, or null: `registered` are the record's
     /// registered options, one per described option, in declaration order.
@@ -261,9 +263,12 @@ private:
 
   /// Makes a typed option one of this record's: it joins the record as its
   /// sub-command and is appended to the options in declaration order. Where
-  /// the description of the record's type covers it and names no option
-  /// twice, it is listed without a search by name; otherwise it registers
-  /// by name, which keeps the first option of a name.
+  /// the description of the record's type has an option of its name at its
+  /// place and names no option twice, it is listed without a search by
+  /// name; otherwise it registers by name, which keeps the first option of a
+  /// name. A record whose options are not the described ones (a type derived
+  /// from the described one, with options of its own) gives up the
+  /// description at the first that differs.
   /// Out of line: a record's constructor calls it once per option, and
   /// inline it would make every constructor larger by its whole body.
   void adoptOption(OptionBase &option, quor::cl::Option &commandLine);
