@@ -6,9 +6,8 @@
 #include "PythonValues.h"
 
 #include "inspection/OptionValues.h"
+#include "inspection/TextFormat.h"
 
-#include "quor/ArrayRef.h"
-#include "quor/EditDistance.h"
 #include "quor/StringRef.h"
 #include "quor/raw_ostream.h"
 
@@ -25,24 +24,21 @@ namespace {
 
 py::object typeName(py::handle value) { return py::type::handle_of(value).attr("__name__"); }
 
-/// "; did you mean 'NAME'?" for the one option close enough to `keyword`,
-/// spelled as a keyword; else nothing.
+/// "; did you mean 'NAME'?" for the one option to suggest for `keyword`, as
+/// the tool suggests one (didYouMean), spelled as a keyword; else nothing.
+/// The names are gathered only for a suggestion.
 py::str keywordSuggestion(py::handle keyword, const OptionsRecord &record) {
-  std::vector<std::string> names;
-  for (const OptionBase *option : record.getOptions())
-    names.push_back(option->getOption()->ArgStr.str());
   std::string wanted;
   py::object problem;
-  if (!libraryBytes(keyword.attr("replace")("_", "-"), wanted, problem))
+  if (!libraryBytes(keyword, wanted, problem))
     return py::str("");
-  std::vector<quor::StringRef> candidates(names.begin(), names.end());
-  size_t index = quor::findNearMiss(wanted, quor::ArrayRef<quor::StringRef>(candidates),
-                                    quor::nearMissLimit(wanted));
-  if (index >= names.size())
-    return py::str("");
-  std::string suggested = names[index];
-  std::replace(suggested.begin(), suggested.end(), '-', '_');
-  return py::str("; did you mean '{}'?").format(pythonText(suggested));
+  std::vector<std::string> keywords;
+  for (const OptionBase *option : record.getOptions()) {
+    std::string name = option->getOption()->ArgStr.str();
+    std::replace(name.begin(), name.end(), '-', '_');
+    keywords.push_back(std::move(name));
+  }
+  return pythonText(didYouMean(wanted, keywords));
 }
 
 /// `value`, given for the option `optionName` of `kind` as `keyword`, as
@@ -143,7 +139,9 @@ void refuseUntypedPipeline(const py::str &caller, const char *what, py::handle p
 
 bool readNamedPipeline(const py::str &caller, const char *what, py::handle pipeline,
                        const std::string &text, ReadPipeline &read, PipelineTextFailure &failure) {
-  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text)) {
+  // A pass's name reads as text, and is refused below as text that is not
+  // one named pipeline.
+  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text) && !isPassName(text)) {
     failure = notAPipelineName(text);
     return false;
   }

@@ -1,6 +1,6 @@
 //===- PassRegistry.cpp - Every pass of the pass library by name ----------===//
 //
-// Each entry is made from its row of PassTable.def, the rows the pass
+// Each entry is made from its row of vorn/PassTable.def, the rows the pass
 // library's constructors are made from: names, summary, record and field
 // types come from the row, defaults from the pass the constructor makes.
 // Option text is read by a PassOptions whose options write straight into a
@@ -156,8 +156,45 @@ std::unique_ptr<Pass> createPlainFromText(const PassInfo &info, StringRef text,
   return nullptr;
 }
 
+template <auto Create>
+std::unique_ptr<Pass> createPlainFromValues(quor::ArrayRef<PassFieldValue> values) {
+  return values.empty() ? Create() : nullptr;
+}
+
 template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults() {
   return Create(Record());
+}
+
+/// Sets `out` from `value` when it holds the field's type.
+template <typename Scalar> bool setField(Scalar &out, const PassFieldValue &value) {
+  const Scalar *held = std::get_if<Scalar>(&value);
+  if (held)
+    out = *held;
+  return held != nullptr;
+}
+
+bool setField(detail::RecordStringList &out, const PassFieldValue &value) {
+  const auto *held = std::get_if<std::vector<std::string>>(&value);
+  if (held)
+    out.assign(held->begin(), held->end());
+  return held != nullptr;
+}
+
+/// Sets each field of `record` from its value, the field's type known at
+/// compile time.
+template <typename Record, size_t... Index>
+bool setFields(Record &record, quor::ArrayRef<PassFieldValue> values,
+               std::index_sequence<Index...>) {
+  return (setField(record.*FieldOptionOf<Record, Index>::member, values[Index]) && ...);
+}
+
+template <typename Record, auto Create>
+std::unique_ptr<Pass> createWithValues(quor::ArrayRef<PassFieldValue> values) {
+  constexpr size_t kCount = std::size(detail::RecordFields<Record>::fields);
+  Record record;
+  if (values.size() != kCount || !setFields(record, values, std::make_index_sequence<kCount>()))
+    return nullptr;
+  return Create(std::move(record));
 }
 
 template <typename Scalar> bool readFieldDirectly(Scalar &out, StringRef value, bool repeated) {
@@ -317,23 +354,27 @@ template <typename Record, auto Create> std::vector<PassFieldInfo> describeField
 }
 
 template <auto Create> PassInfo plain(const PassRow &row) {
-  return PassInfo(row.name, row.summary, row.constructorName, StringRef(), {},
-                  {&createPlain<Create>, &createPlainFromText<Create>});
+  return PassInfo(
+      row.name, row.summary, row.constructorName, StringRef(), {},
+      {&createPlain<Create>, &createPlainFromText<Create>, &createPlainFromValues<Create>});
 }
 
 template <typename Record, auto Create>
 PassInfo withRecord(const PassRow &row, StringRef recordName) {
   return PassInfo(row.name, row.summary, row.constructorName, recordName,
                   describeFields<Record, Create>(),
-                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>});
+                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>,
+                   &createWithValues<Record, Create>});
 }
 
 std::vector<PassInfo> buildRegistry() {
   std::vector<PassInfo> passes = {
-#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY) plain<CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}),
-#define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  withRecord<RECORD, CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}, detail::unqualifiedName(#RECORD)),
-#include "PassTable.def"
+#define VORN_PASS(NAME, NAMESPACE, CONSTRUCTOR, SUMMARY)                                           \
+  plain<NAMESPACE::CONSTRUCTOR>({NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), SUMMARY}),
+#define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
+  withRecord<NAMESPACE::RECORD, NAMESPACE::CONSTRUCTOR>(                                           \
+      {NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), SUMMARY}, #RECORD),
+#include "vorn/PassTable.def"
   };
   std::sort(passes.begin(), passes.end(),
             [](const PassInfo &a, const PassInfo &b) { return a.getName() < b.getName(); });

@@ -19,8 +19,10 @@
 #include "vorn/Export.h"
 #include "vorn/Pass.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorn {
@@ -45,6 +47,10 @@ struct PassFieldInfo {
   std::string defaultText;
 };
 
+/// A value of one record field, of the field's own type, in the order of
+/// PassFieldType.
+using PassFieldValue = std::variant<bool, int32_t, uint32_t, std::string, std::vector<std::string>>;
+
 class PassInfo;
 
 namespace detail {
@@ -56,6 +62,9 @@ struct PassFactory {
   /// sets; null, with `error` set, when the text does not read.
   std::unique_ptr<Pass> (*createFromText)(const PassInfo &info, quor::StringRef optionText,
                                           quor::cl::TextError &error);
+  /// The pass with `values` in its record's fields; null when they are not
+  /// one value of each field's type, in declaration order.
+  std::unique_ptr<Pass> (*createFromValues)(quor::ArrayRef<PassFieldValue> values);
 };
 } // namespace detail
 
@@ -88,6 +97,12 @@ public:
   /// takes empty text only.
   std::unique_ptr<Pass> createPass(quor::StringRef optionText, quor::cl::TextError &error) const {
     return factory.createFromText(*this, optionText, error);
+  }
+  /// A new pass whose record's fields hold `values`: one value per field, in
+  /// declaration order, each of its field's type. Null when the values are
+  /// not that (a pass without a record takes none).
+  std::unique_ptr<Pass> createPass(quor::ArrayRef<PassFieldValue> values) const {
+    return factory.createFromValues(values);
   }
 
 private:
