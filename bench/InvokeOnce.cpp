@@ -70,8 +70,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s PIPELINE OPTION-TEXT [--read-printed]\n", argv[0]);
     return 2;
   }
-  for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
-    pipeline->registerPipeline();
+  vorn::gpu::registerLibraryPipelines();
   std::shared_ptr<const vorn::PassPipelineInfo> info = vorn::PassPipelineInfo::lookup(argv[1]);
   if (!info || !warmUp(*info, argv[2]) ||
       !(read ? readPrinted(*info, argv[2]) : invokeOnce(*info, argv[2]))) {

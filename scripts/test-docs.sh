@@ -2,9 +2,15 @@
 # Installs the Release build (build/release, scripts/check-build.sh; built
 # here unless an earlier check built it) into a fresh prefix and runs every
 # shell transcript of README.md and docs/*.md against that installed copy;
-# also checks that the C++ examples are excerpts of
-# examples/consumer/main.cpp, which the install check builds and runs.
+# also checks that the C++ examples are excerpts of examples/consumer/main.cpp
+# and examples/plugin/, which the install check builds and runs.
+# In the transcripts X.Y.Z stands for the installed version and X.Y for its
+# release line, so a release changes none of them. With --update, outputs
+# that differ are written into the documents instead (see
+# tests/docs/run_transcripts.py).
 set -euo pipefail
+update=()
+[ "${1:-}" != --update ] || update=(--update)
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
@@ -20,9 +26,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 echo "-- C++ examples"
 python3 "$root/tests/docs/check_excerpts.py" "$root/examples/consumer/main.cpp" \
+  "$root/examples/plugin/AcmePlugin.cpp" "$root/examples/plugin/main.cpp" \
   "$root/README.md" "$root/docs/library.md"
 
 echo "-- transcripts"
+version=$("$prefix/bin/vorn-gpu-pipelines" --version)
+version=${version##* }
 python3 "$root/tests/docs/run_transcripts.py" --prefix "$prefix" --copy "$root/examples" \
+  --substitute "X.Y.Z=$version" --substitute "X.Y=${version%.*}" "${update[@]}" \
   "$root/README.md" "$root/docs/"*.md
 echo "-- documentation checks passed"

@@ -55,6 +55,15 @@ else
 fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+# The example plugin (examples/plugin/), built against the prefix, for the
+# tests of load_plugin in both installed copies.
+echo "-- the example plugin, built against the installed package"
+cmake -S "$root/examples/plugin" -B "$scratch/plugin" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$scratch/plugin.log" 2>&1 &&
+  cmake --build "$scratch/plugin" >>"$scratch/plugin.log" 2>&1 ||
+  { cat "$scratch/plugin.log" >&2; fail "the example plugin does not build against $prefix"; }
+export VGP_PLUGIN="$scratch/plugin/acme_plugin.so"
+
 # pip builds the package while the CMake copy is checked, which takes one
 # core: from a copy of the checkout whose every file is read-only, in
 # setup.py's temporary build directory, so that the check sees that nothing

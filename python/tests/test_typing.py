@@ -31,6 +31,11 @@ def signature(function):
     return [(a.arg, ast.unparse(a.annotation)) for a in node.args.kwonlyargs]
 
 
+def built_in_pipelines():
+    """The package's own pipelines: those of the stub, without any a plugin registered."""
+    return [info for info in vgp.pipelines() if info.origin is None]
+
+
 def pipeline_name_literal():
     """The names the stub's PipelineName lists."""
     for node in ast.parse(STUB.read_text(encoding="utf-8")).body:
@@ -42,7 +47,8 @@ def pipeline_name_literal():
 @pytest.mark.parametrize("function", ["build", "print_options"])
 def test_the_stub_takes_every_pipelines_options_as_typed_keywords(function):
     expected = {}
-    for info in vgp.pipelines():
+    # The stub is written for the package's own pipelines, not a plugin's.
+    for info in built_in_pipelines():
         for option in vgp.options(info.name):
             annotations = expected.setdefault(option.name.replace("-", "_"), [])
             if ANNOTATIONS[option.type] not in annotations:
@@ -54,14 +60,20 @@ def test_the_stub_takes_every_pipelines_options_as_typed_keywords(function):
         assert annotation == (types[0] if len(types) == 1 else f"Union[{', '.join(types)}]")
 
 
-def test_pipeline_name_is_the_literal_of_the_registered_names():
-    names = [info.name for info in vgp.pipelines()]
+def test_pipeline_name_is_the_literal_of_the_packages_pipeline_names():
+    names = [info.name for info in built_in_pipelines()]
     assert pipeline_name_literal() == names
     # At run time too, made on first use.
     import typing
     assert [value for literal in typing.get_args(vgp.PipelineName)
             for value in typing.get_args(literal)] == names
     assert "PipelineName" in vgp.__all__
+
+
+def test_pipelines_and_the_stubs_names_are_in_one_order_by_name():
+    names = [info.name for info in vgp.pipelines()]
+    assert names == sorted(names), "pipelines() gives them by name, as the registry holds them"
+    assert pipeline_name_literal() == [info.name for info in built_in_pipelines()]
 
 
 # (line, call) each of which mypy --strict must refuse

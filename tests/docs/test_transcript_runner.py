@@ -107,6 +107,36 @@ class TranscriptRunnerTest(ScratchTest):
         self.assertIn(f"{FIXTURES / 'failing.md'}:{first}: $ echo hello\n  prints something else\n",
                       report.getvalue())
 
+    def test_a_substituted_word_stands_for_its_value(self):
+        document = self.scratch / "doc.md"
+        document.write_text("```\n$ echo libx.so.1.2 1.2.3\nlibx.so.X.Y X.Y.Z\n```\n",
+                            encoding="utf-8")
+        substitutions = [("X.Y.Z", "1.2.3"), ("X.Y", "1.2")]
+        cases = [("Substituted", substitutions, []),
+                 ("Literal", [], ["prints something else"]),
+                 ("OtherValue", [("X.Y.Z", "1.2.4"), ("X.Y", "1.2")], ["prints something else"])]
+        for name, given, reasons in cases:
+            with self.subTest(name):
+                outcome = run_transcripts.check_documents([document], self.prefix, (), given)
+                self.assertEqual([failure.reason for failure in outcome.failures], reasons)
+
+    def test_update_writes_what_is_printed_and_keeps_words_and_elisions(self):
+        document = self.scratch / "doc.md"
+        original = ("text\n```\n$ printf 'v 1.2.3\\nnew\\n'\nv X.Y.Z\nold\n"
+                    "$ echo same\nsame\n$ seq 3\n1\n...\n4\n$ echo gone\n```\nend\n")
+        document.write_text(original, encoding="utf-8")
+        arguments = ["--prefix", str(self.prefix), "--substitute", "X.Y.Z=1.2.3", "--update",
+                     str(document)]
+        report = io.StringIO()
+        with contextlib.redirect_stdout(report):
+            status = run_transcripts.main(arguments)
+        self.assertEqual(status, 1, "the elided output is left, and reported")
+        self.assertIn("renew it by hand", report.getvalue())
+        self.assertEqual(document.read_text(encoding="utf-8"),
+                         original.replace("v X.Y.Z\nold\n", "v X.Y.Z\nnew\n"))
+        self.assertEqual(len(run_transcripts.check_documents(
+            [document], self.prefix, (), [("X.Y.Z", "1.2.3")]).failures), 1)
+
 
 class MarkdownBlocksTest(ScratchTest):
     def test_a_fence_of_more_backticks_holds_shorter_ones(self):
@@ -132,6 +162,26 @@ class ExcerptCheckTest(ScratchTest):
                 document.write_text(text, encoding="utf-8")
                 with contextlib.redirect_stdout(io.StringIO()):
                     self.assertEqual(check_excerpts.main([str(source), str(document)]), status)
+
+    def test_an_example_may_come_from_any_of_several_sources(self):
+        first = self.scratch / "first.cpp"
+        first.write_text("int a() { return 1; }\n", encoding="utf-8")
+        second = self.scratch / "second.cpp"
+        second.write_text("int b() { return 2; }\n", encoding="utf-8")
+        document = self.scratch / "doc.md"
+        for name, text, status in [
+            ("from the first", "```cpp\nint a() { return 1; }\n```\n", 0),
+            ("from the second", "```cpp\nint b() { return 2; }\n```\n", 0),
+            ("one from each", "```cpp\nint a() { return 1; }\n```\n"
+                              "```cpp\nint b() { return 2; }\n```\n", 0),
+            ("lines of both in one example", "```cpp\nint a() { return 1; }\n"
+                                             "int b() { return 2; }\n```\n", 1),
+        ]:
+            with self.subTest(name):
+                document.write_text(text, encoding="utf-8")
+                with contextlib.redirect_stdout(io.StringIO()):
+                    self.assertEqual(
+                        check_excerpts.main([str(first), str(second), str(document)]), status)
 
 
 if __name__ == "__main__":

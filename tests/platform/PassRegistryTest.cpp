@@ -58,7 +58,7 @@ TEST(PassRegistry, ListsEveryPassOfTheLibraryOnceInNameOrder) {
   constexpr TableRows rows = countTableRows();
   static_assert(rows.withRecord > 0 && rows.withRecord < rows.passes,
                 "the table holds passes with and without a record");
-  quor::ArrayRef<PassInfo> passes = vorn::passInfos();
+  vorn::PassInfoList passes = vorn::passInfos();
   ASSERT_EQ(passes.size(), rows.passes);
   size_t withRecord = 0;
   for (size_t i = 0; i < passes.size(); ++i) {
