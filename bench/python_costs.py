@@ -27,9 +27,9 @@ import time
 IMPORT_RUNS = 41
 ROUNDS = 3
 REPEATS_PER_ROUND = 5
-IMPORT_TARGET_MS = 8.0
-CALL_RATIO_TARGET = 2.0
-CALL_SLACK_NS = 5000.0
+IMPORT_TARGET_MS = 4.0
+CALL_RATIO_TARGET = 1.15
+CALL_SLACK_NS = 1000.0
 
 # (label, pipeline, keyword, value): keep in step with BuildCallBenchmarks.cpp.
 CASES = [
@@ -147,7 +147,7 @@ def main():
         bare_ms, import_ms = imports[kind]
         over = import_ms - bare_ms
         print(f"| import vorn_gpu_pipelines over a bare interpreter (-I -S), {label} "
-              f"| {bare_ms:.1f} ms bare | {over:.1f} ms | <= {IMPORT_TARGET_MS:.0f} ms "
+              f"| {bare_ms:.1f} ms bare | {over:.1f} ms | <= {IMPORT_TARGET_MS:g} ms "
               f"| {mark(over <= IMPORT_TARGET_MS)} |")
     for label, pipeline, keyword, value in CASES:
         for kind, call in (("defaults", f'build("{pipeline}")'),
@@ -155,7 +155,8 @@ def main():
             cxx_ns, python_ns = calls[f"BuildCall/{label}-{kind}"]
             target_ns = CALL_RATIO_TARGET * cxx_ns + CALL_SLACK_NS
             print(f"| {call} / C++ | {cxx_ns / 1e3:.2f} us C++ | {python_ns / 1e3:.2f} us "
-                  f"({python_ns / cxx_ns:.2f}x) | <= {target_ns / 1e3:.2f} us (2x + 5 us) "
+                  f"({python_ns / cxx_ns:.2f}x) | <= {target_ns / 1e3:.2f} us "
+                  f"({CALL_RATIO_TARGET:g}x + {CALL_SLACK_NS / 1e3:g} us) "
                   f"| {mark(python_ns <= target_ns)} |")
 
 

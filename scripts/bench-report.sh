@@ -147,8 +147,8 @@ while IFS='|' read -r key row; do
   grep -qiF -- "$key" <<<"$section_output" || unmeasured+=("$row")
 done <<'EOF'
 minimal C++ program|| tool process / minimal C++ program printing one line | not measured | <= 1.50x | MISSED (not measured) |
-import vorn_gpu_pipelines|| import vorn_gpu_pipelines over a bare interpreter | not measured | <= 8 ms | MISSED (not measured) |
-build("|| Python build() per call | not measured | <= 2x the C++ call + 5 us | MISSED (not measured) |
+import vorn_gpu_pipelines|| import vorn_gpu_pipelines over a bare interpreter | not measured | <= 4 ms | MISSED (not measured) |
+build("|| Python build() per call | not measured | <= 1.15x the C++ call + 1 us | MISSED (not measured) |
 .ci/run|| .ci/run on 2 cores | not measured | <= 12 min | MISSED (not measured) |
 EOF
 if [ ${#unmeasured[@]} -gt 0 ]; then

@@ -33,10 +33,10 @@ public:
   /// quor::cl::list_initializer.
   template <typename... Modifiers>
   ListOption(PassOptions &owner, quor::StringRef name, Modifiers &&...modifiers)
-      : Base(name, quor::cl::sub(owner), std::forward<Modifiers>(modifiers)...) {
+      : Base(name, std::forward<Modifiers>(modifiers)...) {
     // A list built without initial elements starts in the same state.
     this->holdsDefaults = true;
-    owner.addOption(*this);
+    owner.adoptOption(*this, *this);
   }
 
   /// Replaces the elements as a program does: no state change.

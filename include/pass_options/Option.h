@@ -40,8 +40,8 @@ public:
   /// `modifiers` are a quor::cl::desc and, optionally, a quor::cl::initializer.
   template <typename... Modifiers>
   Option(PassOptions &owner, quor::StringRef name, Modifiers &&...modifiers)
-      : Base(name, quor::cl::sub(owner), std::forward<Modifiers>(modifiers)...) {
-    owner.addOption(*this);
+      : Base(name, std::forward<Modifiers>(modifiers)...) {
+    owner.adoptOption(*this, *this);
   }
 
   /// A value that its parser took marks the option as given. Done here, not

@@ -26,42 +26,49 @@ py::object typeName(py::handle value) { return py::type::handle_of(value).attr("
 
 /// "; did you mean 'NAME'?" for the one option to suggest for `keyword`, as
 /// the tool suggests one (didYouMean), spelled as a keyword; else nothing.
-py::str keywordSuggestion(py::handle keyword, const std::vector<std::string> &names) {
+/// The names are gathered only for a suggestion.
+py::str keywordSuggestion(py::handle keyword, const OptionsRecord &record) {
   std::string wanted;
   py::object problem;
   if (!libraryBytes(keyword, wanted, problem))
     return py::str("");
-  std::vector<std::string> keywords = names;
-  for (std::string &name : keywords)
+  std::vector<std::string> keywords;
+  for (const OptionBase *option : record.getOptions()) {
+    std::string name = option->getOption()->ArgStr.str();
     std::replace(name.begin(), name.end(), '-', '_');
+    keywords.push_back(std::move(name));
+  }
   return pythonText(didYouMean(wanted, keywords));
 }
 
 /// `value`, given for the option `optionName` of `kind` as `keyword`, as
 /// the kind's held type, checked as the header says.
-OptionValue keywordValue(py::handle keyword, const py::str &optionName, OptionKind kind,
+OptionValue keywordValue(py::handle keyword, const std::string &optionName, OptionKind kind,
                          py::handle value) {
   return visitOptionType(kind, [&](auto tag) {
     using Type = decltype(tag);
     using Held = typename Type::Held;
     using Converter = PythonValue<Held>;
-    py::str kindName(optionTypeName(Type::kind));
+    // The names in a message are made only for the message.
+    auto kindName = [] { return py::str(optionTypeName(Type::kind)); };
     if (!Converter::accepts(value))
-      raise(PyExc_TypeError,
-            py::str("option '{}' ({}, {}) takes {}, not {}")
-                .format(keyword, optionName, kindName, Converter::expected, typeName(value)));
+      raise(PyExc_TypeError, py::str("option '{}' ({}, {}) takes {}, not {}")
+                                 .format(keyword, pythonText(optionName), kindName(),
+                                         Converter::expected, typeName(value)));
     if constexpr (Type::bounded) {
       py::int_ low(Type::min);
       py::int_ high(Type::max);
       if (PyObject_RichCompareBool(value.ptr(), low.ptr(), Py_LT) == 1 ||
           PyObject_RichCompareBool(value.ptr(), high.ptr(), Py_GT) == 1)
-        raise(PyExc_ValueError, py::str("option '{}' ({}, {}): {} is outside {}..{}")
-                                    .format(keyword, optionName, kindName, value, low, high));
+        raise(PyExc_ValueError,
+              py::str("option '{}' ({}, {}): {} is outside {}..{}")
+                  .format(keyword, pythonText(optionName), kindName(), value, low, high));
     }
     py::object problem;
     std::optional<Held> held = Converter::convert(value, problem);
     if (!held)
-      raise(PyExc_ValueError, py::str("option '{}' ({}): {}").format(keyword, optionName, problem));
+      raise(PyExc_ValueError,
+            py::str("option '{}' ({}): {}").format(keyword, pythonText(optionName), problem));
     return OptionValue(std::in_place_type<Held>, std::move(*held));
   });
 }
@@ -70,35 +77,35 @@ OptionValue keywordValue(py::handle keyword, const py::str &optionName, OptionKi
 /// the option text they stand for, in the order given.
 std::string setKeywords(const py::str &caller, py::handle pipeline, const py::dict &keywords,
                         OptionsRecord &record) {
-  std::vector<std::string> names;
-  for (const OptionBase *option : record.getOptions())
-    names.push_back(option->getOption()->ArgStr.str());
-
-  // Keyed by the option name each keyword stands for, so that cubin_chip
-  // and cubin-chip count as one option.
-  py::dict given;
+  // The option name each keyword stands for, with the keyword, so that
+  // cubin_chip and cubin-chip count as one option. Names are compared as
+  // UTF-8, in which '_' and '-' are bytes of their own.
+  std::vector<std::pair<std::string, py::handle>> given;
   std::string optionText;
   for (const auto &[keyword, value] : keywords) {
-    py::object optionName = keyword.attr("replace")("_", "-");
     std::string nameBytes;
     py::object problem;
-    OptionBase *option =
-        libraryBytes(optionName, nameBytes, problem) ? findOption(record, nameBytes) : nullptr;
+    OptionBase *option = nullptr;
+    if (libraryBytes(keyword, nameBytes, problem)) {
+      std::replace(nameBytes.begin(), nameBytes.end(), '_', '-');
+      option = findOption(record, nameBytes);
+    }
     std::optional<OptionKind> kind = option ? findOptionKind(*option) : std::nullopt;
     if (!kind)
       raise(PyExc_TypeError,
             py::str("{}() got an unknown option {!r} for pipeline '{}'{}")
-                .format(caller, keyword, pipeline, keywordSuggestion(keyword, names)));
-    if (given.contains(optionName))
-      raise(PyExc_TypeError, py::str("{}() got option {!r} twice (as {!r} and {!r})")
-                                 .format(caller, optionName, given[optionName], keyword));
-    given[optionName] = keyword;
-    py::str optionLabel = pythonText(nameBytes);
-    OptionValue held = keywordValue(keyword, optionLabel, *kind, value);
+                .format(caller, keyword, pipeline, keywordSuggestion(keyword, record)));
+    for (const auto &[earlierName, earlierKeyword] : given)
+      if (earlierName == nameBytes)
+        raise(PyExc_TypeError,
+              py::str("{}() got option {!r} twice (as {!r} and {!r})")
+                  .format(caller, keyword.attr("replace")("_", "-"), earlierKeyword, keyword));
+    given.emplace_back(nameBytes, keyword);
+    OptionValue held = keywordValue(keyword, nameBytes, *kind, value);
     std::optional<std::string> text = formatOptionValue(*kind, held);
     if (!text)
       raise(PyExc_ValueError, py::str("option '{}' ({}): option text cannot hold the value {!r}")
-                                  .format(keyword, optionLabel, value));
+                                  .format(keyword, pythonText(nameBytes), value));
     setOptionValue(*option, held);
     optionText += (optionText.empty() ? "" : " ") + nameBytes + "=" + *text;
   }

@@ -29,7 +29,11 @@ def build(pipeline: str, **options: object) -> PassManager:
     surrogates that would not arrive as given.
     """
     pm = _built("build", pipeline, options)
-    _warn_notes(pm.notes, stacklevel=2)
+    # Most pipelines have no notes: the tuple that PassManager.notes makes is
+    # made only for a warning.
+    notes = pm._built.notes()
+    if notes:
+        _warn_notes(notes, stacklevel=2)
     return pm
 
 

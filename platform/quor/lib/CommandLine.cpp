@@ -175,15 +175,6 @@ void printEscaped(raw_ostream &os, StringRef text) { writeEscapedUnits(os, text,
 
 namespace {
 
-/// Length and first and last byte: names with different fingerprints differ.
-uint32_t fingerprint(StringRef name) {
-  if (name.empty())
-    return 0;
-  return static_cast<uint32_t>(name.size()) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(name.front())) << 8 |
-         static_cast<unsigned char>(name.back());
-}
-
 /// The bit of the fingerprint summary that `fingerprint` sets: the top six
 /// bits of a multiplicative hash.
 uint64_t summaryBit(uint32_t fingerprint) {
@@ -193,8 +184,15 @@ uint64_t summaryBit(uint32_t fingerprint) {
 } // namespace
 
 size_t SubCommand::indexOf(StringRef name) const {
-  const uint32_t wanted = fingerprint(name);
-  const size_t count = fingerprints.size();
+  const size_t count = registered.size();
+  // Options listed by appendOption have no fingerprint: compare every name.
+  if (fingerprints.size() != count) {
+    for (size_t i = 0; i != count; ++i)
+      if (registered[i]->ArgStr == name)
+        return i;
+    return count;
+  }
+  const uint32_t wanted = optionNameFingerprint(name);
   if (!(fingerprintSummary & summaryBit(wanted)))
     return count;
   for (size_t i = 0; i != count; ++i)
@@ -204,7 +202,12 @@ size_t SubCommand::indexOf(StringRef name) const {
 }
 
 void SubCommand::registerOption(Option &option) {
-  const uint32_t added = fingerprint(option.ArgStr);
+  if (fingerprints.size() != registered.size()) {
+    if (indexOf(option.ArgStr) == registered.size())
+      registered.push_back(&option);
+    return;
+  }
+  const uint32_t added = optionNameFingerprint(option.ArgStr);
   const uint64_t bit = summaryBit(added);
   // With its summary bit clear, the name is certainly not taken yet.
   if ((fingerprintSummary & bit) && indexOf(option.ArgStr) != registered.size())

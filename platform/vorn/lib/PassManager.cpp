@@ -1,6 +1,8 @@
 //===- PassManager.cpp - An ordered, nestable list of passes --------------===//
 #include "vorn/PassManager.h"
 
+#include "ShortText.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,45 +23,11 @@ void reserveOnFirstAppend(std::vector<OpPassManager::Entry> &entries) {
     entries.reserve(kFirstEntryCapacity);
 }
 
-uint64_t loadWord(const char *bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-uint32_t loadHalfWord(const char *bytes) {
-  uint32_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
 /// Whether `name` is `nestedName`. Builders nest once per nested pass, almost
 /// always on the name of the manager they nested on last: this comparison
-/// runs once for each such pass. Operation names are short, so it compares
-/// in place, in words that overlap at the end, rather than through a
-/// library call.
+/// runs once for each such pass.
 bool sameOperationName(const std::string &name, quor::StringRef nestedName) {
-  const size_t size = name.size();
-  if (size != nestedName.size())
-    return false;
-  const char *lhs = name.data();
-  const char *rhs = nestedName.data();
-  if (size >= sizeof(uint64_t)) {
-    const size_t last = size - sizeof(uint64_t);
-    for (size_t pos = 0; pos < last; pos += sizeof(uint64_t))
-      if (loadWord(lhs + pos) != loadWord(rhs + pos))
-        return false;
-    return loadWord(lhs + last) == loadWord(rhs + last);
-  }
-  if (size >= sizeof(uint32_t)) {
-    const size_t last = size - sizeof(uint32_t);
-    return loadHalfWord(lhs) == loadHalfWord(rhs) &&
-           loadHalfWord(lhs + last) == loadHalfWord(rhs + last);
-  }
-  for (size_t pos = 0; pos < size; ++pos)
-    if (lhs[pos] != rhs[pos])
-      return false;
-  return true;
+  return detail::sameShortText(name, nestedName);
 }
 
 /// nest()'s rare path, kept out of its common one so that a nest on the
@@ -73,6 +41,13 @@ bool sameOperationName(const std::string &name, quor::StringRef nestedName) {
   return appended;
 }
 
+/// addPass's rare path: the first entry, or a manager that is full.
+[[gnu::noinline]] void appendMakingRoom(std::vector<OpPassManager::Entry> &entries,
+                                        std::unique_ptr<Pass> pass) {
+  reserveOnFirstAppend(entries);
+  entries.emplace_back(std::move(pass));
+}
+
 } // namespace
 
 OpPassManager::OpPassManager(quor::StringRef operationName) : operationName(operationName.str()) {}
@@ -81,8 +56,13 @@ OpPassManager &OpPassManager::operator=(OpPassManager &&) noexcept = default;
 OpPassManager::~OpPassManager() = default;
 
 void OpPassManager::addPass(std::unique_ptr<Pass> pass) {
-  reserveOnFirstAppend(entries);
-  entries.emplace_back(std::move(pass));
+  // Builders add tens of passes to a manager with room for them: the common
+  // path stores the entry and saves no registers.
+  if (entries.size() != entries.capacity()) {
+    entries.emplace_back(std::move(pass));
+    return;
+  }
+  appendMakingRoom(entries, std::move(pass));
 }
 
 OpPassManager &OpPassManager::nest(quor::StringRef nestedName) {

@@ -2,6 +2,7 @@
 #include "vorn/PassOptions.h"
 
 #include "OptionTextScanner.h"
+#include "ShortText.h"
 #include "quor/EditDistance.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ const quor::cl::Option *findNearMiss(const quor::cl::SubCommand &sub, StringRef 
   return found == StringRef::npos ? nullptr : options[found];
 }
 
-LogicalResult resolveItem(quor::cl::SubCommand &sub, StringRef text, OptionItem &item) {
+LogicalResult resolveItem(PassOptions &sub, StringRef text, OptionItem &item) {
   item.option = sub.findOption(item.name);
   sub.setDiagnosticOffset(offsetIn(text, item.name));
   if (!item.option) {
@@ -200,6 +201,114 @@ LogicalResult parseCommaSeparatedList(const quor::cl::Option &option, StringRef 
 
 void PassOptions::OptionBase::anchor() {}
 
+PassOptions::Description::Description(const PassOptions &record) {
+  entries.reserve(record.options.size());
+  for (const OptionBase *option : record.options) {
+    const quor::cl::Option *line = option->getOption();
+    Entry entry;
+    if (!line) {
+      // An option without a command-line side cannot be found by name: the
+      // record is not described, and its records search their options.
+      entries.clear();
+      fingerprints.clear();
+      summary = 0;
+      complete = false;
+      break;
+    }
+    entry.name = line->ArgStr.str();
+    const uint32_t fingerprint = quor::cl::optionNameFingerprint(line->ArgStr);
+    fingerprints.push_back(fingerprint);
+    summary |= summaryBit(fingerprint);
+    entry.occurrences = line->getNumOccurrencesFlag();
+    entry.valueExpected = line->getValueExpectedFlag();
+    entry.valueName = line->ValueStr.str();
+    entries.push_back(std::move(entry));
+  }
+  duplicate = entries.size();
+  for (size_t i = 0; i < entries.size() && duplicate == entries.size(); ++i)
+    if (indexOf(entries[i].name) != i)
+      duplicate = i;
+}
+
+size_t PassOptions::Description::indexOf(StringRef name) const {
+  const uint32_t wanted = quor::cl::optionNameFingerprint(name);
+  if (!(summary & summaryBit(wanted)))
+    return entries.size();
+  for (size_t i = 0; i < fingerprints.size(); ++i)
+    if (fingerprints[i] == wanted && StringRef(entries[i].name) == name)
+      return i;
+  return entries.size();
+}
+
+bool PassOptions::Description::describes(size_t index, StringRef name) const {
+  return sameShortText(entries[index].name, name);
+}
+
+quor::cl::Option *PassOptions::Description::find(quor::ArrayRef<quor::cl::Option *> registered,
+                                                 StringRef name) const {
+  const uint32_t wanted = quor::cl::optionNameFingerprint(name);
+  if (!(summary & summaryBit(wanted)))
+    return nullptr;
+  for (size_t i = 0; i < fingerprints.size(); ++i)
+    if (fingerprints[i] == wanted && sameShortText(registered[i]->ArgStr, name))
+      return registered[i];
+  return nullptr;
+}
+
+const PassOptions::Description &
+PassOptions::DescriptionSlot::getOrBuild(const PassOptions &record) {
+  if (const Description *shared = ready())
+    return *shared;
+  // Built once and kept for the life of the program, as the type is.
+  std::call_once(once, [&] { built.store(new Description(record), std::memory_order_release); });
+  return *ready();
+}
+
+const PassOptions::Description *PassOptions::describedBySlot() const {
+  const Description &shared = descriptionSlot->getOrBuild(*this);
+  // A record of a type derived from the described one has options of its
+  // own after the described ones; such a record searches its options.
+  if (!shared.isComplete() || shared.size() != options.size())
+    return nullptr;
+  // Made before the description was built, perhaps from a record of
+  // another type derived from the same one: described only if its options
+  // have the described names.
+  for (size_t i = 0; i < options.size(); ++i)
+    if (!shared.describes(i, options[i]->getOption()->ArgStr))
+      return nullptr;
+  return &shared;
+}
+
+quor::cl::Option *PassOptions::findOption(StringRef name) const {
+  if (const Description *shared = getDescription()) {
+    // One registered option per described one, in the same order, unless
+    // the record registered options of its own as well.
+    quor::ArrayRef<quor::cl::Option *> registered = getRegisteredOptions();
+    if (registered.size() == shared->size())
+      if (quor::cl::Option *found = shared->find(registered, name))
+        return found;
+  }
+  return SubCommand::findOption(name);
+}
+
+void PassOptions::adoptOption(OptionBase &option, quor::cl::Option &commandLine) {
+  commandLine.addSubCommand(*this);
+  const size_t index = options.size();
+  options.push_back(&option);
+  if (description) {
+    if (index < description->size() && description->describes(index, commandLine.ArgStr)) {
+      if (description->firstDuplicate() == description->size()) {
+        appendOption(commandLine);
+        return;
+      }
+    } else {
+      descriptionSlot = nullptr;
+      description = nullptr;
+    }
+  }
+  registerOption(commandLine);
+}
+
 PassOptions::~PassOptions() = default;
 
 LogicalResult PassOptions::parseFromString(StringRef options, quor::raw_ostream &errorStream) {
@@ -233,6 +342,10 @@ LogicalResult PassOptions::parseFromString(StringRef options, quor::cl::TextErro
 }
 
 const quor::cl::Option *PassOptions::findDuplicateOption() const {
+  if (const Description *shared = getDescription()) {
+    const size_t duplicate = shared->firstDuplicate();
+    return duplicate == shared->size() ? nullptr : options[duplicate]->getOption();
+  }
   // Registration keeps the first option of a name; the counts differ only
   // when a later one was turned away.
   if (getRegisteredOptions().size() == options.size())

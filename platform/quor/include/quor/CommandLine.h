@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -46,6 +47,17 @@ enum OptionHidden : unsigned { NotHidden = 0, Hidden = 1 };
 enum ValueExpected : unsigned { ValueOptional = 1, ValueRequired = 2 };
 
 class Option;
+
+/// Length and first and last byte of an option name in one word: names with
+/// different fingerprints differ, so a search by name compares the text of a
+/// name only where the fingerprints match.
+inline uint32_t optionNameFingerprint(StringRef name) {
+  if (name.empty())
+    return 0;
+  return static_cast<uint32_t>(name.size()) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(name.front())) << 8 |
+         static_cast<unsigned char>(name.back());
+}
 
 /// An error found in a text, as data: the byte offset it points at and the
 /// message (one line, without "error: "). printErrorAt formats it.
@@ -86,6 +98,12 @@ public:
   /// inside the text, else the current offset. Writes nothing outside
   /// beginDiagnostics/endDiagnostics. Always returns true (an error).
   bool reportError(const Twine &message, StringRef at = StringRef()) const;
+
+protected:
+  /// Lists `option` as registered without looking at its name: for owners
+  /// that know their options' names to be distinct and find them by name
+  /// themselves. Lookups here then compare names one by one.
+  void appendOption(Option &option) { registered.push_back(&option); }
 
 private:
   /// Index of the option registered under `name`, or the number of options.
@@ -433,13 +451,22 @@ public:
   }
   /// A character array (a string literal) as the initial text: the
   /// characters before its first zero byte, copied into the value and the
-  /// default without building a temporary string first.
+  /// default.
   template <size_t N> void setInitialValue(const char (&initial)[N]) {
-    size_t length = 0;
-    while (length < N && initial[length] != '\0')
-      ++length;
-    value.assign(initial, length);
-    defaultValue.setValue(value);
+    // memchr over a literal is folded to its length at compile time. Text
+    // that fits a string's own buffer is built inline from a range of known
+    // length and moved into place, where assigning calls into the library
+    // twice; longer text is assigned (built inline, it took longer).
+    const void *zero = std::memchr(initial, '\0', N);
+    const size_t length = zero ? static_cast<size_t>(static_cast<const char *>(zero) - initial) : N;
+    if constexpr (N <= 16) {
+      value = DataType(initial, initial + length);
+      defaultValue.value = DataType(initial, initial + length);
+      defaultValue.valid = true;
+    } else {
+      value.assign(initial, length);
+      defaultValue.setValue(value);
+    }
   }
   void setCallback(std::function<void(const DataType &)> onChange) {
     callback = std::move(onChange);

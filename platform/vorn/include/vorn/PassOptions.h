@@ -1,9 +1,17 @@
 //===- PassOptions.h - Option records of passes and pipelines -------------===//
 //
-// A PassOptions is the owner of a record's typed options: each option
-// registers under it by name (it is their sub-command) and appends itself to
-// its list in declaration order. It reads option text into those options and
-// prints them back in the same syntax.
+// A PassOptions is the owner of a record's typed options: each option joins
+// it (it is their sub-command) and appends itself to its list in declaration
+// order. It reads option text into those options and prints them back in the
+// same syntax.
+//
+// Every record of one type has the same options. A record type derived from
+// PassPipelineOptions<T> describes them once (a Description: each option's
+// name, kind and place in declaration order), built from the first record of
+// the type that needs it and shared by every record after it. A record of
+// such a type finds its options by name in that description, and building
+// one registers nothing by name; other records register each option by name
+// as it is built.
 //
 // Option text: items separated by white space (any of the six separators:
 // space, tab, newline, carriage return, vertical tab, form feed), each
@@ -28,7 +36,12 @@
 #include "quor/raw_ostream.h"
 #include "vorn/Export.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -92,6 +105,78 @@ public:
   template <typename DataType, typename OptionParser = quor::cl::parser<DataType>> class Option;
   template <typename DataType, typename OptionParser = quor::cl::parser<DataType>> class ListOption;
 
+  /// The options of one record type as data, the same for every record of
+  /// the type: built once from a complete record and never changed after.
+  class VORN_API Description {
+  public:
+    /// One option, at its place in declaration order.
+    struct Entry {
+      std::string name;
+      /// The kind of the option, as option text sees it.
+      quor::cl::NumOccurrencesFlag occurrences = quor::cl::Optional;
+      quor::cl::ValueExpected valueExpected = quor::cl::ValueOptional;
+      /// The kind of value, as messages and help lines name it.
+      std::string valueName;
+    };
+
+    /// Describes the options of `record` in declaration order.
+    explicit Description(const PassOptions &record);
+
+    size_t size() const { return entries.size(); }
+    const Entry &operator[](size_t index) const { return entries[index]; }
+    /// The place of the first option named `name`, or size().
+    size_t indexOf(quor::StringRef name) const;
+    /// Whether the option at `index` (less than size()) is named `name`.
+    bool describes(size_t index, quor::StringRef name) const;
+    /// The first option of `record` named `name` by the places the
+    /// description gives that name, or null: `registered` are the record's
+    /// registered options, one per described option, in declaration order.
+    /// Only an option's own name is compared with `name`.
+    quor::cl::Option *find(quor::ArrayRef<quor::cl::Option *> registered,
+                           quor::StringRef name) const;
+    /// The place of the first option whose name an earlier one has, or size().
+    size_t firstDuplicate() const { return duplicate; }
+    /// False when some option of the record has no command-line side: such
+    /// a record is not described (size() is 0).
+    bool isComplete() const { return complete; }
+
+  private:
+    /// Whether a name with this fingerprint may be described: one bit per
+    /// fingerprint (quor::cl::optionNameFingerprint), so that most names that
+    /// are not options are refused without a search.
+    static uint64_t summaryBit(uint32_t fingerprint) {
+      return uint64_t(1) << ((fingerprint * 0x9E3779B1u) >> 26);
+    }
+
+    std::vector<Entry> entries;
+    /// The fingerprint of each entry's name, in the same order, side by side
+    /// for the search.
+    std::vector<uint32_t> fingerprints;
+    uint64_t summary = 0;
+    size_t duplicate = 0;
+    bool complete = true;
+  };
+
+  /// Where one record type keeps its description: a static of the type with
+  /// a constant initializer (nothing runs at load time), filled on first use
+  /// by whichever thread needs it first.
+  class DescriptionSlot {
+  public:
+    constexpr DescriptionSlot() = default;
+    DescriptionSlot(const DescriptionSlot &) = delete;
+    DescriptionSlot &operator=(const DescriptionSlot &) = delete;
+
+    /// The description, or null before it is built.
+    const Description *ready() const { return built.load(std::memory_order_acquire); }
+    /// The description, built from `record` (a complete record of the type)
+    /// if no record has built it yet.
+    VORN_API const Description &getOrBuild(const PassOptions &record);
+
+  private:
+    std::atomic<const Description *> built{nullptr};
+    std::once_flag once;
+  };
+
   PassOptions() = default;
   /// Virtual, so that a record can be owned and destroyed through its base
   /// (the registry's typed path hands records out that way).
@@ -127,6 +212,18 @@ public:
     return quor::ArrayRef<OptionBase *>(options.data(), options.size());
   }
 
+  /// The option named `name`, or null. In a record whose type describes its
+  /// options, a lookup in the shared description.
+  quor::cl::Option *findOption(quor::StringRef name) const;
+
+  /// The shared description of this record's options, or null when its type
+  /// keeps none or this record's options are not the ones it describes.
+  const Description *getDescription() const {
+    if (description && description->size() == options.size())
+      return description;
+    return descriptionSlot ? describedBySlot() : nullptr;
+  }
+
   /// Writes a value as option text: bools as true/false, integers in
   /// decimal, strings by the rule of printStringValue.
   template <typename DataType, typename ParserT>
@@ -134,6 +231,13 @@ public:
 
 protected:
   void addOption(OptionBase &option) { options.push_back(&option); }
+
+  /// Records of this one's type share the description kept in `slot`. Called
+  /// before the first option is built (PassPipelineOptions does it).
+  void shareDescription(DescriptionSlot &slot) {
+    descriptionSlot = &slot;
+    description = slot.ready();
+  }
 
   /// parseFromString on text that outlives the reading, read in place: for
   /// records whose options write to storage that cannot hold the text (the
@@ -153,14 +257,45 @@ private:
 
   /// An option whose name an earlier option of the record already has.
   const quor::cl::Option *findDuplicateOption() const;
+  /// getDescription for a record made before its type's description was
+  /// built, which builds it if no record has yet.
+  const Description *describedBySlot() const;
+
+  /// Makes a typed option one of this record's: it joins the record as its
+  /// sub-command and is appended to the options in declaration order. Where
+  /// the description of the record's type has an option of its name at its
+  /// place and names no option twice, it is listed without a search by
+  /// name; otherwise it registers by name, which keeps the first option of a
+  /// name. A record whose options are not the described ones (a type derived
+  /// from the described one, with options of its own) gives up the
+  /// description at the first that differs.
+  /// Out of line: a record's constructor calls it once per option, and
+  /// inline it would make every constructor larger by its whole body.
+  void adoptOption(OptionBase &option, quor::cl::Option &commandLine);
 
   quor::SmallVector<OptionBase *, 16> options;
+  /// The slot of the record's type, or null for a record whose type keeps
+  /// no description.
+  DescriptionSlot *descriptionSlot = nullptr;
+  /// The description as it stood when the record was made: null if it was
+  /// not built yet, and then every option registered by name.
+  const Description *description = nullptr;
 };
 
 } // namespace detail
 
-/// Base of every pipeline's options record.
-template <typename T> class PassPipelineOptions : public virtual detail::PassOptions {};
+/// Base of every pipeline's options record: the records of type T share one
+/// description of their options.
+template <typename T> class PassPipelineOptions : public virtual detail::PassOptions {
+protected:
+  PassPipelineOptions() { shareDescription(slot()); }
+
+private:
+  static DescriptionSlot &slot() {
+    static DescriptionSlot shared;
+    return shared;
+  }
+};
 
 } // namespace vorn
 
