@@ -341,7 +341,7 @@ std::string passHeading(const vorn::PassInfo &pass) {
 
 } // namespace
 
-std::string passLibraryText(quor::ArrayRef<vorn::PassInfo> passes) {
+std::string passLibraryText(const vorn::PassInfoList &passes) {
   std::string text;
   for (const vorn::PassInfo &pass : passes)
     text += passHeading(pass);

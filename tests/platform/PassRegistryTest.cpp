@@ -38,7 +38,7 @@ const PassInfo &passNamed(StringRef name) {
 }
 
 TEST(PassRegistry, ListsEveryPassOfTheLibraryOnceInNameOrder) {
-  quor::ArrayRef<PassInfo> passes = vorn::passInfos();
+  vorn::PassInfoList passes = vorn::passInfos();
   // 23 passes without a record and 16 with one.
   ASSERT_EQ(passes.size(), 39u);
   size_t withRecord = 0;

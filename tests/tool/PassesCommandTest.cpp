@@ -21,7 +21,7 @@ TEST(PassesCommand, ListsEveryRegisteredPassInOrder) {
   tool_tests::Captured run = passes("", tool_tests::OutputFormat::Json);
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json listing = nlohmann::json::parse(run.out);
-  quor::ArrayRef<vorn::PassInfo> all = vorn::passInfos();
+  vorn::PassInfoList all = vorn::passInfos();
   ASSERT_EQ(listing["passes"].size(), all.size());
   for (size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(listing["passes"][i]["name"], all[i].getName().str());

@@ -97,7 +97,7 @@ VGP_INSPECTION_API void writeDiffText(std::ostream &out, const PipelineDiffResul
 /// The pass library as text: per pass its name, then summary, constructor
 /// and record indented; for one pass also each field as
 /// "name (type, default: value)".
-VGP_INSPECTION_API std::string passLibraryText(quor::ArrayRef<vorn::PassInfo> passes);
+VGP_INSPECTION_API std::string passLibraryText(const vorn::PassInfoList &passes);
 VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);
 
 /// The text form of what one option reaches; values, the values tried and

@@ -2,6 +2,7 @@
 #include "vorn/PipelineRegistry.h"
 
 #include "OptionTextScanner.h"
+#include "RegistrationStage.h"
 #include "quor/CommandLine.h"
 #include "vorn/PipelineText.h"
 
@@ -24,6 +25,12 @@ struct PipelineRegistry {
 PipelineRegistry &getRegistry() {
   static PipelineRegistry registry;
   return registry;
+}
+
+/// With the registry's lock held.
+std::shared_ptr<const PassPipelineInfo> findLocked(PipelineRegistry &registry, StringRef name) {
+  auto found = registry.entries.find(name.view());
+  return found == registry.entries.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -87,8 +94,7 @@ LogicalResult PassPipelineInfo::addToPipeline(OpPassManager &manager, StringRef 
 std::shared_ptr<const PassPipelineInfo> PassPipelineInfo::lookup(StringRef name) {
   PipelineRegistry &registry = getRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.entries.find(name.view());
-  return found == registry.entries.end() ? nullptr : found->second;
+  return findLocked(registry, name);
 }
 
 std::vector<std::shared_ptr<const PassPipelineInfo>> PassPipelineInfo::getAll() {
@@ -110,12 +116,27 @@ void registerPassPipeline(StringRef argument, StringRef description,
 void registerPassPipeline(StringRef argument, StringRef description,
                           const PassRegistryFunction &function, PassOptionsFunction optionsHandler,
                           TypedPipeline typed) {
-  auto info = std::make_shared<const PassPipelineInfo>(argument, description, function,
-                                                       std::move(optionsHandler), std::move(typed));
+  auto info = std::make_shared<PassPipelineInfo>(argument, description, function,
+                                                 std::move(optionsHandler), std::move(typed));
+  PipelineRegistry &registry = getRegistry();
+  if (detail::RegistrationStage *stage = detail::currentStage()) {
+    detail::setPipelineOrigin(*info, stage->origin);
+    std::string taken;
+    {
+      std::lock_guard<std::mutex> lock(registry.mutex);
+      taken = detail::describeTakenForPipeline(
+          argument, stage->origin,
+          [&](StringRef name) { return findLocked(registry, name); }, stage);
+    }
+    if (taken.empty())
+      stage->pipelines.push_back(std::move(info));
+    else if (stage->error.empty())
+      stage->error = std::move(taken);
+    return;
+  }
   // The entry replaced is released only after the lock: its callbacks may
   // own state whose destruction uses the registry again.
   std::shared_ptr<const PassPipelineInfo> replaced;
-  PipelineRegistry &registry = getRegistry();
   {
     std::lock_guard<std::mutex> lock(registry.mutex);
     std::shared_ptr<const PassPipelineInfo> &slot = registry.entries[argument.str()];
@@ -123,6 +144,26 @@ void registerPassPipeline(StringRef argument, StringRef description,
     slot = std::move(info);
   }
 }
+
+namespace detail {
+
+void setPipelineOrigin(PassPipelineInfo &info, const RegistrationOrigin &origin) {
+  info.origin = origin;
+}
+
+LogicalResult
+commitPipelines(const std::vector<std::shared_ptr<const PassPipelineInfo>> &pipelines,
+                quor::function_ref<LogicalResult(PipelineFinder registered)> check) {
+  PipelineRegistry &registry = getRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  if (failed(check([&](StringRef name) { return findLocked(registry, name); })))
+    return quor::failure();
+  for (const std::shared_ptr<const PassPipelineInfo> &pipeline : pipelines)
+    registry.entries[pipeline->getPassArgument().str()] = pipeline;
+  return quor::success();
+}
+
+} // namespace detail
 
 LogicalResult splitPipelineText(StringRef text, StringRef &name, StringRef &options,
                                 quor::raw_ostream &errorStream) {

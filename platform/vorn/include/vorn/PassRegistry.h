@@ -1,12 +1,17 @@
 //===- PassRegistry.h - Every pass of the pass library by name ------------===//
 //
-// The pass library's passes, registered under their textual names: each with
-// a one-line summary, its constructor's and record's names, and its record's
+// The passes pipeline text can name, under their textual names: each with a
+// one-line summary, its constructor's and record's names, and its record's
 // fields as typed options named in kebab case (`target-chip`). Pipeline text
 // names a pass as `name` (the record's defaults) or `name{field=value ...}`,
 // read with the option-text syntax, errors and "did you mean" of pipeline
-// options. The registry is built on first use and never changes afterwards,
-// so lookups need no lock.
+// options.
+//
+// The pass library's passes are there from the first use. A program or a
+// plugin adds passes of its own at run time with registerPass; they are then
+// read, printed and described exactly as the built-in ones. A pass is never
+// removed, so an entry found stays valid for the life of the process, and
+// lookups are safe from any thread while another registers.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VORN_PASSREGISTRY_H
@@ -14,10 +19,16 @@
 
 #include "quor/ArrayRef.h"
 #include "quor/CommandLine.h"
+#include "quor/LogicalResult.h"
 #include "quor/OptionValueTypes.h"
 #include "quor/StringRef.h"
 #include "vorn/Export.h"
 #include "vorn/Pass.h"
+#include "vorn/RegistrationOrigin.h"
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
 
 #include <memory>
 #include <string>
@@ -51,7 +62,7 @@ namespace detail {
 /// How the registry makes the passes of one entry.
 struct PassFactory {
   /// The pass with its record's defaults.
-  std::unique_ptr<Pass> (*createDefault)();
+  std::unique_ptr<Pass> (*createDefault)(const PassInfo &info);
   /// The pass with its record's defaults and the fields that `optionText`
   /// sets; null, with `error` set, when the text does not read.
   std::unique_ptr<Pass> (*createFromText)(const PassInfo &info, quor::StringRef optionText,
@@ -59,14 +70,16 @@ struct PassFactory {
 };
 } // namespace detail
 
-/// One pass of the pass library.
+/// One registered pass.
 class VORN_API PassInfo {
 public:
-  /// Made by the registry from the pass library's table; the names must
-  /// refer to constant storage.
+  /// Made by the registry; the names must outlive the entry. `context` is
+  /// the factory's own (null for the pass library's passes) and `origin`
+  /// must outlive the entry too.
   PassInfo(quor::StringRef name, quor::StringRef summary, quor::StringRef constructorName,
            quor::StringRef recordName, std::vector<PassFieldInfo> fields,
-           detail::PassFactory factory);
+           detail::PassFactory factory, const RegistrationOrigin &origin,
+           const void *context = nullptr);
 
   /// The textual name: `gpu-kernel-outlining`.
   quor::StringRef getName() const { return name; }
@@ -81,7 +94,7 @@ public:
   quor::ArrayRef<PassFieldInfo> getFields() const { return quor::ArrayRef<PassFieldInfo>(fields); }
 
   /// A new pass with the record's defaults.
-  std::unique_ptr<Pass> createPass() const { return factory.createDefault(); }
+  std::unique_ptr<Pass> createPass() const { return factory.createDefault(*this); }
   /// A new pass with the record's defaults and the fields `optionText` sets
   /// (`field=value ...`, no braces). Null when the text does not read, with
   /// `error.offset` a byte offset into `optionText`. A pass without a record
@@ -90,6 +103,12 @@ public:
     return factory.createFromText(*this, optionText, error);
   }
 
+  /// Built in, or the plugin that registered the pass.
+  const RegistrationOrigin &getOrigin() const { return *origin; }
+
+  /// The factory's own data.
+  const void *getContext() const { return context; }
+
 private:
   quor::StringRef name;
   quor::StringRef summary;
@@ -97,13 +116,95 @@ private:
   quor::StringRef recordName;
   std::vector<PassFieldInfo> fields;
   detail::PassFactory factory;
+  const RegistrationOrigin *origin;
+  const void *context;
+};
+
+/// The passes registered at one moment, ordered by name. A snapshot: passes
+/// registered later are not in it. It stays valid for the life of the
+/// process and is safe to read from any thread.
+class PassInfoList {
+public:
+  class iterator {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = PassInfo;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PassInfo *;
+    using reference = const PassInfo &;
+
+    iterator() = default;
+    explicit iterator(const PassInfo *const *at) : at(at) {}
+    reference operator*() const { return **at; }
+    pointer operator->() const { return *at; }
+    reference operator[](difference_type n) const { return *at[n]; }
+    iterator &operator++() { ++at; return *this; }
+    iterator operator++(int) { iterator old = *this; ++at; return old; }
+    iterator &operator--() { --at; return *this; }
+    iterator &operator+=(difference_type n) { at += n; return *this; }
+    iterator operator+(difference_type n) const { return iterator(at + n); }
+    iterator operator-(difference_type n) const { return iterator(at - n); }
+    difference_type operator-(const iterator &other) const { return at - other.at; }
+    friend bool operator==(const iterator &a, const iterator &b) { return a.at == b.at; }
+    friend bool operator!=(const iterator &a, const iterator &b) { return a.at != b.at; }
+    friend bool operator<(const iterator &a, const iterator &b) { return a.at < b.at; }
+
+  private:
+    const PassInfo *const *at = nullptr;
+  };
+
+  PassInfoList() = default;
+  PassInfoList(const PassInfo *const *first, size_t count) : first(first), count(count) {}
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const PassInfo &operator[](size_t index) const { return *first[index]; }
+  iterator begin() const { return iterator(first); }
+  iterator end() const { return iterator(first + count); }
+
+private:
+  const PassInfo *const *first = nullptr;
+  size_t count = 0;
 };
 
 /// The pass registered under `name`, or null.
 VORN_API const PassInfo *lookupPassInfo(quor::StringRef name);
 
-/// Every pass of the pass library, ordered by name.
-VORN_API quor::ArrayRef<PassInfo> passInfos();
+/// Every pass registered so far, ordered by name.
+VORN_API PassInfoList passInfos();
+
+/// A pass for the registry: what registerPass needs to know of it.
+struct PassDefinition {
+  /// The textual name, lower-case words (letters and digits) joined by
+  /// single hyphens: `acme-fold`.
+  std::string name;
+  /// What the pass does, in one line.
+  std::string summary;
+  /// The constructor's name as its own code declares it, for printing and
+  /// JSON: `acme::createAcmeFoldPass`.
+  std::string constructorName;
+  /// The record's type name (`AcmeFoldOptions`); empty for a pass without a
+  /// record, which has no fields.
+  std::string recordName;
+  /// The record's fields in declaration order: each its option name (kebab
+  /// case, as `name`) and its default value, whose type is the field's
+  /// type.
+  std::vector<PassField> fields;
+  /// Makes the pass from field values: `fields`' names and types in their
+  /// order, each with the value to use. The pass must carry `name`,
+  /// `constructorName` and `recordName` and walk exactly those fields with
+  /// those values. Null: the registry makes a pass of its own that does so.
+  std::function<std::unique_ptr<Pass>(const std::vector<PassField> &fields)> create;
+};
+
+/// Registers a pass, from then on named in pipeline text like the pass
+/// library's own. Refused, with `error` set to one line, when the name is
+/// taken (by a pass or a pipeline: the message names both registrations),
+/// when a name is not kebab case, two fields share a name, a field without a
+/// record, or when the pass `create` makes from the defaults does not carry
+/// the definition's names and fields. While a plugin loads, the pass is
+/// staged with the plugin's other registrations (see Plugin.h).
+VORN_API quor::LogicalResult registerPass(PassDefinition definition, std::string &error);
 
 } // namespace vorn
 

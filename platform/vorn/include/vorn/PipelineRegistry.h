@@ -3,8 +3,10 @@
 // The process-wide registry of pipelines. A pipeline is registered with two
 // callbacks: one that fills a pass manager from option text, one that hands
 // out a default options record so its options can be listed. The registry is
-// safe to use from several threads; registering a name again replaces its
-// entry, and callers that looked up the old entry keep a valid copy of it.
+// safe to use from several threads; a program registering a name again
+// replaces its entry, and callers that looked up the old entry keep a valid
+// copy of it. Inside a plugin's registration (Plugin.h) a name that is taken,
+// by a pipeline or a pass, fails the plugin's load instead.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VORN_PIPELINEREGISTRY_H
@@ -19,6 +21,7 @@
 #include "vorn/Export.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassOptions.h"
+#include "vorn/RegistrationOrigin.h"
 
 #include <functional>
 #include <memory>
@@ -104,6 +107,12 @@ struct TypedPipeline {
   std::vector<OptionHint> hints;
 };
 
+class PassPipelineInfo;
+
+namespace detail {
+void setPipelineOrigin(PassPipelineInfo &info, const RegistrationOrigin &origin);
+} // namespace detail
+
 /// One registered pipeline.
 class VORN_API PassPipelineInfo {
 public:
@@ -150,6 +159,9 @@ public:
     return quor::ArrayRef<OptionHint>(typed.hints);
   }
 
+  /// Built in, or the plugin that registered the pipeline.
+  const RegistrationOrigin &getOrigin() const { return origin; }
+
   /// The entry registered under `name`, or null.
   static std::shared_ptr<const PassPipelineInfo> lookup(quor::StringRef name);
   /// Every entry, ordered by name.
@@ -161,9 +173,14 @@ private:
   PassRegistryFunction builder;
   PassOptionsFunction optionsHandler;
   TypedPipeline typed;
+  RegistrationOrigin origin;
+
+  friend void detail::setPipelineOrigin(PassPipelineInfo &info, const RegistrationOrigin &origin);
 };
 
 /// Registers a pipeline under `argument`, replacing an entry of that name.
+/// While a plugin loads, the pipeline is staged with the plugin's other
+/// registrations, and a name that is taken fails the load.
 VORN_API void registerPassPipeline(quor::StringRef argument, quor::StringRef description,
                                    const PassRegistryFunction &function,
                                    PassOptionsFunction optionsHandler);
