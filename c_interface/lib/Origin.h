@@ -2,17 +2,15 @@
 #ifndef VGP_C_INTERFACE_ORIGIN_H
 #define VGP_C_INTERFACE_ORIGIN_H
 
-#include <string>
+#include "vorn/RegistrationOrigin.h"
 
 namespace vgp::c_interface {
 
 /// The plugin's name and version; both empty for one built in.
-struct Origin {
-  std::string plugin;
-  std::string version;
-};
+using Origin = vorn::RegistrationOrigin;
 
-template <typename Info> Origin originOf(const Info &) { return {}; }
+/// The origin of a pipeline's or a pass's registry entry.
+template <typename Info> Origin originOf(const Info &info) { return info.getOrigin(); }
 
 } // namespace vgp::c_interface
 

@@ -166,7 +166,6 @@ SIGNATURES = {
     "vgp_explanation_json": (ctypes.c_int, [P, BUF, SP, PP]),
 }
 for function, (result, arguments) in SIGNATURES.items():
-    if not hasattr(lib, function): continue  # DEV
     getattr(lib, function).restype = result
     getattr(lib, function).argtypes = arguments
 
