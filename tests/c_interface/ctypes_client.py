@@ -344,8 +344,7 @@ class Catalogue(unittest.TestCase):
             self.assertEqual(fields == 0, record == b"" or fields == 0)
             call(lib.vgp_catalogue_pass_origin, catalogue, index, ctypes.byref(plugin),
                  ctypes.byref(version))
-            if not PLUGIN:
-                self.assertEqual((plugin.bytes(), version.bytes()), (b"", b""))
+            self.assertEqual((plugin.bytes(), version.bytes()), (b"", b""))
             shown = tool("passes", name).decode()
             for field in range(fields):
                 names = [String() for _ in range(3)]
@@ -604,6 +603,58 @@ class Compare(unittest.TestCase):
             made(lib.vgp_explain, lib.vgp_explanation_destroy, read(NVVM), b"opt-levle", 9)
         self.assertEqual(raised.exception.status, UNKNOWN_NAME)
         self.assertIn(b"did you mean 'opt-level'?", raised.exception.message)
+
+
+class Plugins(unittest.TestCase):
+    """Runs last (load_tests): what it loads stays registered, and the tool does not load it."""
+
+    @unittest.skipUnless(PLUGIN, "no plugin given")
+    def test_a_plugin_registers_through_the_interface(self):
+        path = PLUGIN.encode()
+        plugin = made(lib.vgp_load_plugin, lib.vgp_plugin_destroy, path, len(path))
+        self.assertEqual(view(lib.vgp_plugin_name, plugin), b"c-interface-test")
+        self.assertEqual(view(lib.vgp_plugin_version, plugin), b"1.0.0")
+        self.assertTrue(view(lib.vgp_plugin_path, plugin).endswith(path.rsplit(b"/", 1)[-1]))
+        self.assertEqual([view(lib.vgp_plugin_pipeline, plugin, i)
+                          for i in range(number(lib.vgp_plugin_pipeline_count, plugin))],
+                         [b"c-interface-test-pipeline"])
+        self.assertEqual([view(lib.vgp_plugin_pass, plugin, i)
+                          for i in range(number(lib.vgp_plugin_pass_count, plugin))],
+                         [b"c-interface-test-pass"])
+        catalogue = made(lib.vgp_catalogue_create, lib.vgp_catalogue_destroy)
+        origins = {}
+        for count, name, origin in (
+                (lib.vgp_catalogue_pipeline_count, lib.vgp_catalogue_pipeline_name,
+                 lib.vgp_catalogue_pipeline_origin),
+                (lib.vgp_catalogue_pass_count, lib.vgp_catalogue_pass_name,
+                 lib.vgp_catalogue_pass_origin)):
+            for index in range(number(count, catalogue)):
+                plugin_name, plugin_version = String(), String()
+                call(origin, catalogue, index, ctypes.byref(plugin_name),
+                     ctypes.byref(plugin_version))
+                if plugin_name.bytes():
+                    origins[view(name, catalogue, index)] = (plugin_name.bytes(),
+                                                            plugin_version.bytes())
+        self.assertEqual(origins, {b"c-interface-test-pipeline": (b"c-interface-test", b"1.0.0"),
+                                   b"c-interface-test-pass": (b"c-interface-test", b"1.0.0")})
+        built = read(b"c-interface-test-pipeline")
+        self.assertEqual(output(lib.vgp_pipeline_dump, built),
+                         b"builtin.module(\n  cse,\n  c-interface-test-pass{level=2}\n)\n")
+        self.assertIn(b'"c-interface-test-pass"', output(lib.vgp_passes_json))
+        # Again: the same file registers nothing new, and that is no failure.
+        again = made(lib.vgp_load_plugin, lib.vgp_plugin_destroy, path, len(path))
+        self.assertEqual(view(lib.vgp_plugin_name, again), b"c-interface-test")
+        with self.assertRaises(Failed) as raised:
+            made(lib.vgp_load_plugin, lib.vgp_plugin_destroy, b"/no/such/plugin.so", 18)
+        self.assertEqual(raised.exception.status, 6)
+        self.assertIn(b"/no/such/plugin.so", raised.exception.message)
+
+
+def load_tests(loader, tests, pattern):
+    suite = unittest.TestSuite()
+    for case in (Versions, Catalogue, Pipelines, Edits, Compare, Plugins):
+        suite.addTests(loader.loadTestsFromTestCase(case))
+    return suite
 
 
 if __name__ == "__main__":
