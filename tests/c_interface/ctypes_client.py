@@ -639,7 +639,7 @@ class Plugins(unittest.TestCase):
                                    b"c-interface-test-pass": (b"c-interface-test", b"1.0.0")})
         built = read(b"c-interface-test-pipeline")
         self.assertEqual(output(lib.vgp_pipeline_dump, built),
-                         b"builtin.module(\n  cse,\n  c-interface-test-pass{level=2}\n)\n")
+                         b"builtin.module(\n  cse,\n  c-interface-test-pass{level=2},\n)\n")
         self.assertIn(b'"c-interface-test-pass"', output(lib.vgp_passes_json))
         # Again: the same file registers nothing new, and that is no failure.
         again = made(lib.vgp_load_plugin, lib.vgp_plugin_destroy, path, len(path))
