@@ -9,6 +9,7 @@ packages=(
   pybind11-dev python3-dev python3-pytest python3-mypy
   python3-jsonschema python3-hypothesis graphviz abigail-tools python3-venv
   python3-setuptools python3-wheel python3-pip bash-completion groff zsh
+  rustc
 )
 
 missing=()
