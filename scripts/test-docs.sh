@@ -3,7 +3,8 @@
 # here unless an earlier check built it) into a fresh prefix and runs every
 # shell transcript of README.md and docs/*.md against that installed copy;
 # also checks that the C++ examples are excerpts of
-# examples/consumer/main.cpp, which the install check builds and runs.
+# examples/consumer/main.cpp and the C examples of examples/c/pipelines.c,
+# which the install check builds and runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,9 +19,11 @@ echo "-- build and install into $prefix"
 "$root/scripts/check-build.sh" release >/dev/null
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-echo "-- C++ examples"
+echo "-- C and C++ examples"
 python3 "$root/tests/docs/check_excerpts.py" "$root/examples/consumer/main.cpp" \
   "$root/README.md" "$root/docs/library.md"
+python3 "$root/tests/docs/check_excerpts.py" --language c "$root/examples/c/pipelines.c" \
+  "$root/README.md" "$root/docs/c-api.md"
 
 echo "-- transcripts"
 python3 "$root/tests/docs/run_transcripts.py" --prefix "$prefix" --copy "$root/examples" \

@@ -263,7 +263,7 @@ cc -std=c11 -Wall -Wextra -Wpedantic -Werror "$root/examples/c/pipelines.c" $c_f
   -Wl,-rpath,"$libdir" -o "$scratch/c-example"
 "$scratch/c-example" >"$scratch/c-example.txt"
 expect "$scratch/c-example.txt" '^23 steps$' '^0 removed, 0 added, 1 changed$' \
-  "^after: $("$prefix/bin/vorn-gpu-pipelines" fingerprint 'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 opt-level=3}')\$"
+  ': yes$' "^invalid-text at column 38: invalid value 'abc' for option 'opt-level'"
 # A plugin built against the installed framework, for the ctypes client to load.
 c++ -std=c++17 -shared -fPIC -Wall -Wextra -Werror "$root/tests/c_interface/TestPlugin.cpp" \
   -I"$prefix/include" -L"$libdir" -lvorn -lquor -Wl,-rpath,"$libdir" \

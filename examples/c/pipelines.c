@@ -1,6 +1,7 @@
-/* A C program that uses an installed copy through the C interface: it
- * builds a pipeline, sets fields of one pass, compares the two, prints the
- * difference and both fingerprints, and shows how a refusal reads. */
+/* A C program that uses an installed copy through the C interface: it reads
+ * a pipeline, sets fields of one pass, compares the two, checks that the
+ * edited pipeline has the fingerprint of the text that says the same, and
+ * shows how a refusal reads. */
 #include <vorn-gpu-pipelines-c/vorn-gpu-pipelines.h>
 
 #include <stdio.h>
@@ -16,16 +17,24 @@ static int report(const char *what, vgp_status status, vgp_error *error) {
   return 1;
 }
 
-static int print_fingerprint(const char *label, const vgp_pipeline *pipeline) {
-  char *digest = NULL;
-  size_t size = 0;
+/* Reads pipeline text into *pipeline; prints the refusal, if any. */
+static int read_text(const char *text, vgp_pipeline **pipeline) {
   vgp_error *error = NULL;
-  vgp_status status = vgp_pipeline_fingerprint(pipeline, &digest, &size, &error);
-  if (status != VGP_OK)
-    return report("fingerprint", status, error);
-  printf("%s: %.*s\n", label, (int)size, digest);
-  vgp_string_free(digest);
-  return 0;
+  vgp_status status = vgp_pipeline_read(text, strlen(text), pipeline, &error);
+  return status == VGP_OK ? 0 : report("read", status, error);
+}
+
+/* 1 when both pipelines have one fingerprint, 0 when not, -1 on failure. */
+static int same_fingerprint(const vgp_pipeline *a, const vgp_pipeline *b) {
+  char *digest_a = NULL, *digest_b = NULL;
+  size_t size_a = 0, size_b = 0;
+  int same = -1;
+  if (vgp_pipeline_fingerprint(a, &digest_a, &size_a, NULL) == VGP_OK &&
+      vgp_pipeline_fingerprint(b, &digest_b, &size_b, NULL) == VGP_OK)
+    same = size_a == size_b && memcmp(digest_a, digest_b, size_a) == 0;
+  vgp_string_free(digest_a);
+  vgp_string_free(digest_b);
+  return same;
 }
 
 int main(void) {
@@ -34,17 +43,14 @@ int main(void) {
   if (status != VGP_OK)
     return report("register", status, error);
 
-  /* Strings go in as pointer and length. */
-  const char *text = "gpu-lower-to-nvvm-pipeline{opt-level=3}";
   vgp_pipeline *pipeline = NULL;
-  status = vgp_pipeline_read(text, strlen(text), &pipeline, &error);
-  if (status != VGP_OK)
-    return report("read", status, error);
+  if (read_text("gpu-lower-to-nvvm-pipeline{opt-level=3}", &pipeline))
+    return 1;
   size_t steps = 0;
   vgp_pipeline_step_count(pipeline, &steps, NULL);
   printf("%zu steps\n", steps);
 
-  /* An edit makes a new pipeline; the first is left as it was. */
+  /* An edit makes a new pipeline and leaves the first as it was. */
   vgp_field_settings *settings = NULL;
   vgp_field_settings_create(&settings, NULL);
   vgp_field_settings_add_string(settings, "target-chip", strlen("target-chip"), "sm_90", 5, NULL);
@@ -59,16 +65,19 @@ int main(void) {
   status = vgp_diff_create(pipeline, edited, &diff, &error);
   if (status != VGP_OK)
     return report("diff", status, error);
-  char *shown = NULL;
-  size_t size = 0;
-  if (vgp_diff_text(diff, &shown, &size, NULL) == VGP_OK) {
-    fwrite(shown, 1, size, stdout);
-    vgp_string_free(shown);
-  }
+  size_t removed = 0, added = 0, changed = 0;
+  vgp_diff_counts(diff, &removed, &added, &changed, NULL);
+  printf("%zu removed, %zu added, %zu changed\n", removed, added, changed);
   vgp_diff_destroy(diff);
 
-  if (print_fingerprint("before", pipeline) || print_fingerprint("after", edited))
+  /* The text that says what the edit did builds the same pipeline. */
+  const char *same_text = "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90 opt-level=3}";
+  vgp_pipeline *from_text = NULL;
+  if (read_text(same_text, &from_text))
     return 1;
+  printf("same fingerprint as %s: %s\n", same_text,
+         same_fingerprint(edited, from_text) == 1 ? "yes" : "no");
+  vgp_pipeline_destroy(from_text);
   vgp_pipeline_destroy(edited);
   vgp_pipeline_destroy(pipeline);
 
@@ -80,7 +89,8 @@ int main(void) {
     size_t column = 0;
     vgp_error_message(error, &message);
     vgp_error_column(error, &column);
-    printf("refused at column %zu: %.*s\n", column, (int)message.size, message.data);
+    printf("%s at column %zu: %.*s\n", vgp_status_name(status), column, (int)message.size,
+           message.data);
     vgp_error_destroy(error);
   }
   return 0;

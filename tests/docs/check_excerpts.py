@@ -1,7 +1,9 @@
 """Every C++ example of the given Markdown files is an excerpt of one source file that is built,
 so that the examples are compiled (and run) where that source is.
 
-usage: check_excerpts.py SOURCE FILE.md...
+usage: check_excerpts.py [--language LANGUAGE] SOURCE FILE.md...
+
+LANGUAGE is the info string of the examples checked: cpp (the default) or c.
 """
 
 import sys
@@ -12,12 +14,15 @@ from markdown_blocks import fenced_blocks  # noqa: E402
 
 
 def main(arguments) -> int:
+    language = "cpp"
+    if arguments[:1] == ["--language"]:
+        language, arguments = arguments[1], arguments[2:]
     source_path, *documents = (Path(argument) for argument in arguments)
     source = source_path.read_text(encoding="utf-8")
     checked, failures = 0, 0
     for document in documents:
         for block in fenced_blocks(document):
-            if block.info[:1] != ["cpp"]:
+            if block.info[:1] != [language]:
                 continue
             checked += 1
             # Whole lines of the source, not the tail of one.
@@ -25,9 +30,10 @@ def main(arguments) -> int:
                 failures += 1
                 print(f"{document}:{block.first_line}: this example is not in {source_path}")
     if checked == 0:
-        print(f"no C++ examples in {', '.join(map(str, documents))}")
+        print(f"no {language} examples in {', '.join(map(str, documents))}")
         return 1
-    print(f"excerpts: {checked} C++ examples checked against {source_path}, {failures} failures")
+    print(f"excerpts: {checked} {language} examples checked against {source_path}, "
+          f"{failures} failures")
     return 1 if failures else 0
 
 
