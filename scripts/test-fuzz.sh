@@ -16,4 +16,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" -L fuzz --no-tests=error --output-on-failure -j "$jobs"
 "$root/fuzz/run-fuzzers.sh" "$root/fuzz" "$build/fuzz" \
   "$build/fuzz/option_text_fuzzer" "$build/fuzz/pipeline_text_fuzzer" \
-  "$build/fuzz/round_trip_fuzzer" "$build/fuzz/pipeline_grammar_fuzzer"
+  "$build/fuzz/round_trip_fuzzer" "$build/fuzz/pipeline_grammar_fuzzer" \
+  "$build/fuzz/c_interface_fuzzer"
