@@ -80,8 +80,7 @@ void checkReadsBack(const vgp_pipeline *pipeline, const std::string &input) {
   vgp_pipeline *again = nullptr;
   vgp_status status = vgp_pipeline_read(canonical, size, &again, nullptr);
   int equal = 0;
-  if (status != VGP_OK || vgp_pipeline_equal(pipeline, again, &equal, nullptr) != VGP_OK ||
-      !equal)
+  if (status != VGP_OK || vgp_pipeline_equal(pipeline, again, &equal, nullptr) != VGP_OK || !equal)
     vgp_fuzz::fail("the canonical text does not read back to an equal pipeline",
                    input + "\ncanonical: " + std::string(canonical, size));
   vgp_string_free(canonical);
@@ -108,8 +107,8 @@ void edit(const vgp_pipeline *pipeline, uint8_t pick, const std::string &editTex
   vgp_pipeline_step_count(pipeline, &steps, nullptr);
   // One past the last step too, which every edit refuses.
   const vgp_selector step{nullptr, 0, steps == 0 ? 1 : pick % (steps + 1) + 1};
-  using TextEdit = vgp_status (*)(const vgp_pipeline *, const vgp_selector *, const char *,
-                                  size_t, vgp_pipeline **, vgp_error **);
+  using TextEdit = vgp_status (*)(const vgp_pipeline *, const vgp_selector *, const char *, size_t,
+                                  vgp_pipeline **, vgp_error **);
   for (TextEdit apply :
        {vgp_pipeline_insert_before, vgp_pipeline_insert_after, vgp_pipeline_replace}) {
     vgp_pipeline *edited = nullptr;
@@ -138,7 +137,8 @@ void edit(const vgp_pipeline *pipeline, uint8_t pick, const std::string &editTex
     break;
   case 1:
     vgp_field_settings_add_int(settings, editText.data(), editText.size(),
-                               static_cast<int8_t>(pick) * int64_t{1} << (pick % 40), nullptr);
+                               int64_t{static_cast<int8_t>(pick)} * (int64_t{1} << (pick % 40)),
+                               nullptr);
     break;
   case 2:
     vgp_field_settings_add_string(settings, "target-chip", 11, editText.data(), editText.size(),

@@ -131,10 +131,10 @@ bool inRange(Failure &failure, const char *what, size_t index, size_t count);
 } // namespace vgp::c_interface
 
 /// A check of a pointer argument inside a guarded body.
-#define VGP_C_REQUIRE(failure, pointer)                                                        \
-  do {                                                                                         \
-    if (!(pointer))                                                                            \
-      return (failure).nullArgument(#pointer);                                                 \
+#define VGP_C_REQUIRE(failure, pointer)                                                            \
+  do {                                                                                             \
+    if (!(pointer))                                                                                \
+      return (failure).nullArgument(#pointer);                                                     \
   } while (false)
 
 #endif

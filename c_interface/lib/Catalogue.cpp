@@ -156,12 +156,12 @@ vgp_status vgp_catalogue_create(vgp_catalogue **catalogue, vgp_error **error) {
     VGP_C_REQUIRE(failure, catalogue);
     auto made = std::make_unique<vgp_catalogue>();
     for (const auto &info : vorn::PassPipelineInfo::getAll())
-      made->pipelines.push_back({info->getPassArgument().str(),
-                                 info->getPassDescription().str(), originOf(*info)});
+      made->pipelines.push_back(
+          {info->getPassArgument().str(), info->getPassDescription().str(), originOf(*info)});
     for (const vorn::PassInfo &info : vorn::passInfos()) {
-      vgp_catalogue::Pass pass{info.getName().str(), info.getSummary().str(),
-                               info.getConstructorName().str(), info.getRecordName().str(),
-                               originOf(info), {}};
+      vgp_catalogue::Pass pass{
+          info.getName().str(),       info.getSummary().str(), info.getConstructorName().str(),
+          info.getRecordName().str(), originOf(info),          {}};
       for (const vorn::PassFieldInfo &field : info.getFields())
         pass.fields.push_back(
             {field.name, vorn::getPassFieldTypeName(field.type).str(), field.defaultText});
@@ -215,14 +215,14 @@ vgp_status vgp_catalogue_pass_count(const vgp_catalogue *catalogue, size_t *coun
 
 vgp_status vgp_catalogue_pass_name(const vgp_catalogue *catalogue, size_t index, vgp_string *name,
                                    vgp_error **error) {
-  return entryString("vgp_catalogue_pass_name", catalogue, index, &vgp_catalogue::Pass::name,
-                     name, error, passAt);
+  return entryString("vgp_catalogue_pass_name", catalogue, index, &vgp_catalogue::Pass::name, name,
+                     error, passAt);
 }
 
 vgp_status vgp_catalogue_pass_summary(const vgp_catalogue *catalogue, size_t index,
                                       vgp_string *summary, vgp_error **error) {
-  return entryString("vgp_catalogue_pass_summary", catalogue, index,
-                     &vgp_catalogue::Pass::summary, summary, error, passAt);
+  return entryString("vgp_catalogue_pass_summary", catalogue, index, &vgp_catalogue::Pass::summary,
+                     summary, error, passAt);
 }
 
 vgp_status vgp_catalogue_pass_constructor(const vgp_catalogue *catalogue, size_t index,
@@ -338,8 +338,8 @@ vgp_status vgp_options_type(const vgp_options *options, size_t index, vgp_string
 
 vgp_status vgp_options_description(const vgp_options *options, size_t index,
                                    vgp_string *description, vgp_error **error) {
-  return entryString("vgp_options_description", options, index,
-                     &vgp_options::Option::description, description, error, optionAt);
+  return entryString("vgp_options_description", options, index, &vgp_options::Option::description,
+                     description, error, optionAt);
 }
 
 vgp_status vgp_options_default(const vgp_options *options, size_t index, int *has_default,
@@ -399,8 +399,8 @@ vgp_status vgp_options_known_value(const vgp_options *options, size_t index, siz
                     value, known, error);
 }
 
-vgp_status vgp_options_known_pattern_count(const vgp_options *options, size_t index,
-                                           size_t *count, vgp_error **error) {
+vgp_status vgp_options_known_pattern_count(const vgp_options *options, size_t index, size_t *count,
+                                           vgp_error **error) {
   return knownCount("vgp_options_known_pattern_count", options, index,
                     &vgp_options::Option::knownPatterns, count, error);
 }
@@ -467,10 +467,9 @@ vgp_status vgp_pass_text(const char *pass, size_t pass_size, char **text, size_t
 
 vgp_status vgp_pass_json(const char *pass, size_t pass_size, char **json, size_t *size,
                          vgp_error **error) {
-  return passDocument("vgp_pass_json", pass, pass_size, json, size, error,
-                      [](const vorn::PassInfo &info) {
-                        return vgp::dumpJson(vgp::passInfoJson(info)) + "\n";
-                      });
+  return passDocument(
+      "vgp_pass_json", pass, pass_size, json, size, error,
+      [](const vorn::PassInfo &info) { return vgp::dumpJson(vgp::passInfoJson(info)) + "\n"; });
 }
 
 } // extern "C"

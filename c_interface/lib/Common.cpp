@@ -38,6 +38,8 @@ const char *vgp_status_name(vgp_status status) {
     return "no-memory";
   case VGP_ERROR_INTERNAL:
     return "internal";
+  case VGP_STATUS_MAX_ENUM:
+    break;
   }
   return "unknown-status";
 }

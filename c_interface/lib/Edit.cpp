@@ -72,8 +72,8 @@ vgp_status editResult(Failure &failure, vgp::EditResult<vgp::EditablePipeline> r
   if (!result) {
     const vgp::PipelineEditError &refused = result.error();
     if (refused.kind == EditKind::BadText)
-      return failure.fail(VGP_ERROR_INVALID_TEXT, editKindName(refused.kind), refused.message,
-                          text, refused.offset);
+      return failure.fail(VGP_ERROR_INVALID_TEXT, editKindName(refused.kind), refused.message, text,
+                          refused.offset);
     return failure.fail(VGP_ERROR_REFUSED_EDIT, editKindName(refused.kind), refused.message);
   }
   *edited = vgp_pipeline::edited(std::move(result).value()).release();

@@ -91,6 +91,31 @@ vgp_status digestOf(Failure &failure, const vgp_pipeline &pipeline, std::string 
   return VGP_OK;
 }
 
+/// The tool's JSON document `document` of the pipeline, final newline included.
+vgp_status documentOf(Failure &failure, const vgp_pipeline &pipeline,
+                      vgp_pipeline_document document, std::string &out) {
+  switch (document) {
+  case VGP_DOCUMENT_BUILD:
+    out = vgp::dumpJson(vgp::pipelineJson(pipeline.withPasses(), pipeline.notes)) + "\n";
+    return VGP_OK;
+  case VGP_DOCUMENT_PRINT:
+    out = vgp::dumpJson(vgp::printJson(pipeline.origin)) + "\n";
+    return VGP_OK;
+  case VGP_DOCUMENT_FINGERPRINT: {
+    std::string digest;
+    if (vgp_status status = digestOf(failure, pipeline, digest); status != VGP_OK)
+      return status;
+    out = vgp::dumpJson(vgp::fingerprintJson(pipeline.origin, digest)) + "\n";
+    return VGP_OK;
+  }
+  case VGP_DOCUMENT_MAX_ENUM:
+    break;
+  }
+  return failure.fail(VGP_ERROR_INVALID_ARGUMENT, "invalid-argument",
+                      std::string(failure.function) + ": no pipeline document " +
+                          std::to_string(static_cast<long long>(document)));
+}
+
 } // namespace
 
 std::unique_ptr<vgp_pipeline> vgp_pipeline::fromRead(vgp::ReadPipeline read, std::string source) {
@@ -119,11 +144,14 @@ void vgp_pipeline::describe() {
     noteMessages.push_back(vgp::noteMessage(note));
   }
   for (vgp::PipelineStep &collected : vgp::collectSteps(value.manager())) {
-    Step step{collected.anchorPath.str(), std::move(collected.pass),
-              std::move(collected.constructor), std::move(collected.record), {}};
+    Step step{collected.anchorPath.str(),
+              std::move(collected.pass),
+              std::move(collected.constructor),
+              std::move(collected.record),
+              {}};
     for (const vgp::RecordField &field : collected.fields)
-      step.fields.push_back({field.name, fieldTypeName(field.value),
-                             vgp::fieldValueText(field.value)});
+      step.fields.push_back(
+          {field.name, fieldTypeName(field.value), vgp::fieldValueText(field.value)});
     steps.push_back(std::move(step));
   }
 }
@@ -189,8 +217,8 @@ vgp_status vgp_pipeline_build(const char *name, size_t name_size, const char *op
       return VGP_OK;
     }
     quor::cl::TextError refused;
-    if (quor::failed(record->parseFromString(
-            quor::StringRef(optionText.data(), optionText.size()), refused)))
+    if (quor::failed(record->parseFromString(quor::StringRef(optionText.data(), optionText.size()),
+                                             refused)))
       return failure.fail(VGP_ERROR_INVALID_TEXT, "invalid-text", refused.message, optionText,
                           refused.offset);
     vgp::ReadPipeline read =
@@ -212,8 +240,7 @@ vgp_status vgp_pipeline_source(const vgp_pipeline *pipeline, vgp_string *source,
 vgp_status vgp_pipeline_name(const vgp_pipeline *pipeline, vgp_string *name, vgp_error **error) {
   return handleString(
       "vgp_pipeline_name", pipeline,
-      [](const vgp_pipeline &p) -> const std::string & { return p.origin.pipeline; }, name,
-      error);
+      [](const vgp_pipeline &p) -> const std::string & { return p.origin.pipeline; }, name, error);
 }
 
 vgp_status vgp_pipeline_options(const vgp_pipeline *pipeline, vgp_string *options,
@@ -231,8 +258,7 @@ vgp_status vgp_pipeline_anchor(const vgp_pipeline *pipeline, vgp_string *anchor,
       [](const vgp_pipeline &p) -> const std::string & { return p.anchor; }, anchor, error);
 }
 
-vgp_status vgp_pipeline_note_count(const vgp_pipeline *pipeline, size_t *count,
-                                   vgp_error **error) {
+vgp_status vgp_pipeline_note_count(const vgp_pipeline *pipeline, size_t *count, vgp_error **error) {
   return guarded("vgp_pipeline_note_count", error, [&](Failure &failure) {
     VGP_C_REQUIRE(failure, pipeline);
     VGP_C_REQUIRE(failure, count);
@@ -254,8 +280,7 @@ vgp_status vgp_pipeline_note(const vgp_pipeline *pipeline, size_t index, vgp_str
   });
 }
 
-vgp_status vgp_pipeline_step_count(const vgp_pipeline *pipeline, size_t *count,
-                                   vgp_error **error) {
+vgp_status vgp_pipeline_step_count(const vgp_pipeline *pipeline, size_t *count, vgp_error **error) {
   return guarded("vgp_pipeline_step_count", error, [&](Failure &failure) {
     VGP_C_REQUIRE(failure, pipeline);
     VGP_C_REQUIRE(failure, count);
@@ -343,28 +368,10 @@ vgp_status vgp_pipeline_canonical_text(const vgp_pipeline *pipeline, char **text
 
 vgp_status vgp_pipeline_json(const vgp_pipeline *pipeline, vgp_pipeline_document document,
                              char **json, size_t *size, vgp_error **error) {
-  return pipelineOutput(
-      "vgp_pipeline_json", pipeline, json, size, error,
-      [document](Failure &failure, const vgp_pipeline &p, std::string &out) {
-        switch (document) {
-        case VGP_DOCUMENT_BUILD:
-          out = vgp::dumpJson(vgp::pipelineJson(p.withPasses(), p.notes)) + "\n";
-          return VGP_OK;
-        case VGP_DOCUMENT_PRINT:
-          out = vgp::dumpJson(vgp::printJson(p.origin)) + "\n";
-          return VGP_OK;
-        case VGP_DOCUMENT_FINGERPRINT: {
-          std::string digest;
-          if (vgp_status status = digestOf(failure, p, digest); status != VGP_OK)
-            return status;
-          out = vgp::dumpJson(vgp::fingerprintJson(p.origin, digest)) + "\n";
-          return VGP_OK;
-        }
-        }
-        return failure.fail(VGP_ERROR_INVALID_ARGUMENT, "invalid-argument",
-                            "vgp_pipeline_json: no pipeline document " +
-                                std::to_string(static_cast<long long>(document)));
-      });
+  return pipelineOutput("vgp_pipeline_json", pipeline, json, size, error,
+                        [document](Failure &failure, const vgp_pipeline &p, std::string &out) {
+                          return documentOf(failure, p, document, out);
+                        });
 }
 
 vgp_status vgp_pipeline_fingerprint(const vgp_pipeline *pipeline, char **digest, size_t *size,

@@ -84,9 +84,8 @@ vgp_status vgp_plugin_name(const vgp_plugin *plugin, vgp_string *name, vgp_error
 }
 
 vgp_status vgp_plugin_version(const vgp_plugin *plugin, vgp_string *version, vgp_error **error) {
-  return pluginString(
-      "vgp_plugin_version", plugin, version, error,
-      [](const vorn::LoadedPlugin &p) -> const std::string & { return p.version; });
+  return pluginString("vgp_plugin_version", plugin, version, error,
+                      [](const vorn::LoadedPlugin &p) -> const std::string & { return p.version; });
 }
 
 vgp_status vgp_plugin_pipeline_count(const vgp_plugin *plugin, size_t *count, vgp_error **error) {

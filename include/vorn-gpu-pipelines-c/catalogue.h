@@ -40,14 +40,17 @@ VGP_C_API void vgp_plugin_destroy(vgp_plugin *plugin);
 /* The plugin's path as loaded, its name and its version. Borrowed. */
 VGP_C_API vgp_status vgp_plugin_path(const vgp_plugin *plugin, vgp_string *path, vgp_error **error);
 VGP_C_API vgp_status vgp_plugin_name(const vgp_plugin *plugin, vgp_string *name, vgp_error **error);
-VGP_C_API vgp_status vgp_plugin_version(const vgp_plugin *plugin, vgp_string *version, vgp_error **error);
+VGP_C_API vgp_status vgp_plugin_version(const vgp_plugin *plugin, vgp_string *version,
+                                        vgp_error **error);
 
 /* The names of the pipelines and of the passes it registered, each sorted by
  * name; `index` from 0. Borrowed. */
-VGP_C_API vgp_status vgp_plugin_pipeline_count(const vgp_plugin *plugin, size_t *count, vgp_error **error);
+VGP_C_API vgp_status vgp_plugin_pipeline_count(const vgp_plugin *plugin, size_t *count,
+                                               vgp_error **error);
 VGP_C_API vgp_status vgp_plugin_pipeline(const vgp_plugin *plugin, size_t index, vgp_string *name,
                                          vgp_error **error);
-VGP_C_API vgp_status vgp_plugin_pass_count(const vgp_plugin *plugin, size_t *count, vgp_error **error);
+VGP_C_API vgp_status vgp_plugin_pass_count(const vgp_plugin *plugin, size_t *count,
+                                           vgp_error **error);
 VGP_C_API vgp_status vgp_plugin_pass(const vgp_plugin *plugin, size_t index, vgp_string *name,
                                      vgp_error **error);
 
@@ -63,7 +66,8 @@ VGP_C_API void vgp_catalogue_destroy(vgp_catalogue *catalogue);
 /* The pipelines, ordered by name as `list` prints them; `index` from 0. The
  * origin is the name and version of the plugin that registered the entry,
  * both empty for one the program registered itself. All borrowed. */
-VGP_C_API vgp_status vgp_catalogue_pipeline_count(const vgp_catalogue *catalogue, size_t *count, vgp_error **error);
+VGP_C_API vgp_status vgp_catalogue_pipeline_count(const vgp_catalogue *catalogue, size_t *count,
+                                                  vgp_error **error);
 VGP_C_API vgp_status vgp_catalogue_pipeline_name(const vgp_catalogue *catalogue, size_t index,
                                                  vgp_string *name, vgp_error **error);
 VGP_C_API vgp_status vgp_catalogue_pipeline_description(const vgp_catalogue *catalogue,
@@ -75,7 +79,8 @@ VGP_C_API vgp_status vgp_catalogue_pipeline_origin(const vgp_catalogue *catalogu
 
 /* The passes, ordered by name as `passes` prints them; `index` from 0. The
  * record is empty for a pass without one. All borrowed. */
-VGP_C_API vgp_status vgp_catalogue_pass_count(const vgp_catalogue *catalogue, size_t *count, vgp_error **error);
+VGP_C_API vgp_status vgp_catalogue_pass_count(const vgp_catalogue *catalogue, size_t *count,
+                                              vgp_error **error);
 VGP_C_API vgp_status vgp_catalogue_pass_name(const vgp_catalogue *catalogue, size_t index,
                                              vgp_string *name, vgp_error **error);
 VGP_C_API vgp_status vgp_catalogue_pass_summary(const vgp_catalogue *catalogue, size_t index,
@@ -112,7 +117,8 @@ VGP_C_API void vgp_options_destroy(vgp_options *options);
 /* The option at `index` (from 0): its name as option text writes it, its
  * type ("bool", "int32", "uint32", "int64", "string", "list<string>") and
  * description. All borrowed. */
-VGP_C_API vgp_status vgp_options_count(const vgp_options *options, size_t *count, vgp_error **error);
+VGP_C_API vgp_status vgp_options_count(const vgp_options *options, size_t *count,
+                                       vgp_error **error);
 VGP_C_API vgp_status vgp_options_name(const vgp_options *options, size_t index, vgp_string *name,
                                       vgp_error **error);
 VGP_C_API vgp_status vgp_options_type(const vgp_options *options, size_t index, vgp_string *type,
@@ -123,17 +129,16 @@ VGP_C_API vgp_status vgp_options_description(const vgp_options *options, size_t 
 /* Its initial value as option text writes it (empty for the empty string;
  * bytes no option text can hold as they are); *has_default is 0, and
  * *default_text empty, for an option declared without one. Borrowed. */
-VGP_C_API vgp_status vgp_options_default(const vgp_options *options, size_t index,
-                                         int *has_default, vgp_string *default_text,
-                                         vgp_error **error);
+VGP_C_API vgp_status vgp_options_default(const vgp_options *options, size_t index, int *has_default,
+                                         vgp_string *default_text, vgp_error **error);
 
 /* The values the pipeline knows the option to take (`value` from 0), and
  * the patterns of known families of values, in which N stands for one
  * decimal digit ("sm_NN"). None for most options. Borrowed. */
 VGP_C_API vgp_status vgp_options_known_value_count(const vgp_options *options, size_t index,
                                                    size_t *count, vgp_error **error);
-VGP_C_API vgp_status vgp_options_known_value(const vgp_options *options, size_t index,
-                                             size_t value, vgp_string *known, vgp_error **error);
+VGP_C_API vgp_status vgp_options_known_value(const vgp_options *options, size_t index, size_t value,
+                                             vgp_string *known, vgp_error **error);
 VGP_C_API vgp_status vgp_options_known_pattern_count(const vgp_options *options, size_t index,
                                                      size_t *count, vgp_error **error);
 VGP_C_API vgp_status vgp_options_known_pattern(const vgp_options *options, size_t index,

@@ -78,7 +78,10 @@ typedef enum vgp_status {
   VGP_ERROR_NO_MEMORY = 7,
   /* The library could not do its part (a digest that could not be computed,
    * say). */
-  VGP_ERROR_INTERNAL = 8
+  VGP_ERROR_INTERNAL = 8,
+  /* Never returned: it keeps the type as wide as int in C and C++ alike,
+   * so that any value a caller holds can be passed to vgp_status_name. */
+  VGP_STATUS_MAX_ENUM = 0x7FFFFFFF
 } vgp_status;
 
 /* A borrowed view of bytes: `size` bytes at `data`, then a NUL byte. */
@@ -103,7 +106,7 @@ VGP_C_API const char *vgp_c_library_version(void);
 VGP_C_API const char *vgp_library_version(void);
 
 /* The status's name in lower case with hyphens ("invalid-text"; "ok");
- * "unknown-status" for a value this library does not define. Static
+ * "unknown-status" for any other value from 0 up. Static
  * storage; never fails; any thread. */
 VGP_C_API const char *vgp_status_name(vgp_status status);
 

@@ -69,8 +69,8 @@ VGP_C_API void vgp_explanation_destroy(vgp_explanation *explanation);
  * passes; *fields counts the record fields the option reaches. */
 VGP_C_API vgp_status vgp_explanation_changes_passes(const vgp_explanation *explanation,
                                                     int *changes, vgp_error **error);
-VGP_C_API vgp_status vgp_explanation_field_count(const vgp_explanation *explanation,
-                                                 size_t *fields, vgp_error **error);
+VGP_C_API vgp_status vgp_explanation_field_count(const vgp_explanation *explanation, size_t *fields,
+                                                 vgp_error **error);
 
 /* `explain PIPELINE OPTION` and its --format=json, byte for byte, final
  * newline included. Owned. */

@@ -68,8 +68,7 @@ VGP_C_API void vgp_field_settings_destroy(vgp_field_settings *settings);
 VGP_C_API vgp_status vgp_field_settings_add_bool(vgp_field_settings *settings, const char *name,
                                                  size_t name_size, int value, vgp_error **error);
 VGP_C_API vgp_status vgp_field_settings_add_int(vgp_field_settings *settings, const char *name,
-                                                size_t name_size, int64_t value,
-                                                vgp_error **error);
+                                                size_t name_size, int64_t value, vgp_error **error);
 VGP_C_API vgp_status vgp_field_settings_add_uint(vgp_field_settings *settings, const char *name,
                                                  size_t name_size, uint64_t value,
                                                  vgp_error **error);

@@ -30,8 +30,8 @@ typedef struct vgp_op_pass_manager vgp_op_pass_manager;
  * VGP_ERROR_UNKNOWN_NAME for a name that no pipeline or pass has; the error
  * points into the text. *pipeline receives a new handle; free it with
  * vgp_pipeline_destroy. */
-VGP_C_API vgp_status vgp_pipeline_read(const char *text, size_t text_size,
-                                       vgp_pipeline **pipeline, vgp_error **error);
+VGP_C_API vgp_status vgp_pipeline_read(const char *text, size_t text_size, vgp_pipeline **pipeline,
+                                       vgp_error **error);
 
 /* Builds the pipeline registered as `name` with its options set by
  * `options` (option text, without braces: "cubin-chip=sm_90 opt-level=3"),
@@ -68,8 +68,8 @@ VGP_C_API vgp_status vgp_pipeline_anchor(const vgp_pipeline *pipeline, vgp_strin
  * "unknown-value". Borrowed. */
 VGP_C_API vgp_status vgp_pipeline_note_count(const vgp_pipeline *pipeline, size_t *count,
                                              vgp_error **error);
-VGP_C_API vgp_status vgp_pipeline_note(const vgp_pipeline *pipeline, size_t index,
-                                       vgp_string *kind, vgp_string *message, vgp_error **error);
+VGP_C_API vgp_status vgp_pipeline_note(const vgp_pipeline *pipeline, size_t index, vgp_string *kind,
+                                       vgp_string *message, vgp_error **error);
 
 /* Its steps: every pass in execution order across every nesting, numbered
  * from 1 as the tool numbers them. For step `step` (1 to the count): the
@@ -118,15 +118,16 @@ typedef enum vgp_pipeline_document {
   /* `print --format=json`: "vorn-gpu-pipelines/print/1" */
   VGP_DOCUMENT_PRINT = 1,
   /* `fingerprint --format=json`: "vorn-gpu-pipelines/fingerprint/1" */
-  VGP_DOCUMENT_FINGERPRINT = 2
+  VGP_DOCUMENT_FINGERPRINT = 2,
+  /* Not a document: it keeps the type as wide as int in C and C++ alike. */
+  VGP_DOCUMENT_MAX_ENUM = 0x7FFFFFFF
 } vgp_pipeline_document;
 
 /* The document, byte for byte as the tool writes it, final newline
  * included. VGP_ERROR_INVALID_ARGUMENT for another value of `document`.
  * Owned: free *json with vgp_string_free. */
-VGP_C_API vgp_status vgp_pipeline_json(const vgp_pipeline *pipeline,
-                                       vgp_pipeline_document document, char **json, size_t *size,
-                                       vgp_error **error);
+VGP_C_API vgp_status vgp_pipeline_json(const vgp_pipeline *pipeline, vgp_pipeline_document document,
+                                       char **json, size_t *size, vgp_error **error);
 
 /* The fingerprint: the SHA-256 of the canonical form, 64 lower-case hex
  * digits without a newline (`fingerprint` prints it with one). Owned. */

@@ -205,12 +205,10 @@ std::vector<MisuseCase> misuseCases() {
       {"EmptyOptionName",
        [](F &f, M &m, E e) { return vgp_explain(f.pipeline, nullptr, 0, &m.explanation, e); },
        VGP_ERROR_UNKNOWN_NAME, "unknown-name"},
-      {"EmptyPassName",
-       [](F &, M &m, E e) { return vgp_pass_json("", 0, &m.buffer, &m.size, e); },
+      {"EmptyPassName", [](F &, M &m, E e) { return vgp_pass_json("", 0, &m.buffer, &m.size, e); },
        VGP_ERROR_UNKNOWN_NAME, "unknown-name"},
-      {"EmptyPluginPath",
-       [](F &, M &m, E e) { return vgp_load_plugin("", 0, &m.plugin, e); }, VGP_ERROR_PLUGIN,
-       "plugin"},
+      {"EmptyPluginPath", [](F &, M &m, E e) { return vgp_load_plugin("", 0, &m.plugin, e); },
+       VGP_ERROR_PLUGIN, "plugin"},
       {"EmptySelectorPass",
        [](F &f, M &m, E e) {
          const vgp_selector selector{"", 0, 0};
@@ -218,16 +216,14 @@ std::vector<MisuseCase> misuseCases() {
        },
        VGP_ERROR_REFUSED_EDIT, "unknown-pass"},
       // Embedded NULs: bytes like any other, which no name holds.
-      {"NulInText",
-       [](F &, M &m, E e) { return vgp_pipeline_read("cse\0cse", 7, &m.pipeline, e); },
+      {"NulInText", [](F &, M &m, E e) { return vgp_pipeline_read("cse\0cse", 7, &m.pipeline, e); },
        VGP_ERROR_UNKNOWN_NAME, "unknown-name"},
       {"NulInPipelineName",
        [](F &, M &m, E e) { return vgp_options_create("cse\0", 4, &m.options, e); },
        VGP_ERROR_UNKNOWN_NAME, "unknown-name"},
       {"NulInOptionText",
        [](F &, M &m, E e) {
-         return vgp_pipeline_build(kNvvm, std::strlen(kNvvm), "opt-level=3\0", 12, &m.pipeline,
-                                   e);
+         return vgp_pipeline_build(kNvvm, std::strlen(kNvvm), "opt-level=3\0", 12, &m.pipeline, e);
        },
        VGP_ERROR_INVALID_TEXT, "invalid-text"},
       {"NulInPluginPath",
@@ -283,7 +279,8 @@ std::vector<MisuseCase> misuseCases() {
          vgp_field_settings_create(&settings, nullptr);
          vgp_field_settings_add_int(settings, "optimization-level", 18, int64_t{1} << 40, nullptr);
          const vgp_selector attach{"gpu-nvvm-attach-target", 22, 0};
-         vgp_status status = vgp_pipeline_with_fields(f.pipeline, &attach, settings, &m.pipeline, e);
+         vgp_status status =
+             vgp_pipeline_with_fields(f.pipeline, &attach, settings, &m.pipeline, e);
          vgp_field_settings_destroy(settings);
          return status;
        },

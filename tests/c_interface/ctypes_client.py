@@ -641,6 +641,12 @@ class Plugins(unittest.TestCase):
         self.assertEqual(output(lib.vgp_pipeline_dump, built),
                          b"builtin.module(\n  cse,\n  c-interface-test-pass{level=2},\n)\n")
         self.assertIn(b'"c-interface-test-pass"', output(lib.vgp_passes_json))
+        # Its pipeline has no typed options: built by name, its option text goes to it whole.
+        by_name = build(b"c-interface-test-pipeline", b"")
+        self.assertEqual(flag(lib.vgp_pipeline_equal, by_name, built), 1)
+        with self.assertRaises(Failed) as raised:
+            build(b"c-interface-test-pipeline", b"level=3")
+        self.assertEqual(raised.exception.status, INVALID_TEXT)
         # Again: the same file registers nothing new, and that is no failure.
         again = made(lib.vgp_load_plugin, lib.vgp_plugin_destroy, path, len(path))
         self.assertEqual(view(lib.vgp_plugin_name, again), b"c-interface-test")
