@@ -4,7 +4,6 @@
 #include "inspection/TextFormat.h"
 
 #include "quor/CommandLine.h"
-#include "quor/EditDistance.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -109,14 +108,6 @@ vgp_status owned(Failure &failure, const std::string &text, char **out, size_t *
   *out = buffer;
   *size = text.size();
   return VGP_OK;
-}
-
-std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates) {
-  std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
-  size_t found = quor::findSuggestion(typed, quor::ArrayRef<quor::StringRef>(names));
-  if (found == quor::StringRef::npos)
-    return "";
-  return "; did you mean " + quotedText(candidates[found]) + "?";
 }
 
 bool inRange(Failure &failure, const char *what, size_t index, size_t count) {

@@ -121,10 +121,6 @@ vgp_status borrowed(const std::string &text, vgp_string *out);
 /// Hands out a copy of `text` as an owned buffer (malloc'd, NUL after it).
 vgp_status owned(Failure &failure, const std::string &text, char **out, size_t *size);
 
-/// "; did you mean 'x'?" when one of `candidates` is close to `typed`, as
-/// the tool words it; else empty.
-std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates);
-
 /// `index` lies below `count`; else the failure is made.
 bool inRange(Failure &failure, const char *what, size_t index, size_t count);
 

@@ -5,6 +5,7 @@
 #include "vorn-gpu-pipelines-c/catalogue.h"
 
 #include "inspection/Catalogue.h"
+#include "inspection/DidYouMean.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PassLibraryJson.h"
 #include "inspection/PipelineJson.h"
@@ -55,7 +56,8 @@ vgp_status unknownPipeline(Failure &failure, std::string_view name) {
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     names.push_back(info->getPassArgument().str());
   return failure.fail(VGP_ERROR_UNKNOWN_NAME, "unknown-name",
-                      "unknown pipeline " + vgp::quotedText(name) + didYouMean(name, names), name);
+                      "unknown pipeline " + vgp::quotedText(name) + vgp::didYouMean(name, names),
+                      name);
 }
 
 vgp_status unknownPass(Failure &failure, std::string_view name) {
@@ -63,7 +65,7 @@ vgp_status unknownPass(Failure &failure, std::string_view name) {
   for (const vorn::PassInfo &candidate : vorn::passInfos())
     names.push_back(candidate.getName().str());
   return failure.fail(VGP_ERROR_UNKNOWN_NAME, "unknown-name",
-                      "unknown pass " + vgp::quotedText(name) + didYouMean(name, names), name);
+                      "unknown pass " + vgp::quotedText(name) + vgp::didYouMean(name, names), name);
 }
 
 /// The pipeline at `index`, or null with the failure made.
@@ -291,9 +293,14 @@ vgp_status vgp_options_create(const char *pipeline, size_t pipeline_size, vgp_op
     VGP_C_REQUIRE(failure, options);
     std::shared_ptr<const vorn::PassPipelineInfo> info =
         vorn::PassPipelineInfo::lookup(quor::StringRef(name.data(), name.size()));
-    vorn::OwnedPassOptions record = info ? info->createDefaultOptions() : nullptr;
-    if (!record)
+    if (!info)
       return unknownPipeline(failure, name);
+    vorn::OwnedPassOptions record = info->createDefaultOptions();
+    if (!record)
+      return failure.fail(VGP_ERROR_INVALID_ARGUMENT, "usage",
+                          "pipeline " + vgp::quotedText(name) +
+                              " was registered without typed options, so it has none to list",
+                          name);
     if (const vgp::OptionBase *unknown = vgp::firstOptionWithoutKind(*record))
       return failure.internal("option " + vgp::quotedText(unknown->getOption()->ArgStr.view()) +
                               " of " + std::string(name) + " has a type that cannot be listed");

@@ -4,6 +4,7 @@
 
 #include "vorn-gpu-pipelines-c/compare.h"
 
+#include "inspection/DidYouMean.h"
 #include "inspection/Explain.h"
 #include "inspection/ExplainJson.h"
 #include "inspection/PipelineDiff.h"
@@ -148,7 +149,7 @@ vgp_status vgp_explain(const vgp_pipeline *pipeline, const char *option, size_t 
       for (const vgp::OptionBase *candidate : pipeline->origin.record->getOptions())
         names.push_back(candidate->getOption()->ArgStr.str());
       return failure.fail(VGP_ERROR_UNKNOWN_NAME, "unknown-name",
-                          refused.message + didYouMean(name, names), name);
+                          refused.message + vgp::didYouMean(name, names), name);
     }
     *explanation = made.release();
     return VGP_OK;

@@ -27,29 +27,6 @@ namespace {
 
 using EditKind = vgp::PipelineEditError::Kind;
 
-/// The kind as the other surfaces tell refusals apart.
-const char *editKindName(EditKind kind) {
-  switch (kind) {
-  case EditKind::StepOutOfRange:
-    return "step-out-of-range";
-  case EditKind::UnknownPass:
-    return "unknown-pass";
-  case EditKind::BadText:
-    return "bad-text";
-  case EditKind::UnknownField:
-    return "unknown-field";
-  case EditKind::BadFieldValue:
-    return "bad-field-value";
-  case EditKind::WrongValueType:
-    return "wrong-value-type";
-  case EditKind::UnregisteredPass:
-    return "unregistered-pass";
-  case EditKind::WrongAnchor:
-    break;
-  }
-  return "wrong-anchor";
-}
-
 /// The selector `selector` stands for; false with the failure made when
 /// its pass name is NULL with a length.
 bool selectorOf(Failure &failure, const vgp_selector &selector,
@@ -72,9 +49,10 @@ vgp_status editResult(Failure &failure, vgp::EditResult<vgp::EditablePipeline> r
   if (!result) {
     const vgp::PipelineEditError &refused = result.error();
     if (refused.kind == EditKind::BadText)
-      return failure.fail(VGP_ERROR_INVALID_TEXT, editKindName(refused.kind), refused.message, text,
-                          refused.offset);
-    return failure.fail(VGP_ERROR_REFUSED_EDIT, editKindName(refused.kind), refused.message);
+      return failure.fail(VGP_ERROR_INVALID_TEXT, vgp::editErrorKindName(refused.kind),
+                          refused.message, text, refused.offset);
+    return failure.fail(VGP_ERROR_REFUSED_EDIT, vgp::editErrorKindName(refused.kind),
+                        refused.message);
   }
   *edited = vgp_pipeline::edited(std::move(result).value()).release();
   return VGP_OK;

@@ -109,7 +109,9 @@ typedef struct vgp_options vgp_options;
 
 /* The options of the pipeline registered as `pipeline` (a name, as `list`
  * shows it). VGP_ERROR_UNKNOWN_NAME when none is, with "did you mean" when
- * one name is close. */
+ * one name is close; VGP_ERROR_INVALID_ARGUMENT, kind "usage", for one
+ * registered without typed options (by registerPassPipeline's callbacks
+ * alone), which has none to list. */
 VGP_C_API vgp_status vgp_options_create(const char *pipeline, size_t pipeline_size,
                                         vgp_options **options, vgp_error **error);
 VGP_C_API void vgp_options_destroy(vgp_options *options);

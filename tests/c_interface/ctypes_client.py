@@ -647,6 +647,10 @@ class Plugins(unittest.TestCase):
         with self.assertRaises(Failed) as raised:
             build(b"c-interface-test-pipeline", b"level=3")
         self.assertEqual(raised.exception.status, INVALID_TEXT)
+        with self.assertRaises(Failed) as raised:
+            made(lib.vgp_options_create, lib.vgp_options_destroy, b"c-interface-test-pipeline", 25)
+        self.assertEqual((raised.exception.status, raised.exception.kind),
+                         (INVALID_ARGUMENT, "usage"))
         # Again: the same file registers nothing new, and that is no failure.
         again = made(lib.vgp_load_plugin, lib.vgp_plugin_destroy, path, len(path))
         self.assertEqual(view(lib.vgp_plugin_name, again), b"c-interface-test")
