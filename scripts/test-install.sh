@@ -275,9 +275,8 @@ PYTHONDONTWRITEBYTECODE=1 python3 "$root/tests/c_interface/ctypes_client.py" \
   { cat "$scratch/ctypes.log" >&2; fail "the ctypes client failed"; }
 tail -n 3 "$scratch/ctypes.log" | sed 's/^/   /'
 echo "   Rust client (Debian's rustc, no crates)"
-/usr/bin/rustc --edition 2021 -O "$root/tests/c_interface/rust_client.rs" -L "$libdir" \
-  -l vorn-gpu-pipelines-c -C link-args=-Wl,-rpath,"$libdir" -o "$scratch/rust-client"
-"$scratch/rust-client" "$prefix/bin/vorn-gpu-pipelines" | sed 's/^/   /'
+"$root/tests/c_interface/run-rust-client.sh" /usr/bin/rustc "$libdir" \
+  "$prefix/bin/vorn-gpu-pipelines" | sed 's/^/   /'
 
 echo "-- uninstall removes exactly what install wrote"
 mv "$prefix" "$scratch/prefix"
