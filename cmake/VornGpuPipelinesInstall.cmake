@@ -63,7 +63,7 @@ install(FILES
 
 # The documentation as the checkout lays it out, so that its relative links
 # hold in the installed copy too: the README beside docs/ (all of it,
-# pictures included) and the consumer example that the docs link to.
+# pictures included) and the examples that the docs link to.
 install(FILES
     ${PROJECT_SOURCE_DIR}/README.md
     ${PROJECT_SOURCE_DIR}/LICENSE
@@ -76,3 +76,8 @@ install(FILES
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/consumer)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/c/pipelines.c
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/c)
+install(FILES
+    ${PROJECT_SOURCE_DIR}/examples/plugin/AcmePlugin.cpp
+    ${PROJECT_SOURCE_DIR}/examples/plugin/CMakeLists.txt
+    ${PROJECT_SOURCE_DIR}/examples/plugin/main.cpp
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/plugin)

@@ -1,6 +1,8 @@
 //===- PipelineGrammarFuzzer.cpp - The full pipeline grammar both ways ----===//
 //
-// Input: pipeline text, with the listed pipelines registered. The reader and
+// Input: pipeline text, with the listed pipelines registered and the example
+// plugin's pipeline and pass (examples/plugin/, compiled in and registered
+// as its loader would) among them. The reader and
 // parsePassPipeline agree on every input: a refused text gives one error
 // report, at an offset inside the text and at its line and column (named in
 // the report for text of several lines), and leaves the manager empty. For
@@ -22,6 +24,7 @@
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
+#include "vorn/Plugin.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -182,8 +185,12 @@ void checkAtTheNestingLimit(const vorn::OpPassManager &parsed, const std::string
 
 } // namespace
 
+// The example plugin's entry point, compiled into this target.
+VORN_PLUGIN_EXPORT const VornPluginDescriptor *vornGetPluginDescriptor();
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   vgp_fuzz::registerListedPipelines();
+  check(vornGetPluginDescriptor()->registerPlugin(), "the example plugin registers");
   return 0;
 }
 

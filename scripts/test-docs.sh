@@ -2,9 +2,9 @@
 # Installs the Release build (build/release, scripts/check-build.sh; built
 # here unless an earlier check built it) into a fresh prefix and runs every
 # shell transcript of README.md and docs/*.md against that installed copy;
-# also checks that the C++ examples are excerpts of
-# examples/consumer/main.cpp and the C examples of examples/c/pipelines.c,
-# which the install check builds and runs.
+# also checks that the C++ examples are excerpts of examples/consumer/main.cpp
+# and examples/plugin/, and the C examples of examples/c/pipelines.c, which
+# the install check builds and runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -21,6 +21,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 echo "-- C and C++ examples"
 python3 "$root/tests/docs/check_excerpts.py" "$root/examples/consumer/main.cpp" \
+  "$root/examples/plugin/AcmePlugin.cpp" "$root/examples/plugin/main.cpp" \
   "$root/README.md" "$root/docs/library.md"
 python3 "$root/tests/docs/check_excerpts.py" --language c "$root/examples/c/pipelines.c" \
   "$root/README.md" "$root/docs/c-api.md"

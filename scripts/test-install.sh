@@ -122,7 +122,7 @@ for name in quor vorn gpu_pipelines vgp_inspection; do
   [ -e "$libdir/$soname" ] || fail "lib$name.so: $soname not installed"
 done
 for header in gpu_pipelines/Pipelines.h gpu_pipelines/Version.h pass_options/Option.h \
-  vorn/PipelineRegistry.h quor/raw_ostream.h inspection/Fingerprint.h inspection/PipelineReading.h; do
+  vorn/PipelineRegistry.h vorn/Plugin.h quor/raw_ostream.h inspection/Fingerprint.h inspection/PipelineReading.h; do
   [ -f "$prefix/include/$header" ] || fail "header $header not installed"
 done
 [ ! -e "$prefix/include/gpu_pipelines/Version.h.in" ] || fail "the version header's template was installed"
@@ -132,7 +132,8 @@ expect "$prefix/include/gpu_pipelines/Version.h" \
   "^#define VORN_GPU_PIPELINES_VERSION_STRING \"${version//./\\.}\"\$"
 # The documentation as the checkout lays it out, so that relative links hold.
 docdir="$prefix/share/doc/VornGpuPipelines"
-for file in README.md LICENSE CHANGELOG.md docs/*.md examples/consumer/main.cpp; do
+for file in README.md LICENSE CHANGELOG.md docs/*.md examples/consumer/main.cpp \
+  examples/plugin/AcmePlugin.cpp examples/plugin/main.cpp; do
   cmp -s "$root/$file" "$docdir/$file" || fail "$file not installed"
 done
 (cd "$root" && find docs -type f | LC_ALL=C sort) >"$scratch/docs-source.txt"
@@ -225,6 +226,69 @@ expect "$scratch/consumer-pipelines.log" '^-- inspection component: FALSE$'
   fail "the pipelines consumer found the inspection library's dependencies"
 cmake --build "$scratch/consumer-pipelines" >/dev/null
 check_consumer "$scratch/consumer-pipelines/consumer" pipelines
+
+# The example plugin (examples/plugin/), built against the installed package
+# with find_package, and driven through the C++ program beside it and
+# through the installed Python module: both load the same file and must give
+# the same fingerprints, and every JSON document Python writes of it is
+# valid against the installed schemas. (The tool's drive of the plugin,
+# --load, is a block of its own.)
+check_example_plugin() {
+  echo "-- the example plugin, built against the installed package"
+  cmake -S "$root/examples/plugin" -B "$scratch/plugin" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" \
+    >"$scratch/plugin.log" || { cat "$scratch/plugin.log" >&2; fail "examples/plugin does not configure"; }
+  cmake --build "$scratch/plugin" >>"$scratch/plugin.log" ||
+    { cat "$scratch/plugin.log" >&2; fail "examples/plugin does not build"; }
+  local plugin="$scratch/plugin/acme_plugin.so" host="$scratch/plugin/acme-host" status=0
+  # The plugin shows the host its entry point and nothing else of its own.
+  local shown
+  shown=$(nm -D --defined-only "$plugin" | awk '$2 ~ /^[TDBRVW]$/ {print $3}' | grep -v '^_' || true)
+  [ "$shown" = vornGetPluginDescriptor ] || fail "acme_plugin.so exports: $shown"
+  local texts=(
+    'acme-nvvm-pipeline'
+    'acme-nvvm-pipeline{chip=sm_90 fold-depth=4 aggressive-fold}'
+    'builtin.module(acme-fold{depth=3},gpu.module(cse,acme-fold{aggressive}),gpu-lower-to-nvvm-pipeline)'
+  )
+  "$host" "$plugin" "${texts[@]}" >"$scratch/plugin-host.txt"
+  expect "$scratch/plugin-host.txt" '^loaded: acme-gpu 1\.2\.0$' '^pipeline: acme-nvvm-pipeline$' \
+    '^pass: acme-fold \(plugin acme-gpu 1\.2\.0\)$'
+  grep -E '^[0-9a-f]{64}  ' "$scratch/plugin-host.txt" >"$scratch/plugin-host-fingerprints.txt"
+  [ "$(wc -l <"$scratch/plugin-host-fingerprints.txt")" -eq ${#texts[@]} ] ||
+    fail "acme-host printed no fingerprint for some text"
+  # A refused plugin: status 2 and one line naming the file.
+  "$host" "$scratch/no-such-plugin.so" 2>"$scratch/plugin-err.txt" >/dev/null || status=$?
+  [ "$status" -eq 2 ] || fail "acme-host: a missing plugin gave status $status, not 2"
+  [ "$(cat "$scratch/plugin-err.txt")" = "error: cannot load plugin '$scratch/no-such-plugin.so': no such file" ] ||
+    fail "acme-host: a missing plugin: $(cat "$scratch/plugin-err.txt")"
+
+  local site_dir
+  site_dir=$(sed -n 's/^VGP_PYTHON_INSTALL_DIR:STRING=//p' "$build/CMakeCache.txt")
+  PYTHONPATH="$prefix/$site_dir" /usr/bin/python3 - "$plugin" "$prefix/share/vorn-gpu-pipelines/schemas" \
+    "${texts[@]}" >"$scratch/plugin-python-fingerprints.txt" <<'EOF_PLUGIN' || fail "the plugin in Python"
+import json, sys
+from pathlib import Path
+
+import jsonschema
+import vorn_gpu_pipelines as vgp
+
+plugin, schemas, texts = sys.argv[1], Path(sys.argv[2]), sys.argv[3:]
+loaded = vgp.load_plugin(plugin)
+assert (loaded.name, loaded.version, loaded.pipelines, loaded.passes) == (
+    "acme-gpu", "1.2.0", ("acme-nvvm-pipeline",), ("acme-fold",)), loaded
+for text in texts:
+    pm = vgp.build(text)
+    document = json.loads(pm.to_json())
+    kind = document["format"].split("/")[1]
+    schema = json.loads((schemas / f"{kind}.schema.json").read_text(encoding="utf-8"))
+    jsonschema.Draft202012Validator(schema).validate(document)
+    print(f"{pm.fingerprint()}  {text}")
+EOF_PLUGIN
+  diff -u "$scratch/plugin-host-fingerprints.txt" "$scratch/plugin-python-fingerprints.txt" >&2 ||
+    fail "Python and acme-host give the plugin's pipelines other fingerprints"
+  echo "   acme-host and Python: ${#texts[@]} fingerprints alike, JSON valid"
+}
+check_example_plugin
 
 echo "-- moved prefix: installed tool, and consumer with pkg-config"
 mv "$prefix" "$scratch/moved"

@@ -54,6 +54,15 @@ else
 fi
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+# The example plugin (examples/plugin/), built against the prefix, for the
+# tests of load_plugin in both installed copies.
+echo "-- the example plugin, built against the installed package"
+cmake -S "$root/examples/plugin" -B "$scratch/plugin" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$scratch/plugin.log" 2>&1 &&
+  cmake --build "$scratch/plugin" >>"$scratch/plugin.log" 2>&1 ||
+  { cat "$scratch/plugin.log" >&2; fail "the example plugin does not build against $prefix"; }
+export VGP_PLUGIN="$scratch/plugin/acme_plugin.so"
+
 # pip builds the package (under build/pip, setup.py; a second run is quick)
 # while the CMake copy is checked, which takes one core.
 echo "-- pip install --no-build-isolation . into a fresh virtual environment, started"

@@ -23,6 +23,8 @@ void bindPipelines(pybind11::module_ &module);
 void bindEditing(pybind11::module_ &module);
 /// Comparing pipelines and explaining options.
 void bindResults(pybind11::module_ &module);
+/// Loading plugins.
+void bindPlugins(pybind11::module_ &module);
 
 } // namespace vgp::python
 

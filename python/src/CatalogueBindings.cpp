@@ -25,6 +25,13 @@ namespace vgp::python {
 
 namespace {
 
+/// None for built in, else (plugin, version).
+py::object pythonOrigin(const vorn::RegistrationOrigin &origin) {
+  if (origin.isBuiltIn())
+    return py::none();
+  return py::make_tuple(pythonText(origin.plugin), pythonText(origin.version));
+}
+
 py::list registeredPipelines() {
   std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> all;
   {
@@ -34,7 +41,8 @@ py::list registeredPipelines() {
   py::list pipelines;
   for (const auto &info : all)
     pipelines.append(py::make_tuple(pythonText(info->getPassArgument().str()),
-                                    pythonText(info->getPassDescription().str())));
+                                    pythonText(info->getPassDescription().str()),
+                                    pythonOrigin(info->getOrigin())));
   return pipelines;
 }
 
@@ -67,9 +75,9 @@ py::object pipelineOptions(py::handle pipeline) {
   return std::move(options);
 }
 
-/// (name, summary, constructor, record or None, fields) of a pass of the
-/// pass library; fields are (name, type, default) with the default as a
-/// Python value.
+/// (name, summary, constructor, record or None, fields, origin) of a
+/// registered pass; fields are (name, type, default) with the default as a
+/// Python value, origin as pythonOrigin gives it.
 py::tuple describePass(const vorn::PassInfo &info) {
   std::vector<RecordField> defaults;
   {
@@ -85,10 +93,11 @@ py::tuple describePass(const vorn::PassInfo &info) {
                                  pythonText(vorn::getPassFieldTypeName(field.type).str()),
                                  value ? pythonFieldValue(*value) : py::none()));
   }
-  return py::make_tuple(
-      pythonText(info.getName().str()), pythonText(info.getSummary().str()),
-      pythonText(info.getConstructorName().str()),
-      info.hasRecord() ? py::object(pythonText(info.getRecordName().str())) : py::none(), fields);
+  return py::make_tuple(pythonText(info.getName().str()), pythonText(info.getSummary().str()),
+                        pythonText(info.getConstructorName().str()),
+                        info.hasRecord() ? py::object(pythonText(info.getRecordName().str()))
+                                         : py::none(),
+                        fields, pythonOrigin(info.getOrigin()));
 }
 
 /// describePass of every pass of the pass library, ordered by name.
@@ -123,17 +132,18 @@ py::object passNamed(py::handle pass) {
 
 void bindCatalogue(py::module_ &module) {
   module.def("pipelines", &registeredPipelines,
-             "[(name, description)] of every registered pipeline, ordered by name.");
+             "[(name, description, origin)] of every registered pipeline, ordered by name;\n"
+             "origin is None for one built in, else (plugin, version).");
   module.def("options", &pipelineOptions, py::arg("name"),
              "[(name, type, default, description, known_values, known_patterns)] of the\n"
              "pipeline's options in declaration order (default None when the option has\n"
              "none), or a TextFailure for a name that names no registered pipeline.");
   module.def("passes", &passLibrary,
-             "[(name, summary, constructor, record, [(field, type, default)])] of every pass of\n"
-             "the pass library, ordered by name.");
+             "[(name, summary, constructor, record, [(field, type, default)], origin)] of\n"
+             "every registered pass, ordered by name.");
   module.def("pass_named", &passNamed, py::arg("name"),
-             "(name, summary, constructor, record, [(field, type, default)]) of one pass of the\n"
-             "pass library, or a TextFailure for a name it lacks.");
+             "(name, summary, constructor, record, [(field, type, default)], origin) of one\n"
+             "registered pass, or a TextFailure for a name that names none.");
 }
 
 } // namespace vgp::python

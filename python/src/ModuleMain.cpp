@@ -16,4 +16,5 @@ PYBIND11_MODULE(_vorn_gpu_pipelines, module) {
   vgp::python::bindPipelines(module);
   vgp::python::bindEditing(module);
   vgp::python::bindResults(module);
+  vgp::python::bindPlugins(module);
 }

@@ -41,7 +41,8 @@ def overloads(function):
 def test_the_stub_has_an_overload_per_pipeline_with_its_typed_options(function):
     found = overloads(function)
     assert found.pop(None) == [], "text takes no keywords in the stub"
-    assert list(found) == [info.name for info in vgp.pipelines()]
+    # The stub is written for the package's own pipelines, not a plugin's.
+    assert list(found) == [info.name for info in vgp.pipelines() if info.origin is None]
     for name, keywords in found.items():
         assert keywords == [(option.name.replace("-", "_"), ANNOTATIONS[option.type])
                             for option in vgp.options(name)], name

@@ -14,8 +14,9 @@ the digest ``fingerprint`` prints. A pass manager is an immutable value:
 its edits (``without``, ``insert``, ``replace``, ``with_fields``) return new
 ones.
 
-Importing the package registers the pipelines. Every function may be called
-from several threads at once.
+Importing the package registers the pipelines; ``load_plugin`` adds those
+and the passes of a plugin. Every function may be called from several
+threads at once.
 """
 
 from . import _vorn_gpu_pipelines as _core
@@ -23,6 +24,7 @@ from ._building import build, print_options
 from ._catalogue import (
     FieldInfo,
     OptionInfo,
+    Origin,
     PassInfo,
     PipelineInfo,
     option_values,
@@ -31,6 +33,7 @@ from ._catalogue import (
     pipelines,
 )
 from ._errors import PipelineNote, PipelineTextError, UnknownPipelineError, UnknownStepError
+from ._plugins import Plugin, PluginError, load_plugin, loaded_plugins
 from ._pipeline import Entry, Nest, Pass, PassFields, PassManager, Selector, Step
 from ._results import (
     AddedStep,
@@ -64,6 +67,7 @@ __all__ = [
     "Nest",
     "OptionInfo",
     "OptionValue",
+    "Origin",
     "Pass",
     "PassFields",
     "PassInfo",
@@ -71,6 +75,8 @@ __all__ = [
     "PipelineInfo",
     "PipelineNote",
     "PipelineTextError",
+    "Plugin",
+    "PluginError",
     "ReachedField",
     "Selector",
     "Step",
@@ -80,6 +86,8 @@ __all__ = [
     "build",
     "diff",
     "explain",
+    "load_plugin",
+    "loaded_plugins",
     "option_values",
     "options",
     "passes",

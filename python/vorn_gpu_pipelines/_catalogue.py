@@ -13,16 +13,41 @@ if TYPE_CHECKING:
     import typing
 
 
-class PipelineInfo(_Record):
-    """A registered pipeline: its name and one-line description."""
+class Origin(_Record):
+    """The plugin that registered a pipeline or pass: its name and version.
 
-    __match_args__ = __slots__ = ("name", "description")
+    A pipeline or pass registered by the program itself (built in) has no
+    origin: its ``origin`` is None.
+    """
+
+    __match_args__ = __slots__ = ("plugin", "version")
+    plugin: str
+    version: str
+
+    def __init__(self, plugin: str, version: str) -> None:
+        _set(self, "plugin", plugin)
+        _set(self, "version", version)
+
+
+def _origin(described: tuple[str, str] | None) -> Origin | None:
+    return None if described is None else Origin(*described)
+
+
+class PipelineInfo(_Record):
+    """A registered pipeline: its name, one-line description and origin.
+
+    ``origin`` is the plugin that registered it, None for one built in.
+    """
+
+    __match_args__ = __slots__ = ("name", "description", "origin")
     name: str
     description: str
+    origin: Origin | None
 
-    def __init__(self, name: str, description: str) -> None:
+    def __init__(self, name: str, description: str, origin: Origin | None = None) -> None:
         _set(self, "name", name)
         _set(self, "description", description)
+        _set(self, "origin", origin)
 
 
 class OptionInfo(_Record):
@@ -76,38 +101,43 @@ class FieldInfo(_Record):
 
 
 class PassInfo(_Record):
-    """One pass of the pass library.
+    """One registered pass: of the pass library, or of a plugin.
 
     ``constructor`` is the name of the function that makes it (relative to
-    namespace vorn), ``record`` the name of its option record (None for a
-    pass without one) and ``fields`` the record's fields in declaration order.
+    namespace vorn for the pass library's), ``record`` the name of its
+    option record (None for a pass without one), ``fields`` the record's
+    fields in declaration order and ``origin`` the plugin that registered
+    it, None for one built in.
     """
 
-    __match_args__ = __slots__ = ("name", "summary", "constructor", "record", "fields")
+    __match_args__ = __slots__ = ("name", "summary", "constructor", "record", "fields", "origin")
     name: str
     summary: str
     constructor: str
     record: str | None
     fields: tuple[FieldInfo, ...]
+    origin: Origin | None
 
     def __init__(self, name: str, summary: str, constructor: str, record: str | None,
-                 fields: tuple[FieldInfo, ...]) -> None:
+                 fields: tuple[FieldInfo, ...], origin: Origin | None = None) -> None:
         _set(self, "name", name)
         _set(self, "summary", summary)
         _set(self, "constructor", constructor)
         _set(self, "record", record)
         _set(self, "fields", fields)
+        _set(self, "origin", origin)
 
 
 def pipelines() -> list[PipelineInfo]:
     """Every registered pipeline, ordered by name."""
-    return [PipelineInfo(name, description) for name, description in _core.pipelines()]
+    return [PipelineInfo(name, description, _origin(origin))
+            for name, description, origin in _core.pipelines()]
 
 
 def _pass_info(described: _core._PassDescription) -> PassInfo:
-    name, summary, constructor, record, fields = described
+    name, summary, constructor, record, fields, origin = described
     return PassInfo(name, summary, constructor, record,
-                    tuple(FieldInfo(*field) for field in fields))
+                    tuple(FieldInfo(*field) for field in fields), _origin(origin))
 
 
 if TYPE_CHECKING:
@@ -119,10 +149,10 @@ if TYPE_CHECKING:
 
 
 def passes(name: str | None = None) -> list[PassInfo] | PassInfo:
-    """Every pass of the pass library, ordered by name; with ``name``, that pass.
+    """Every registered pass, ordered by name; with ``name``, that pass.
 
     Raises UnknownPipelineError, a LookupError, with "did you mean" for a
-    name the pass library lacks.
+    name that names no pass.
     """
     if name is None:
         return [_pass_info(described) for described in _core.passes()]

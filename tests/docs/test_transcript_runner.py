@@ -133,6 +133,27 @@ class ExcerptCheckTest(ScratchTest):
                 with contextlib.redirect_stdout(io.StringIO()):
                     self.assertEqual(check_excerpts.main([str(source), str(document)]), status)
 
+    def test_an_example_may_come_from_any_of_several_sources(self):
+        first = self.scratch / "first.cpp"
+        first.write_text("int a() { return 1; }\n", encoding="utf-8")
+        second = self.scratch / "second.cpp"
+        second.write_text("int b() { return 2; }\n", encoding="utf-8")
+        document = self.scratch / "doc.md"
+        for name, text, status in [
+            ("from the first", "```cpp\nint a() { return 1; }\n```\n", 0),
+            ("from the second", "```cpp\nint b() { return 2; }\n```\n", 0),
+            ("one from each", "```cpp\nint a() { return 1; }\n```\n"
+                              "```cpp\nint b() { return 2; }\n```\n", 0),
+            ("lines of both in one example", "```cpp\nint a() { return 1; }\n"
+                                             "int b() { return 2; }\n```\n", 1),
+        ]:
+            with self.subTest(name):
+                document.write_text(text, encoding="utf-8")
+                with contextlib.redirect_stdout(io.StringIO()):
+                    self.assertEqual(
+                        check_excerpts.main([str(first), str(second), str(document)]), status)
+
+
     def test_a_language_checks_only_its_own_examples(self):
         source = self.scratch / "main.c"
         source.write_text("int a(void) { return 1; }\n", encoding="utf-8")
@@ -147,7 +168,6 @@ class ExcerptCheckTest(ScratchTest):
                     self.assertEqual(
                         check_excerpts.main(["--language", "c", str(source), str(document)]),
                         status)
-
 
 if __name__ == "__main__":
     unittest.main()

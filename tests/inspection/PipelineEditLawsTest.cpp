@@ -2,8 +2,10 @@
 //
 // Each law is checked over configurations of the registered pipelines (the
 // defaults of each, the three XeVM op levels, and option texts drawn at
-// random from the values explain tries) and over random edits of them. The
-// generator is seeded, so every run checks the same cases.
+// random from the values explain tries) and over random edits of them, with
+// the example plugin (examples/plugin/) loaded: its pipeline is among the
+// configurations and its pass among the texts inserted. The generator is
+// seeded, so every run checks the same cases.
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/Catalogue.h"
@@ -17,6 +19,7 @@
 #include "inspection/TrialValues.h"
 
 #include "CataloguedPipeline.h"
+#include "TestPlugins.h"
 
 #include "vorn/PassRegistry.h"
 #include "vorn/PipelineRegistry.h"
@@ -46,6 +49,9 @@ const char *const kDefaultConfigurations[] = {
     "gpu-lower-to-xevm-pipeline{xegpu-op-level=workgroup}",
     "gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
     "gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
+    "acme-nvvm-pipeline",
+    "acme-nvvm-pipeline{chip=sm_90 fold-depth=5 aggressive-fold}",
+    "builtin.module(acme-fold{depth=-3}, gpu.module(acme-fold, cse), gpu-lower-to-nvvm-pipeline)",
 };
 
 /// Texts to insert: passes, a record, nestings that may join their
@@ -57,6 +63,9 @@ const char *const kInsertedTexts[] = {
     "func.func(lower-affine), cse",
     "gpu-async-region, gpu.module(cse, canonicalizer)",
     "gpu-lower-to-rocdl-pipeline{chip=gfx90a wave64=false}",
+    "acme-fold{depth=4}",
+    "acme-fold, gpu.module(acme-fold{aggressive}, cse)",
+    "acme-nvvm-pipeline{fold-depth=1}",
 };
 
 /// The value of each field of a step, as a setting takes it.
@@ -94,7 +103,12 @@ OptionValue changedValue(OptionValue value) {
 
 class Laws : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() {
+    vgp::registerGpuPipelines();
+    std::string error;
+    ASSERT_TRUE(quor::succeeded(vorn::loadPlugin(test_plugins::pluginPath("acme_plugin"), error)))
+        << error;
+  }
 
   size_t below(size_t bound) { return static_cast<size_t>(rng() % bound); }
   size_t stepOf(const EditablePipeline &pipeline) { return 1 + below(pipeline.passCount()); }

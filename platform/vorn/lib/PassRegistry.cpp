@@ -1,28 +1,34 @@
-//===- PassRegistry.cpp - Every pass of the pass library by name ----------===//
+//===- PassRegistry.cpp - Every pass pipeline text can name ---------------===//
 //
-// Each entry is made from its row of PassTable.def, the rows the pass
-// library's constructors are made from: names, summary, record and field
-// types come from the row, defaults from the pass the constructor makes.
-// Option text is read by a PassOptions whose options write straight into a
-// record's fields, so passes take option text exactly as pipelines do.
+// The pass library's entries are made from its rows of PassTable.def, the
+// rows the pass library's constructors are made from: names, summary, record
+// and field types come from the row, defaults from the pass the constructor
+// makes. A pass registered at run time brings the same facts in a
+// PassDefinition, its fields as values. Option text is read into either kind
+// of record by one reader: the direct reading of readFieldsDirectly, and
+// where it declines, a PassOptions whose FieldOptions write straight into the
+// fields, so that passes take option text exactly as pipelines do, with the
+// same checks and messages.
+//
+// Readers take the current snapshot of the entries without a lock; a
+// registration publishes a new one (PassRegistryState).
 //
 //===----------------------------------------------------------------------===//
 #include "vorn/PassRegistry.h"
 
 #include "OptionTextScanner.h"
 #include "PassTable.h"
+#include "RegistrationStage.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PassManagerPrinter.h"
 #include "vorn/PassOptions.h"
-
-#include "RegistrationStage.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -180,8 +186,9 @@ template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults
   return Create(Record());
 }
 
-template <typename List> constexpr bool kIsStringList =
-    std::is_same_v<List, detail::RecordStringList> || std::is_same_v<List, std::vector<std::string>>;
+template <typename List>
+constexpr bool kIsStringList = std::is_same_v<List, detail::RecordStringList> ||
+                               std::is_same_v<List, std::vector<std::string>>;
 
 template <typename Value> bool readFieldDirectly(Value &out, StringRef value, bool repeated) {
   using Type = FieldValueType<Value>;
@@ -372,10 +379,9 @@ template <auto Create> PassInfo plain(const PassRow &row) {
 
 template <typename Record, auto Create>
 PassInfo withRecord(const PassRow &row, StringRef recordName) {
-  return PassInfo(row.name, row.summary, row.constructorName, recordName,
-                  describeFields<Record, Create>(),
-                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>},
-                  builtInOrigin());
+  return PassInfo(
+      row.name, row.summary, row.constructorName, recordName, describeFields<Record, Create>(),
+      {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>}, builtInOrigin());
 }
 
 std::vector<PassInfo> buildLibraryPasses() {
@@ -420,9 +426,8 @@ struct RuntimePass {
   RuntimePass(PassDefinition definitionIn, RegistrationOrigin originIn,
               std::vector<PassFieldInfo> fields)
       : definition(std::move(definitionIn)), origin(std::move(originIn)),
-        info(definition.name, definition.summary, definition.constructorName,
-             definition.recordName, std::move(fields),
-             {&createRuntimePass, &createRuntimePassFromText}, origin, this) {}
+        info(definition.name, definition.summary, definition.constructorName, definition.recordName,
+             std::move(fields), {&createRuntimePass, &createRuntimePassFromText}, origin, this) {}
 
   /// The pass with the fields `values`, by the definition's constructor or
   /// as a FieldPass.
@@ -487,9 +492,9 @@ public:
       std::visit(
           [&](auto &value) {
             using Value = std::decay_t<decltype(value)>;
-            options.push_back(std::make_unique<FieldOption<Value>>(
-                *this, entry.info.getFields()[index], value,
-                std::get<Value>(defaults[index].value)));
+            options.push_back(
+                std::make_unique<FieldOption<Value>>(*this, entry.info.getFields()[index], value,
+                                                     std::get<Value>(defaults[index].value)));
           },
           values[index].value);
   }
@@ -721,8 +726,7 @@ thread_local detail::RegistrationStage *stageOfThisThread = nullptr;
 /// Why `name`, wanted for a pass or pipeline of `origin`, is taken, or empty.
 /// `pipelineNamed` finds registered pipelines.
 std::string describeTaken(StringRef kind, StringRef name, const RegistrationOrigin &origin,
-                          const PassSnapshot &passes,
-                          PipelineFinder pipelineNamed,
+                          const PassSnapshot &passes, PipelineFinder pipelineNamed,
                           const detail::RegistrationStage *stage) {
   std::string holder;
   if (const PassInfo *pass = passes.find(name))
@@ -774,8 +778,7 @@ std::string describeOrigin(const RegistrationOrigin &origin) {
 }
 
 std::string describeTakenForPipeline(StringRef name, const RegistrationOrigin &origin,
-                                     PipelineFinder pipelineNamed,
-                                     const RegistrationStage *stage) {
+                                     PipelineFinder pipelineNamed, const RegistrationStage *stage) {
   return describeTaken("pipeline", name, origin, registry().snapshot(), pipelineNamed, stage);
 }
 
@@ -805,6 +808,55 @@ LogicalResult commitStage(RegistrationStage &stage, std::string &error) {
 }
 
 } // namespace detail
+
+namespace {
+
+/// Registers `definition`, or stages it in `stage`; empty, or why not.
+std::string addPass(PassDefinition definition, detail::RegistrationStage *stage) {
+  if (std::string wrong = checkDefinition(definition); !wrong.empty())
+    return wrong;
+  const RegistrationOrigin origin = stage ? stage->origin : RegistrationOrigin();
+  auto taken = [&](StringRef name) {
+    return describeTaken("pass", name, origin, registry().snapshot(), &PassPipelineInfo::lookup,
+                         stage);
+  };
+  // A name taken now is refused before the constructor is called.
+  if (std::string holder = taken(definition.name); !holder.empty())
+    return holder;
+  // The pass made from the defaults shows that the constructor keeps to the
+  // definition, and gives each field's default as option text.
+  std::unique_ptr<Pass> made =
+      definition.create ? definition.create(definition.fields)
+                        : std::make_unique<FieldPass>(definition.name, definition.constructorName,
+                                                      definition.recordName, definition.fields);
+  if (std::string wrong = checkDefaultPass(definition, made.get()); !wrong.empty())
+    return wrong;
+  std::vector<PassFieldInfo> fields;
+  for (const PassField &field : definition.fields)
+    fields.push_back(
+        {field.name, fieldTypeOfValue(field.value), fieldKindOfValue(field.value), std::string()});
+  size_t index = 0;
+  forEachPassFieldText(*made, [&](StringRef, StringRef valueText) {
+    fields[index++].defaultText = valueText.str();
+  });
+  made.reset();
+
+  std::vector<std::unique_ptr<RuntimePass>> added;
+  added.push_back(std::make_unique<RuntimePass>(std::move(definition), origin, std::move(fields)));
+  if (stage) {
+    stage->passes.push_back(std::move(added.back()));
+    return std::string();
+  }
+  PassRegistryState &state = registry();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  // Checked again under the lock: another thread may have taken it since.
+  if (std::string holder = taken(added.back()->info.getName()); !holder.empty())
+    return holder;
+  state.add(added);
+  return std::string();
+}
+
+} // namespace
 
 StringRef getPassFieldTypeName(PassFieldType type) {
   switch (type) {
@@ -837,52 +889,12 @@ PassInfoList passInfos() {
 }
 
 LogicalResult registerPass(PassDefinition definition, std::string &error) {
-  error = checkDefinition(definition);
-  if (!error.empty())
-    return quor::failure();
   detail::RegistrationStage *stage = detail::currentStage();
-  RegistrationOrigin origin = stage ? stage->origin : RegistrationOrigin();
-  // A name taken now is refused before the constructor is called.
-  auto taken = [&] {
-    return describeTaken("pass", definition.name, origin, registry().snapshot(),
-                         &PassPipelineInfo::lookup, stage);
-  };
-  error = taken();
-  if (error.empty()) {
-    // The pass made from the defaults shows that the constructor keeps to
-    // the definition, and gives each field's default as option text.
-    std::unique_ptr<Pass> made =
-        definition.create ? definition.create(definition.fields)
-                          : std::make_unique<FieldPass>(definition.name, definition.constructorName,
-                                                        definition.recordName, definition.fields);
-    error = checkDefaultPass(definition, made.get());
-    if (error.empty()) {
-      std::vector<PassFieldInfo> fields;
-      for (const PassField &field : definition.fields)
-        fields.push_back({field.name, fieldTypeOfValue(field.value),
-                          fieldKindOfValue(field.value), std::string()});
-      size_t index = 0;
-      forEachPassFieldText(*made, [&](StringRef, StringRef valueText) {
-        fields[index++].defaultText = valueText.str();
-      });
-      made.reset();
-      auto entry = std::make_unique<RuntimePass>(std::move(definition), origin, std::move(fields));
-      if (stage) {
-        stage->passes.push_back(std::move(entry));
-        return quor::success();
-      }
-      PassRegistryState &state = registry();
-      std::lock_guard<std::mutex> lock(state.mutex);
-      // Checked again under the lock: another thread may have taken it.
-      error = taken();
-      if (error.empty()) {
-        std::vector<std::unique_ptr<RuntimePass>> added;
-        added.push_back(std::move(entry));
-        state.add(added);
-        return quor::success();
-      }
-    }
-  }
+  error = addPass(std::move(definition), stage);
+  if (error.empty())
+    return quor::success();
+  // A refusal while a plugin loads fails the load, whatever the plugin does
+  // with it.
   if (stage && stage->error.empty())
     stage->error = error;
   return quor::failure();

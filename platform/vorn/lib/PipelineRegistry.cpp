@@ -125,8 +125,8 @@ void registerPassPipeline(StringRef argument, StringRef description,
     {
       std::lock_guard<std::mutex> lock(registry.mutex);
       taken = detail::describeTakenForPipeline(
-          argument, stage->origin,
-          [&](StringRef name) { return findLocked(registry, name); }, stage);
+          argument, stage->origin, [&](StringRef name) { return findLocked(registry, name); },
+          stage);
     }
     if (taken.empty())
       stage->pipelines.push_back(std::move(info));
@@ -151,9 +151,8 @@ void setPipelineOrigin(PassPipelineInfo &info, const RegistrationOrigin &origin)
   info.origin = origin;
 }
 
-LogicalResult
-commitPipelines(const std::vector<std::shared_ptr<const PassPipelineInfo>> &pipelines,
-                quor::function_ref<LogicalResult(PipelineFinder registered)> check) {
+LogicalResult commitPipelines(const std::vector<std::shared_ptr<const PassPipelineInfo>> &pipelines,
+                              quor::function_ref<LogicalResult(PipelineFinder registered)> check) {
   PipelineRegistry &registry = getRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   if (failed(check([&](StringRef name) { return findLocked(registry, name); })))

@@ -39,9 +39,10 @@ struct LoadedFile {
 };
 
 /// Every plugin loaded, in load order. Loads hold the mutex throughout, so
-/// that two loads of one file cannot both register.
+/// that two loads of one file cannot both register; it is recursive so that
+/// a registration function may ask for loadedPlugins().
 struct PluginRegistry {
-  std::mutex mutex;
+  std::recursive_mutex mutex;
   std::vector<LoadedFile> files;
 };
 
@@ -56,6 +57,24 @@ std::string oneLine(std::string text) {
     if (c == '\n' || c == '\r')
       c = ' ';
   return text;
+}
+
+/// `path` for a message: control bytes written as \xNN, so that the message
+/// stays one line and shows a path that holds them as it is.
+std::string shownPath(StringRef path) {
+  static constexpr char hexDigits[] = "0123456789abcdef";
+  std::string shown;
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += hexDigits[byte >> 4];
+      shown += hexDigits[byte & 0xF];
+    }
+  }
+  return shown;
 }
 
 /// The reason for an error of `stat` or `realpath`.
@@ -110,11 +129,14 @@ void listStaged(const detail::RegistrationStage &stage, LoadedPlugin &plugin) {
 LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loaded) {
   const std::string given = path.str();
   auto fail = [&](const std::string &reason) {
-    error = "cannot load plugin '" + oneLine(given) + "': " + reason;
+    error = "cannot load plugin '" + shownPath(given) + "': " + reason;
     return quor::failure();
   };
   if (given.empty())
     return fail("no path given");
+  // The system would read the path only up to the byte: another file.
+  if (given.find('\0') != std::string::npos)
+    return fail("the path holds a NUL byte");
   if (detail::currentStage())
     return fail("a plugin cannot load another while it registers");
   // Only the file named: a path without a slash is a file in the working
@@ -131,7 +153,7 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
   const std::string canonical = resolved.get();
 
   PluginRegistry &registry = plugins();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::lock_guard<std::recursive_mutex> lock(registry.mutex);
   for (const LoadedFile &earlier : registry.files)
     if (earlier.device == file.st_dev && earlier.inode == file.st_ino) {
       if (loaded)
@@ -151,7 +173,7 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
   // Every failure from here closes the library again, after the stage (and
   // with it any code of the plugin's that it holds) is gone.
   std::unique_ptr<detail::RegistrationStage> stage;
-  auto refuse = [&](const std::string &why) {
+  auto refuse = [&](std::string why) { // by value: it may be the stage's
     stage.reset();
     detail::closeSharedLibrary(library);
     return fail(why);
@@ -171,8 +193,7 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
   // members after it.
   if (descriptor->interfaceVersion != VORN_PLUGIN_INTERFACE_VERSION)
     return refuse("it was built for plugin interface version " +
-                  std::to_string(descriptor->interfaceVersion) +
-                  "; this framework takes version " +
+                  std::to_string(descriptor->interfaceVersion) + "; this framework takes version " +
                   std::to_string(VORN_PLUGIN_INTERFACE_VERSION));
   if (!descriptor->name || !*descriptor->name)
     return refuse("its descriptor has no name");
@@ -216,7 +237,7 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
 
 std::vector<LoadedPlugin> loadedPlugins() {
   PluginRegistry &registry = plugins();
-  std::lock_guard<std::mutex> lock(registry.mutex);
+  std::lock_guard<std::recursive_mutex> lock(registry.mutex);
   std::vector<LoadedPlugin> all;
   all.reserve(registry.files.size());
   for (const LoadedFile &file : registry.files)

@@ -61,8 +61,7 @@ using PipelineFinder =
 /// the pipeline registry with its lock held: passes are looked up in the
 /// pass registry's current entries, without its lock.
 std::string describeTakenForPipeline(quor::StringRef name, const RegistrationOrigin &origin,
-                                     PipelineFinder pipelineNamed,
-                                     const RegistrationStage *stage);
+                                     PipelineFinder pipelineNamed, const RegistrationStage *stage);
 
 /// Commits every entry of `stage` or, refused with `error` set, none: a
 /// name taken in the meantime is refused. Entries registered by other

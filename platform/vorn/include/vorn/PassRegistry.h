@@ -138,10 +138,23 @@ public:
     reference operator*() const { return **at; }
     pointer operator->() const { return *at; }
     reference operator[](difference_type n) const { return *at[n]; }
-    iterator &operator++() { ++at; return *this; }
-    iterator operator++(int) { iterator old = *this; ++at; return old; }
-    iterator &operator--() { --at; return *this; }
-    iterator &operator+=(difference_type n) { at += n; return *this; }
+    iterator &operator++() {
+      ++at;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++at;
+      return old;
+    }
+    iterator &operator--() {
+      --at;
+      return *this;
+    }
+    iterator &operator+=(difference_type n) {
+      at += n;
+      return *this;
+    }
     iterator operator+(difference_type n) const { return iterator(at + n); }
     iterator operator-(difference_type n) const { return iterator(at - n); }
     difference_type operator-(const iterator &other) const { return at - other.at; }

@@ -9,7 +9,7 @@
 // API.
 //
 // Loading is all or nothing: while the registration function runs, what it
-// registers is staged, and it reaches the registries only when the function
+// registers on the loading thread is staged, and it reaches the registries only when the function
 // returned true and no name it chose is taken. Otherwise every registry is
 // exactly as before and the loader says, in one line naming the file, why.
 // Inside a plugin a pipeline name that is taken is a refusal, where a
@@ -40,6 +40,11 @@
 /// The interface version of this framework. It changes whenever a plugin
 /// built against an older framework could no longer work in this one.
 #define VORN_PLUGIN_INTERFACE_VERSION 1u
+
+/// Declares the entry point so that the host finds it, whatever the
+/// plugin's own default visibility:
+///   VORN_PLUGIN_EXPORT const VornPluginDescriptor *vornGetPluginDescriptor();
+#define VORN_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 extern "C" {
 /// What a plugin hands the host.
