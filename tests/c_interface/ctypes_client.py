@@ -173,9 +173,10 @@ for function, (result, arguments) in SIGNATURES.items():
 class Failed(Exception):
     """A call that returned a status other than VGP_OK, with its error's details."""
 
-    def __init__(self, status, kind, message, offset, report, json):
+    def __init__(self, status, kind, message, place, report, json):
         super().__init__(f"{lib.vgp_status_name(status).decode()} ({kind}): {message}")
-        self.status, self.kind, self.message, self.offset = status, kind, message, offset
+        self.status, self.kind, self.message = status, kind, message
+        self.text, self.offset, self.line, self.column = place
         self.report, self.json = report, json
 
 
@@ -183,17 +184,19 @@ def details(error):
     """The Failed that an error object describes; frees it."""
     try:
         status = ctypes.c_int()
-        kind, message, report = String(), String(), String()
-        offset = ctypes.c_size_t()
+        kind, message, report, text = String(), String(), String(), String()
+        offset, line, column = ctypes.c_size_t(), ctypes.c_size_t(), ctypes.c_size_t()
         buffer, size = ctypes.c_void_p(), ctypes.c_size_t()
         for call, out in ((lib.vgp_error_status, status), (lib.vgp_error_kind, kind),
-                          (lib.vgp_error_message, message), (lib.vgp_error_offset, offset),
-                          (lib.vgp_error_report, report)):
+                          (lib.vgp_error_message, message), (lib.vgp_error_text, text),
+                          (lib.vgp_error_offset, offset), (lib.vgp_error_line, line),
+                          (lib.vgp_error_column, column), (lib.vgp_error_report, report)):
             assert call(error, ctypes.byref(out)) == OK
         assert lib.vgp_error_json(error, ctypes.byref(buffer), ctypes.byref(size)) == OK
         json = owned(buffer, size)
-        return Failed(status.value, kind.bytes().decode(), message.bytes(), offset.value,
-                      report.bytes(), json)
+        return Failed(status.value, kind.bytes().decode(), message.bytes(),
+                      (text.bytes(), offset.value, line.value, column.value), report.bytes(),
+                      json)
     finally:
         lib.vgp_error_destroy(error)
 
@@ -490,6 +493,11 @@ class Pipelines(unittest.TestCase):
                                  if status == INVALID_TEXT else raised.exception.json)
                 if status == INVALID_TEXT:
                     self.assertEqual(raised.exception.report, tool_stderr("build", text))
+                refusal = json.loads(raised.exception.json)["error"]
+                self.assertEqual((refusal["text"].encode(), refusal["offset"], refusal["line"],
+                                  refusal["column"]),
+                                 (raised.exception.text, raised.exception.offset,
+                                  raised.exception.line, raised.exception.column))
 
 
 class Edits(unittest.TestCase):
@@ -524,6 +532,23 @@ class Edits(unittest.TestCase):
         self.assertEqual(output(lib.vgp_pipeline_fingerprint, fields) + b"\n",
                          tool("fingerprint", NVVM + b"{cubin-chip=sm_90 opt-level=3}"))
         self.assertEqual(number(lib.vgp_pipeline_step_count, pipeline), steps)
+
+    def test_a_list_field_takes_its_elements(self):
+        text = b"convert-gpu-ops-to-nvvm-ops"
+        pipeline = read(text)
+        settings = made(lib.vgp_field_settings_create, lib.vgp_field_settings_destroy)
+        elements = (String * 2)(String(ctypes.cast(ctypes.c_char_p(b"a b"), ctypes.c_void_p), 3),
+                                String(ctypes.cast(ctypes.c_char_p(b"c"), ctypes.c_void_p), 1))
+        call(lib.vgp_field_settings_add_list, settings, b"string-list", 11, elements, 2)
+        edited = made(lib.vgp_pipeline_with_fields, lib.vgp_pipeline_destroy, pipeline,
+                      ctypes.byref(by_step(1)), settings)
+        self.assertEqual(output(lib.vgp_pipeline_fingerprint, edited) + b"\n",
+                         tool("fingerprint", text + b"{string-list={a b},c}"))
+
+    def test_appending_needs_a_manager(self):
+        with self.assertRaises(Failed) as raised:
+            call(lib.vgp_pipeline_append_to, read(NVVM), None)
+        self.assertEqual(raised.exception.status, NULL_ARGUMENT)
 
     def test_refused_edits_say_why(self):
         pipeline = read(NVVM)
