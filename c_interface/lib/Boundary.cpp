@@ -77,7 +77,7 @@ vgp_status Failure::indexOutOfRange(const char *what, size_t index, size_t count
                   " is out of range (" + std::to_string(count) + " there)");
 }
 
-vgp_status Failure::internal(std::string message) {
+vgp_status Failure::internal(const std::string &message) {
   return fail(VGP_ERROR_INTERNAL, "internal", std::string(function) + ": " + message);
 }
 

@@ -55,7 +55,7 @@ public:
   vgp_status textRefused(const PipelineTextFailure &failure);
   vgp_status nullArgument(const char *what);
   vgp_status indexOutOfRange(const char *what, size_t index, size_t count);
-  vgp_status internal(std::string message);
+  vgp_status internal(const std::string &message);
 
   /// The error made, for the caller; null when none was.
   std::unique_ptr<vgp_error> take() { return std::move(error); }
