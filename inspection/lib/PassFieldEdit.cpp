@@ -1,22 +1,24 @@
 //===- PassFieldEdit.cpp - Fields of one pass set through the pass registry ===//
 //
-// The settings become option text that the pass registry reads, so that a
-// setting is refused exactly as the same `field=value` in pipeline text is.
-// The fields that the settings leave alone follow in that text with their
-// current values, as printing writes them (which reads back to the same
-// values).
+// The settings are checked against the pass registry's description of the
+// pass's fields and set as typed values: the pass registry makes the pass
+// from its current field values with the settings in their place. The
+// checks and their messages are those of the same `field=value` in pipeline
+// text, in the order that reading such text meets them: names and types
+// first, then each value in turn.
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineEdit.h"
 
-#include "quor/CommandLine.h"
+#include "inspection/TextFormat.h"
+#include "quor/EditDistance.h"
+#include "quor/SmallVector.h"
 #include "quor/StringRef.h"
-#include "quor/raw_ostream.h"
-#include "vorn/PassManagerPrinter.h"
 #include "vorn/PassRegistry.h"
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 namespace vgp {
@@ -32,14 +34,6 @@ PipelineEditError editError(Kind kind, std::string message) {
   return error;
 }
 
-std::string inQuotes(std::string_view text) {
-  std::string out;
-  quor::raw_string_ostream os(out);
-  quor::cl::printQuoted(os, quor::StringRef(text.data(), text.size()));
-  os.flush();
-  return out;
-}
-
 /// Whether option text reads `name` as one whole option name: it holds no
 /// separator and no '=', which end a name there.
 bool readsAsOneName(std::string_view name) {
@@ -51,25 +45,20 @@ bool readsAsOneName(std::string_view name) {
   return true;
 }
 
-/// The number `value` holds, in decimal, when its alternative is the held
-/// type of a type with a range.
-std::optional<std::string> numberText(const OptionValue &value) {
-  std::optional<std::string> text;
-  forEachOptionType([&](auto tag) {
-    using Type = decltype(tag);
-    if constexpr (Type::bounded) {
-      const auto *number = std::get_if<typename Type::Held>(&value);
-      if (number && !text)
-        text = std::to_string(*number);
-    }
-  });
-  return text;
+/// The integer `value` holds when its alternative is the held type of a
+/// type with a range, in either signedness.
+std::optional<std::variant<std::int64_t, std::uint64_t>> heldNumber(const OptionValue &value) {
+  if (const auto *number = std::get_if<std::int64_t>(&value))
+    return *number;
+  if (const auto *number = std::get_if<std::uint64_t>(&value))
+    return *number;
+  return std::nullopt;
 }
 
 /// What `value` holds, for a message: "a number" for the held type of a
 /// type with a range, else the first type held alike, as listings name it.
 std::string describeHeld(const OptionValue &value) {
-  if (numberText(value))
+  if (heldNumber(value))
     return "a number";
   std::optional<OptionKind> kind;
   forEachOptionType([&](auto tag) {
@@ -80,29 +69,111 @@ std::string describeHeld(const OptionValue &value) {
   return kind ? "a " + optionTypeName(*kind) : std::string("a value");
 }
 
-/// `value` as the text that follows `field=` in option text.
-EditResult<std::string> valueText(const vorn::PassFieldInfo &field, const OptionValue &value) {
-  const bool bounded = visitOptionType(field.kind, [](auto tag) { return decltype(tag)::bounded; });
-  const bool heldAsField = visitOptionType(field.kind, [&](auto tag) {
-    return std::holds_alternative<typename decltype(tag)::Held>(value);
+/// What a setting of a known field sets, or how text holding its value
+/// would be refused when it is read: out of its field's range.
+struct CheckedValue {
+  vorn::PassFieldValue value;
+  std::optional<std::string> refusal;
+};
+
+/// The field value that `value` sets, when it is of the field's type and
+/// option text can hold it (what a pass prints must read back).
+EditResult<CheckedValue> checkedValue(const vorn::PassFieldInfo &field, const OptionValue &value) {
+  std::optional<EditResult<CheckedValue>> checked;
+  visitOptionType(field.kind, [&](auto tag) {
+    using Type = decltype(tag);
+    using Field = ValueTypeOf<Type>;
+    using Alternative = std::conditional_t<
+        std::is_same_v<Field, int>, std::int32_t,
+        std::conditional_t<std::is_same_v<Field, unsigned>, std::uint32_t, Field>>;
+    if constexpr (std::is_constructible_v<vorn::PassFieldValue, std::in_place_type_t<Alternative>,
+                                          Alternative>) {
+      if constexpr (Type::bounded) {
+        // Any integer: one the field cannot take is refused as its
+        // decimal text is.
+        std::optional<std::variant<std::int64_t, std::uint64_t>> number = heldNumber(value);
+        if (!number)
+          return;
+        std::visit(
+            [&](auto held) {
+              CheckedValue result;
+              const char *problem = nullptr;
+              if constexpr (std::is_signed_v<decltype(held)>) {
+                if (held < 0 && Type::min == 0)
+                  problem = Type::malformed;
+                else if (held < static_cast<std::int64_t>(Type::min) ||
+                         held > static_cast<std::int64_t>(Type::max))
+                  problem = Type::outOfRange;
+              } else if (held > static_cast<std::uint64_t>(Type::max)) {
+                problem = Type::outOfRange;
+              }
+              if (problem)
+                result.refusal = "invalid value " + quotedText(std::to_string(held)) +
+                                 " for option '" + field.name + "': " + problem;
+              else
+                result.value.template emplace<Alternative>(static_cast<Alternative>(held));
+              checked = std::move(result);
+            },
+            *number);
+      } else {
+        const auto *held = std::get_if<typename Type::Held>(&value);
+        if (!held)
+          return;
+        if (!formatOptionValue(field.kind, value)) {
+          checked =
+              editError(Kind::BadFieldValue, "invalid value for option " + quotedText(field.name) +
+                                                 ": option text cannot hold it");
+          return;
+        }
+        CheckedValue result;
+        result.value.template emplace<Alternative>(*held);
+        checked = std::move(result);
+      }
+    }
   });
-  if (bounded) {
-    // Any integer, in decimal whatever its size: the field's reader refuses
-    // what does not fit, with the message text gets.
-    if (std::optional<std::string> number = numberText(value))
-      return std::move(*number);
-  } else if (heldAsField) {
-    std::optional<std::string> text = formatOptionValue(field.kind, value);
-    if (!text)
-      return editError(Kind::BadFieldValue, "invalid value for option " + inQuotes(field.name) +
-                                                ": option text cannot hold it");
-    return std::move(*text);
-  }
-  return editError(Kind::WrongValueType, "invalid value for option " + inQuotes(field.name) +
+  if (checked)
+    return std::move(*checked);
+  return editError(Kind::WrongValueType, "invalid value for option " + quotedText(field.name) +
                                              ": expected " +
                                              vorn::getPassFieldTypeName(field.type).str() +
                                              ", not " + describeHeld(value));
 }
+
+/// The unknown-option message of option text, with its "did you mean".
+std::string unknownFieldMessage(std::string_view name, quor::ArrayRef<vorn::PassFieldInfo> fields) {
+  std::string message = "unknown option " + quotedText(name);
+  quor::SmallVector<quor::StringRef, 16> names;
+  for (const vorn::PassFieldInfo &field : fields)
+    names.push_back(field.name);
+  const quor::StringRef unknown(name.data(), name.size());
+  const size_t found =
+      quor::findNearMiss(unknown, quor::ArrayRef<quor::StringRef>(names.data(), names.size()),
+                         quor::nearMissLimit(unknown));
+  if (found != quor::StringRef::npos)
+    message += "; did you mean '" + fields[found].name + "'?";
+  return message;
+}
+
+/// The current value of each field of a pass, in the order walked.
+class CurrentValues final : public vorn::PassFieldVisitor {
+public:
+  void visitField(quor::StringRef name, bool value) override { add(name, value); }
+  void visitField(quor::StringRef name, std::int32_t value) override { add(name, value); }
+  void visitField(quor::StringRef name, std::uint32_t value) override { add(name, value); }
+  void visitField(quor::StringRef name, quor::StringRef value) override { add(name, value.str()); }
+  void visitField(quor::StringRef name, quor::ArrayRef<std::string> value) override {
+    add(name, std::vector<std::string>(value.begin(), value.end()));
+  }
+
+  std::vector<std::string> names;
+  std::vector<vorn::PassFieldValue> values;
+
+private:
+  template <typename Value> void add(quor::StringRef name, Value &&value) {
+    names.push_back(name.str());
+    values.emplace_back(std::forward<Value>(value));
+  }
+};
 
 const vorn::PassFieldInfo *findField(quor::ArrayRef<vorn::PassFieldInfo> fields,
                                      std::string_view name) {
@@ -119,70 +190,74 @@ withPassFields(const vorn::Pass &pass, const std::vector<FieldSetting> &settings
   const vorn::PassInfo *info = vorn::lookupPassInfo(pass.getArgument());
   if (!info || info->getConstructorName() != pass.getConstructorName() ||
       info->getRecordName() != pass.getRecordName())
-    return editError(Kind::UnregisteredPass, "pass " + inQuotes(pass.getArgument().str()) +
+    return editError(Kind::UnregisteredPass, "pass " + quotedText(pass.getArgument().str()) +
                                                  " is not in the pass registry, so its fields "
                                                  "cannot be set");
   quor::ArrayRef<vorn::PassFieldInfo> fields = info->getFields();
 
-  // The settings first, each as `name=value` (an unknown name alone, for
-  // the registry's own "unknown option" message), remembering where each
-  // ends so that a refusal can be told apart.
-  std::string text;
-  std::vector<size_t> settingEnds;
-  std::vector<bool> fieldSet(fields.size(), false);
-  std::vector<bool> settingKnown;
+  // Each setting's name and type, in order; a name the record lacks is
+  // refused after these, as reading text resolves every name before it
+  // reads a value.
+  std::vector<const vorn::PassFieldInfo *> targets;
+  std::vector<CheckedValue> checked;
   for (const FieldSetting &setting : settings) {
     if (!readsAsOneName(setting.name))
-      return editError(Kind::UnknownField, "unknown option " + inQuotes(setting.name));
-    if (!text.empty())
-      text += ' ';
-    text += setting.name;
+      return editError(Kind::UnknownField, "unknown option " + quotedText(setting.name));
     const vorn::PassFieldInfo *field = findField(fields, setting.name);
-    if (field) {
-      EditResult<std::string> value = valueText(*field, setting.value);
-      if (!value)
-        return value.error();
-      text += '=';
-      text += value.value();
-      fieldSet[static_cast<size_t>(field - fields.begin())] = true;
-    }
-    settingEnds.push_back(text.size());
-    settingKnown.push_back(field != nullptr);
+    targets.push_back(field);
+    checked.emplace_back();
+    if (!field)
+      continue;
+    EditResult<CheckedValue> value = checkedValue(*field, setting.value);
+    if (!value)
+      return value.error();
+    checked.back() = value.value();
   }
-  const size_t settingsEnd = text.size();
+  for (size_t i = 0; i < settings.size(); ++i) {
+    if (targets[i])
+      continue;
+    if (!info->hasRecord())
+      return editError(Kind::UnknownField,
+                       "pass '" + pass.getArgument().str() + "' has no options");
+    return editError(Kind::UnknownField, unknownFieldMessage(settings[i].name, fields));
+  }
 
-  size_t index = 0;
-  bool fieldsAgree = true;
-  vorn::forEachPassFieldText(pass, [&](quor::StringRef, quor::StringRef current) {
-    if (index >= fields.size()) {
-      fieldsAgree = false;
-      return;
-    }
-    if (!fieldSet[index]) {
-      text += ' ';
-      text += fields[index].name;
-      text += '=';
-      text += current.str();
-    }
-    ++index;
-  });
-  if (!fieldsAgree || index != fields.size())
-    return editError(Kind::UnregisteredPass, "pass " + inQuotes(pass.getArgument().str()) +
+  CurrentValues current;
+  pass.walkFields(current);
+  bool fieldsAgree = current.names.size() == fields.size();
+  for (size_t i = 0; fieldsAgree && i < fields.size(); ++i)
+    fieldsAgree = current.names[i] == fields[i].name;
+  if (!fieldsAgree)
+    return editError(Kind::UnregisteredPass, "pass " + quotedText(pass.getArgument().str()) +
                                                  " has other fields than the pass registry's");
 
-  quor::cl::TextError error;
-  std::unique_ptr<vorn::Pass> edited = info->createPass(text, error);
-  if (edited)
-    return std::shared_ptr<const vorn::Pass>(std::move(edited));
-  Kind kind = Kind::BadFieldValue;
-  for (size_t i = 0; i < settingEnds.size() && error.offset < settingsEnd; ++i) {
-    if (error.offset <= settingEnds[i]) {
-      if (!settingKnown[i])
-        kind = Kind::UnknownField;
-      break;
+  // Then each value in turn: a scalar field takes one setting; the first
+  // setting of a list field replaces its elements and later ones append.
+  std::vector<bool> fieldSet(fields.size(), false);
+  for (size_t i = 0; i < settings.size(); ++i) {
+    const size_t index = static_cast<size_t>(targets[i] - fields.begin());
+    vorn::PassFieldValue &target = current.values[index];
+    auto *elements = std::get_if<std::vector<std::string>>(&checked[i].value);
+    if (fieldSet[index] && !elements)
+      return editError(Kind::BadFieldValue,
+                       "option '" + fields[index].name + "' may be given only once");
+    if (checked[i].refusal)
+      return editError(Kind::BadFieldValue, std::move(*checked[i].refusal));
+    if (elements && fieldSet[index]) {
+      auto &list = std::get<std::vector<std::string>>(target);
+      list.insert(list.end(), elements->begin(), elements->end());
+    } else {
+      target = std::move(checked[i].value);
     }
+    fieldSet[index] = true;
   }
-  return editError(kind, std::move(error.message));
+
+  std::unique_ptr<vorn::Pass> edited =
+      info->createPass(quor::ArrayRef<vorn::PassFieldValue>(current.values));
+  if (!edited)
+    return editError(Kind::UnregisteredPass, "pass " + quotedText(pass.getArgument().str()) +
+                                                 " has other fields than the pass registry's");
+  return std::shared_ptr<const vorn::Pass>(std::move(edited));
 }
 
 } // namespace vgp

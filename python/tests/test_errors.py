@@ -274,7 +274,7 @@ def test_quoted_text_is_cut_short_in_a_refusal():
 CONTROL_KEYWORDS = [
     ("build-keyword", lambda: vgp.build("gpu-lower-to-nvvm-pipeline", **{"\x1b[2J": 1})),
     ("with-fields-keyword",
-     lambda: vgp.build("builtin.module(cse)").with_fields(1, **{"\x1b[2J": 1.5})),
+     lambda: vgp.build("builtin.module(cse)").with_fields(1, **{"\x1b[2J": object()})),
 ]
 
 

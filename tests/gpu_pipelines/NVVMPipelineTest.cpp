@@ -79,7 +79,7 @@ Steps nvvmDefaultSteps() {
   });
 }
 
-TEST(NVVMPipeline, DefaultRecordGivesThirteenTopPassesFourDevicePassesAndSixTopPasses) {
+TEST(NVVMPipeline, DefaultRecordNestsItsDevicePassesInOneManagerBetweenTopPasses) {
   const GPUToNVVMPipelineOptions options;
   OpPassManager pm;
   buildLowerToNVVMPassPipeline(pm, options);
@@ -112,7 +112,7 @@ TEST(NVVMOptionsRecord, StartsWithTheInitialValuesInMemberOrder) {
   EXPECT_TRUE(o.allowPatternRollback.value);
 }
 
-TEST(NVVMOptionsRecord, ListsItsTenOptionsInDeclarationOrder) {
+TEST(NVVMOptionsRecord, ListsItsOptionsInDeclarationOrder) {
   const GPUToNVVMPipelineOptions o;
   EXPECT_TRUE(listsOptionsInOrder(
       o,

@@ -81,7 +81,7 @@ Steps rocdlDefaultSteps() {
   });
 }
 
-TEST(ROCDLPipeline, DefaultRecordGivesTwelveTopPassesFourDevicePassesAndSixTopPasses) {
+TEST(ROCDLPipeline, DefaultRecordNestsItsDevicePassesInOneManagerBetweenTopPasses) {
   const GPUToROCDLPipelineOptions options;
   OpPassManager pm;
   buildLowerToROCDLPassPipeline(pm, options);
@@ -98,7 +98,7 @@ TEST(ROCDLPipeline, DefaultRecordGivesTwelveTopPassesFourDevicePassesAndSixTopPa
   EXPECT_EQ(pm.getNumNestRequests(), 4u);
 }
 
-TEST(ROCDLPipeline, TwoBuildsIntoOneManagerAppendTheFullListTwice) {
+TEST(ROCDLPipeline, RepeatedBuildsIntoOneManagerAppendTheFullListEachTime) {
   const GPUToROCDLPipelineOptions options;
   OpPassManager pm;
   buildLowerToROCDLPassPipeline(pm, options);
@@ -131,7 +131,7 @@ TEST(ROCDLOptionsRecord, ChipHasNoInitialValueOfItsOwnAndPrintsEmpty) {
   EXPECT_EQ(vgp_catalogue::printed(o.chip), "chip=");
 }
 
-TEST(ROCDLOptionsRecord, ListsItsElevenOptionsInDeclarationOrder) {
+TEST(ROCDLOptionsRecord, ListsItsOptionsInDeclarationOrder) {
   const GPUToROCDLPipelineOptions o;
   EXPECT_TRUE(listsOptionsInOrder(
       o,

@@ -222,7 +222,7 @@ TEST(XeVMOptionsRecord, StartsWithTheInitialValuesInMemberOrder) {
             std::vector<std::string>{"f16"});
 }
 
-TEST(XeVMOptionsRecord, ListsItsThirteenOptionsInDeclarationOrder) {
+TEST(XeVMOptionsRecord, ListsItsOptionsInDeclarationOrder) {
   const GPUToXeVMPipelineOptions o;
   EXPECT_TRUE(listsOptionsInOrder(
       o,

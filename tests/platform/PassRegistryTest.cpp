@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,10 +38,28 @@ const PassInfo &passNamed(StringRef name) {
   return info ? *info : vorn::passInfos()[0];
 }
 
+/// The rows of the pass table, and those of passes with a record.
+struct TableRows {
+  size_t passes = 0;
+  size_t withRecord = 0;
+};
+
+constexpr TableRows countTableRows() {
+  TableRows rows;
+#define VORN_PASS(...) ++rows.passes;
+#define VORN_RECORD_PASS(...)                                                                      \
+  ++rows.passes;                                                                                   \
+  ++rows.withRecord;
+#include "vorn/PassTable.def"
+  return rows;
+}
+
 TEST(PassRegistry, ListsEveryPassOfTheLibraryOnceInNameOrder) {
+  constexpr TableRows rows = countTableRows();
+  static_assert(rows.withRecord > 0 && rows.withRecord < rows.passes,
+                "the table holds passes with and without a record");
   vorn::PassInfoList passes = vorn::passInfos();
-  // 23 passes without a record and 16 with one.
-  ASSERT_EQ(passes.size(), 39u);
+  ASSERT_EQ(passes.size(), rows.passes);
   size_t withRecord = 0;
   for (size_t i = 0; i < passes.size(); ++i) {
     SCOPED_TRACE(passes[i].getName().str());
@@ -56,7 +75,7 @@ TEST(PassRegistry, ListsEveryPassOfTheLibraryOnceInNameOrder) {
     EXPECT_EQ(pass->getRecordName(), passes[i].getRecordName());
     withRecord += passes[i].hasRecord();
   }
-  EXPECT_EQ(withRecord, 16u);
+  EXPECT_EQ(withRecord, rows.withRecord);
   EXPECT_EQ(vorn::lookupPassInfo("no-such-pass"), nullptr);
   EXPECT_EQ(vorn::lookupPassInfo(""), nullptr);
 }
@@ -192,6 +211,75 @@ TEST(PassRegistry, EveryFieldTakesValuesOfItsTypeUnderItsName) {
       if (probe.refused) {
         EXPECT_EQ(info.createPass(field.name + "=" + probe.refused, error), nullptr);
       }
+    }
+  }
+}
+
+/// A typed value of each field type: the value its probe's text gives.
+vorn::PassFieldValue typedProbe(PassFieldType type) {
+  switch (type) {
+  case PassFieldType::Bool:
+    return true;
+  case PassFieldType::Int32:
+    return std::int32_t{-2147483647 - 1};
+  case PassFieldType::UInt32:
+    return std::uint32_t{4294967295u};
+  case PassFieldType::String:
+    return std::string("a, b");
+  case PassFieldType::StringList:
+    return std::vector<std::string>{"a", "b c"};
+  }
+  return false;
+}
+
+/// A pass's fields as typed values, in the order walked.
+class TypedFields final : public vorn::PassFieldVisitor {
+public:
+  void visitField(StringRef, bool value) override { values.emplace_back(value); }
+  void visitField(StringRef, std::int32_t value) override { values.emplace_back(value); }
+  void visitField(StringRef, std::uint32_t value) override { values.emplace_back(value); }
+  void visitField(StringRef, StringRef value) override { values.emplace_back(value.str()); }
+  void visitField(StringRef, quor::ArrayRef<std::string> value) override {
+    values.emplace_back(std::vector<std::string>(value.begin(), value.end()));
+  }
+  std::vector<vorn::PassFieldValue> values;
+};
+
+// Typed values set a pass's fields as the same values in option text do;
+// values that are not one of each field's type make no pass.
+TEST(PassRegistry, TypedValuesSetTheFieldsAsTheirTextDoes) {
+  for (const PassInfo &info : vorn::passInfos()) {
+    SCOPED_TRACE(info.getName().str());
+    TypedFields defaults;
+    info.createPass()->walkFields(defaults);
+    ASSERT_EQ(defaults.values.size(), info.getFields().size());
+    std::unique_ptr<vorn::Pass> same = info.createPass(defaults.values);
+    ASSERT_NE(same, nullptr);
+    EXPECT_TRUE(vorn::equalPasses(*same, *info.createPass()));
+
+    quor::ArrayRef<vorn::PassFieldInfo> fields = info.getFields();
+    for (size_t changed = 0; changed < fields.size(); ++changed) {
+      SCOPED_TRACE(fields[changed].name);
+      std::vector<vorn::PassFieldValue> values = defaults.values;
+      values[changed] = typedProbe(fields[changed].type);
+      quor::cl::TextError error;
+      std::unique_ptr<vorn::Pass> fromText = info.createPass(
+          fields[changed].name + "=" + probeFor(fields[changed].type).accepted, error);
+      ASSERT_NE(fromText, nullptr) << error.message;
+      std::unique_ptr<vorn::Pass> typed = info.createPass(values);
+      ASSERT_NE(typed, nullptr);
+      EXPECT_EQ(printedFields(*typed), printedFields(*fromText));
+
+      values[changed] = fields[changed].type == PassFieldType::Bool ? vorn::PassFieldValue(1u)
+                                                                    : vorn::PassFieldValue(false);
+      EXPECT_EQ(info.createPass(values), nullptr) << "a value of another type";
+    }
+    std::vector<vorn::PassFieldValue> oneMore = defaults.values;
+    oneMore.emplace_back(true);
+    EXPECT_EQ(info.createPass(oneMore), nullptr) << "one value more than the fields";
+    if (!defaults.values.empty()) {
+      defaults.values.pop_back();
+      EXPECT_EQ(info.createPass(defaults.values), nullptr) << "one value fewer than the fields";
     }
   }
 }

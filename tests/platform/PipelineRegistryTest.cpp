@@ -184,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"QuotedClosingBrace", "name{'}'}", "name", "'}'"},
                     SplitCase{"QuotedOpeningBrace", "name{\"{\" c}", "name", "\"{\" c"},
                     SplitCase{"DotsHyphensAndUnderscores", "gpu.lower-to_x{opt-level=3}",
-                              "gpu.lower-to_x", "opt-level=3"}),
+                              "gpu.lower-to_x", "opt-level=3"},
+                    SplitCase{"CommentsAroundEverything",
+                              "# leading\nname # after the name\n{a=1} # trailing", "name", "a=1"},
+                    SplitCase{"CommentRightAfterTheName", "name# no space before it", "name", ""},
+                    SplitCase{"HashInsideTheOptionText", "name{a=#1 b='#'}", "name", "a=#1 b='#'"}),
     vgp_catalogue::CaseName());
 
 struct SplitErrorCase {
@@ -225,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitErrorCase{"WordAfterTheOptions", "name{a} x", kTrailing, 8},
         SplitErrorCase{"WordAfterTheName", "name x", kTrailing, 5},
         SplitErrorCase{"StrayClosingBrace", "name}", kTrailing, 4},
-        SplitErrorCase{"SecondOptionGroup", "name{a}{b}", kTrailing, 7}),
+        SplitErrorCase{"SecondOptionGroup", "name{a}{b}", kTrailing, 7},
+        SplitErrorCase{"OnlyAComment", "# a comment", "expected a pipeline name", 11},
+        SplitErrorCase{"ASecondElement", "name,other", kTrailing, 4},
+        SplitErrorCase{"ANestedManager", "name(cse)", kTrailing, 4}),
     vgp_catalogue::CaseName());
 
 TEST(PipelineParsing, AppendsTheNamedPipelineWithItsOptionText) {

@@ -103,6 +103,27 @@ TEST_F(RuntimePass, IsReadPrintedAndDescribedAsTheLibrarysPassesAre) {
                                           {"names", std::vector<std::string>{"a", "b"}}}));
 }
 
+TEST_F(RuntimePass, TakesTypedValuesOfItsFieldsAndRefusesOthers) {
+  std::string error;
+  ASSERT_TRUE(quor::succeeded(vorn::registerPass(definitionNamed("tally-values"), error))) << error;
+  const vorn::PassInfo *info = vorn::lookupPassInfo("tally-values");
+  ASSERT_NE(info, nullptr);
+  const std::vector<vorn::PassFieldValue> values = {uint32_t{9},
+                                                    std::vector<std::string>{"x", "y z"}};
+  std::unique_ptr<vorn::Pass> pass = info->createPass(values);
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(vorn::collectPassFields(*pass),
+            (std::vector<vorn::PassField>{{"limit", uint32_t{9}},
+                                          {"names", std::vector<std::string>{"x", "y z"}}}));
+  const std::vector<std::vector<vorn::PassFieldValue>> refused = {
+      {},                                                         // too few
+      {int32_t{9}, std::vector<std::string>{}},                   // a value of another type
+      {uint32_t{9}, std::vector<std::string>{}, std::string("")}, // too many
+  };
+  for (const auto &wrong : refused)
+    EXPECT_EQ(info->createPass(wrong), nullptr) << wrong.size() << " values";
+}
+
 TEST_F(RuntimePass, ItsOwnConstructorMakesThePassesOfPipelineText) {
   vorn::PassDefinition definition = definitionNamed("tally-own");
   definition.fields = {{"limit", uint32_t{4}}};

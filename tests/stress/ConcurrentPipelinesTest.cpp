@@ -178,7 +178,7 @@ void work(unsigned thread, const Expected &expected, StartLine &start, ThreadLog
   }
 }
 
-TEST(ConcurrentPipelines, SixteenThreadsBuildAndRegisterWithTheSingleThreadedResults) {
+TEST(ConcurrentPipelines, ThreadsBuildingAndRegisteringAtOnceGetTheSingleThreadedResults) {
   vgp_catalogue::registerAllPipelines();
   Expected expected;
   expected.requests = requests();

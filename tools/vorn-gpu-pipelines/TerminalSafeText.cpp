@@ -2,48 +2,20 @@
 #include "TerminalSafeText.h"
 
 #include "inspection/TextFormat.h"
+#include "quor/DisplayUnits.h"
 
 #include <algorithm>
 
 namespace vgp {
 namespace tool {
 
-namespace {
-
-/// The length of the UTF-8 sequence at `pos`, or 0 when it is invalid
-/// (overlong, a surrogate, beyond U+10FFFF, cut short) or a C1 control.
-size_t sequenceLength(std::string_view text, size_t pos) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(pos);
-  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || pos + length > text.size())
-    return 0;
-  for (size_t i = 1; i < length; ++i)
-    if ((byte(pos + i) & 0xC0) != 0x80)
-      return 0;
-  unsigned char second = byte(pos + 1);
-  if ((lead == 0xC2 && second <= 0x9F) || (lead == 0xE0 && second < 0xA0) ||
-      (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second >= 0x90))
-    return 0;
-  return length;
-}
-
-} // namespace
-
 bool holdsTerminalControls(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    auto c = static_cast<unsigned char>(text[pos]);
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\n') || c == 0x7F)
-        return true;
-      ++pos;
-      continue;
-    }
-    size_t length = sequenceLength(text, pos);
-    if (length == 0)
+  const quor::StringRef bytes(text.data(), text.size());
+  for (size_t pos = 0; pos < bytes.size();) {
+    const quor::DisplayUnit unit = quor::nextDisplayUnit(bytes, pos);
+    if (!unit.showable && bytes[pos] != '\n')
       return true;
-    pos += length;
+    pos += unit.length;
   }
   return false;
 }

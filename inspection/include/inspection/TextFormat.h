@@ -6,6 +6,10 @@
 // reports of diff and explain write no control byte but the line ends, and
 // only well-formed UTF-8, whatever the input holds.
 //
+// Each renderer has a file of its own in lib/: ValueText.cpp (the values,
+// defaults and step numbers the others write), NoteText.cpp, OptionsText.cpp,
+// DiffText.cpp, PassLibraryText.cpp and ExplainText.cpp.
+//
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_TEXTFORMAT_H
 #define VGP_INSPECTION_TEXTFORMAT_H

@@ -1,7 +1,7 @@
 //===- CommandLine.cpp - Options, parsers and their error reports ---------===//
 #include "quor/CommandLine.h"
 
-#include "DisplayUnits.h"
+#include "quor/DisplayUnits.h"
 #include "quor/raw_ostream.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ void printEchoAndCaret(raw_ostream &os, StringRef text, size_t offset) {
   size_t units = 0;
   size_t caretUnit = 0;
   for (size_t pos = 0; pos < text.size(); ++units) {
-    const size_t length = quor::detail::nextDisplayUnit(text, pos).length;
+    const size_t length = quor::nextDisplayUnit(text, pos).length;
     if (pos + length <= offset)
       caretUnit = units + 1;
     pos += length;
@@ -45,7 +45,7 @@ void printEchoAndCaret(raw_ostream &os, StringRef text, size_t offset) {
   os << "  " << prefix;
   size_t unit = 0;
   for (size_t pos = 0; pos < text.size() && unit < last; ++unit) {
-    const quor::detail::DisplayUnit shown = quor::detail::nextDisplayUnit(text, pos);
+    const quor::DisplayUnit shown = quor::nextDisplayUnit(text, pos);
     if (unit >= first) {
       if (shown.showable)
         os.write(text.data() + pos, shown.length);
@@ -89,7 +89,7 @@ TextPosition positionInText(StringRef text, size_t offset) {
   }
   // A character that the offset falls inside is the one under the caret.
   for (size_t pos = lineStart; pos < offset;) {
-    const size_t length = quor::detail::nextDisplayUnit(text, pos).length;
+    const size_t length = quor::nextDisplayUnit(text, pos).length;
     if (pos + length > offset)
       break;
     ++position.column;
@@ -135,7 +135,7 @@ size_t writeEscapedUnits(raw_ostream &os, StringRef text, size_t limit) {
   static constexpr char hexDigits[] = "0123456789abcdef";
   size_t pos = 0;
   while (pos < text.size()) {
-    const quor::detail::DisplayUnit unit = quor::detail::nextDisplayUnit(text, pos);
+    const quor::DisplayUnit unit = quor::nextDisplayUnit(text, pos);
     if (pos + unit.length > limit)
       break;
     if (unit.showable) {

@@ -89,18 +89,15 @@ bool OptionValueType<bool>::parse(StringRef text, bool &out, StringRef &problem)
 }
 
 bool OptionValueType<int>::parse(StringRef text, int &out, StringRef &problem) {
-  return parseIntegerText(text, out, problem, "expected an integer",
-                          "out of range for int (-2147483648 to 2147483647)");
+  return parseIntegerText(text, out, problem, malformed, outOfRange);
 }
 
 bool OptionValueType<unsigned>::parse(StringRef text, unsigned &out, StringRef &problem) {
-  return parseIntegerText(text, out, problem, "expected an unsigned integer (no sign)",
-                          "out of range for unsigned (0 to 4294967295)");
+  return parseIntegerText(text, out, problem, malformed, outOfRange);
 }
 
 bool OptionValueType<long>::parse(StringRef text, long &out, StringRef &problem) {
-  return parseIntegerText(text, out, problem, "expected an integer",
-                          "out of range for long (-9223372036854775808 to 9223372036854775807)");
+  return parseIntegerText(text, out, problem, malformed, outOfRange);
 }
 
 std::vector<std::string> OptionValueType<std::string>::probes(const std::string &current) {

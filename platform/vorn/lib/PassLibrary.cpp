@@ -1,6 +1,6 @@
 //===- PassLibrary.cpp - The pass constructors ----------------------------===//
 //
-// Every constructor is made from its row of PassTable.def. Two pass classes
+// Every constructor is made from its row of vorn/PassTable.def. Two pass classes
 // serve the whole library: PlainPass for passes without a record and
 // RecordPass<Record>, which keeps a copy of its record and walks its fields
 // by the record's field table.
@@ -71,14 +71,20 @@ template <typename Parameter> struct ParameterOf<std::unique_ptr<Pass> (*)(Param
 
 } // namespace
 
-// A row whose record is not the constructor's parameter finds no create().
-#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY)                                                      \
-  std::unique_ptr<Pass> CONSTRUCTOR() { return makePass(NAME, #CONSTRUCTOR); }
-#define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  std::unique_ptr<Pass> CONSTRUCTOR(ParameterOf<decltype(&(CONSTRUCTOR))>::type options) {         \
-    return RecordPass<RECORD>::create(NAME, #CONSTRUCTOR, detail::unqualifiedName(#RECORD),        \
-                                      std::forward<decltype(options)>(options));                   \
-  }
-#include "PassTable.def"
-
 } // namespace vorn
+
+// Defined outside namespace vorn, as a row's NAMESPACE names it from the
+// top. A row whose record is not the constructor's parameter finds no
+// create().
+#define VORN_PASS(NAME, NAMESPACE, CONSTRUCTOR, SUMMARY)                                           \
+  std::unique_ptr<vorn::Pass> NAMESPACE::CONSTRUCTOR() {                                           \
+    return ::vorn::makePass(NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR));                  \
+  }
+#define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
+  std::unique_ptr<vorn::Pass> NAMESPACE::CONSTRUCTOR(                                              \
+      ::vorn::ParameterOf<decltype(&(NAMESPACE::CONSTRUCTOR))>::type options) {                    \
+    return ::vorn::RecordPass<NAMESPACE::RECORD>::create(                                          \
+        NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), #RECORD,                              \
+        std::forward<decltype(options)>(options));                                                 \
+  }
+#include "vorn/PassTable.def"

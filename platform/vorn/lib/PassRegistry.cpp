@@ -1,14 +1,14 @@
 //===- PassRegistry.cpp - Every pass pipeline text can name ---------------===//
 //
-// The pass library's entries are made from its rows of PassTable.def, the
-// rows the pass library's constructors are made from: names, summary, record
-// and field types come from the row, defaults from the pass the constructor
-// makes. A pass registered at run time brings the same facts in a
-// PassDefinition, its fields as values. Option text is read into either kind
-// of record by one reader: the direct reading of readFieldsDirectly, and
-// where it declines, a PassOptions whose FieldOptions write straight into the
-// fields, so that passes take option text exactly as pipelines do, with the
-// same checks and messages.
+// The pass library's entries are made from its rows of vorn/PassTable.def,
+// the rows the pass library's constructors are made from: names, summary,
+// record and field types come from the row, defaults from the pass the
+// constructor makes. A pass registered at run time brings the same facts in
+// a PassDefinition, its fields as values. Option text is read into either
+// kind of record by one reader: the direct reading of readFieldsDirectly,
+// and where it declines, a PassOptions whose FieldOptions write straight
+// into the fields, so that passes take option text exactly as pipelines do,
+// with the same checks and messages.
 //
 // Readers take the current snapshot of the entries without a lock; a
 // registration publishes a new one (PassRegistryState).
@@ -182,8 +182,46 @@ std::unique_ptr<Pass> createPlainFromText(const PassInfo &info, StringRef text,
   return Create();
 }
 
+template <auto Create>
+std::unique_ptr<Pass> createPlainFromValues(const PassInfo &,
+                                            quor::ArrayRef<PassFieldValue> values) {
+  return values.empty() ? Create() : nullptr;
+}
+
 template <typename Record, auto Create> std::unique_ptr<Pass> createWithDefaults(const PassInfo &) {
   return Create(Record());
+}
+
+/// Sets `out` from `value` when it holds the field's type.
+template <typename Scalar> bool setField(Scalar &out, const PassFieldValue &value) {
+  const Scalar *held = std::get_if<Scalar>(&value);
+  if (held)
+    out = *held;
+  return held != nullptr;
+}
+
+bool setField(detail::RecordStringList &out, const PassFieldValue &value) {
+  const auto *held = std::get_if<std::vector<std::string>>(&value);
+  if (held)
+    out.assign(held->begin(), held->end());
+  return held != nullptr;
+}
+
+/// Sets each field of `record` from its value, the field's type known at
+/// compile time.
+template <typename Record, size_t... Index>
+bool setFields(Record &record, quor::ArrayRef<PassFieldValue> values,
+               std::index_sequence<Index...>) {
+  return (setField(record.*FieldOptionOf<Record, Index>::member, values[Index]) && ...);
+}
+
+template <typename Record, auto Create>
+std::unique_ptr<Pass> createWithValues(const PassInfo &, quor::ArrayRef<PassFieldValue> values) {
+  constexpr size_t kCount = std::size(detail::RecordFields<Record>::fields);
+  Record record;
+  if (values.size() != kCount || !setFields(record, values, std::make_index_sequence<kCount>()))
+    return nullptr;
+  return Create(std::move(record));
 }
 
 template <typename List>
@@ -373,23 +411,29 @@ const RegistrationOrigin &builtInOrigin() {
 }
 
 template <auto Create> PassInfo plain(const PassRow &row) {
-  return PassInfo(row.name, row.summary, row.constructorName, StringRef(), {},
-                  {&createPlain<Create>, &createPlainFromText<Create>}, builtInOrigin());
+  return PassInfo(
+      row.name, row.summary, row.constructorName, StringRef(), {},
+      {&createPlain<Create>, &createPlainFromText<Create>, &createPlainFromValues<Create>},
+      builtInOrigin());
 }
 
 template <typename Record, auto Create>
 PassInfo withRecord(const PassRow &row, StringRef recordName) {
-  return PassInfo(
-      row.name, row.summary, row.constructorName, recordName, describeFields<Record, Create>(),
-      {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>}, builtInOrigin());
+  return PassInfo(row.name, row.summary, row.constructorName, recordName,
+                  describeFields<Record, Create>(),
+                  {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>,
+                   &createWithValues<Record, Create>},
+                  builtInOrigin());
 }
 
 std::vector<PassInfo> buildLibraryPasses() {
   return {
-#define VORN_PASS(NAME, CONSTRUCTOR, SUMMARY) plain<CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}),
-#define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  withRecord<RECORD, CONSTRUCTOR>({NAME, #CONSTRUCTOR, SUMMARY}, detail::unqualifiedName(#RECORD)),
-#include "PassTable.def"
+#define VORN_PASS(NAME, NAMESPACE, CONSTRUCTOR, SUMMARY)                                           \
+  plain<NAMESPACE::CONSTRUCTOR>({NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), SUMMARY}),
+#define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
+  withRecord<NAMESPACE::RECORD, NAMESPACE::CONSTRUCTOR>(                                           \
+      {NAME, VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR), SUMMARY}, #RECORD),
+#include "vorn/PassTable.def"
   };
 }
 
@@ -400,6 +444,8 @@ std::vector<PassInfo> buildLibraryPasses() {
 std::unique_ptr<Pass> createRuntimePass(const PassInfo &info);
 std::unique_ptr<Pass> createRuntimePassFromText(const PassInfo &info, StringRef text,
                                                 quor::cl::TextError &error);
+std::unique_ptr<Pass> createRuntimePassFromValues(const PassInfo &info,
+                                                  quor::ArrayRef<PassFieldValue> values);
 
 PassFieldType fieldTypeOfValue(const PassFieldValue &value) {
   return std::visit(
@@ -427,7 +473,9 @@ struct RuntimePass {
               std::vector<PassFieldInfo> fields)
       : definition(std::move(definitionIn)), origin(std::move(originIn)),
         info(definition.name, definition.summary, definition.constructorName, definition.recordName,
-             std::move(fields), {&createRuntimePass, &createRuntimePassFromText}, origin, this) {}
+             std::move(fields),
+             {&createRuntimePass, &createRuntimePassFromText, &createRuntimePassFromValues}, origin,
+             this) {}
 
   /// The pass with the fields `values`, by the definition's constructor or
   /// as a FieldPass.
@@ -545,6 +593,21 @@ std::unique_ptr<Pass> createRuntimePassFromText(const PassInfo &info, StringRef 
     error.message = "the constructor of pass '" + info.getName().str() + "' made no pass";
   }
   return pass;
+}
+
+std::unique_ptr<Pass> createRuntimePassFromValues(const PassInfo &info,
+                                                  quor::ArrayRef<PassFieldValue> values) {
+  const RuntimePass &entry = runtimePassOf(info);
+  const std::vector<PassField> &defaults = entry.definition.fields;
+  if (values.size() != defaults.size())
+    return nullptr;
+  std::vector<PassField> fields = defaults;
+  for (size_t index = 0; index < values.size(); ++index) {
+    if (values[index].index() != defaults[index].value.index())
+      return nullptr;
+    fields[index].value = values[index];
+  }
+  return entry.make(fields);
 }
 
 /// Lower-case words of letters and digits, each starting with a letter or

@@ -1,6 +1,6 @@
 //===- PassTable.h - The pass table read as C++ ---------------------------===//
 //
-// Each option record's field table, made from the rows of PassTable.def: the
+// Each option record's field table, made from the rows of vorn/PassTable.def: the
 // field's option name and a pointer to its member, in declaration order.
 // Walking a pass's fields (and so printing and JSON), the fields the pass
 // registry shows and the setting of fields from option text all read these
@@ -36,15 +36,17 @@ template <typename Record> struct RecordField {
   Member member;
 };
 
-/// `RECORD` of a table row without its namespace, as passes name their
-/// record: `xegpu::XeGPUPropagateLayoutOptions` -> `XeGPUPropagateLayoutOptions`.
-template <size_t N> constexpr quor::StringRef unqualifiedName(const char (&qualified)[N]) {
-  size_t start = 0;
-  for (size_t i = 0; i + 1 < N; ++i)
-    if (qualified[i] == ':')
-      start = i + 1;
-  return quor::StringRef(qualified + start, N - 1 - start);
+/// A constructor's name as passes and the registry give it, relative to
+/// namespace vorn: "vorn::xegpu::createXeGPUBlocking" gives
+/// "xegpu::createXeGPUBlocking".
+template <size_t N> constexpr quor::StringRef nameInVorn(const char (&qualified)[N]) {
+  constexpr size_t kPrefix = sizeof "vorn::" - 1;
+  return quor::StringRef(qualified + kPrefix, N - 1 - kPrefix);
 }
+
+/// The constructor's name of a table row, relative to namespace vorn.
+#define VORN_CONSTRUCTOR_NAME(NAMESPACE, CONSTRUCTOR)                                              \
+  ::vorn::detail::nameInVorn(#NAMESPACE "::" #CONSTRUCTOR)
 
 /// Converts to anything; brace-initialising a record from a number of these
 /// tells whether the record has that many members.
@@ -69,9 +71,9 @@ constexpr bool kHasMemberCount =
 template <typename Record> struct RecordFields;
 
 // clang-format off
-#define VORN_RECORD_PASS(NAME, CONSTRUCTOR, RECORD, SUMMARY)                                       \
-  template <> struct RecordFields<RECORD> {                                                        \
-    using Record = RECORD;                                                                         \
+#define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
+  template <> struct RecordFields<NAMESPACE::RECORD> {                                             \
+    using Record = NAMESPACE::RECORD;                                                              \
     static constexpr RecordField<Record> fields[] = {
 #define VORN_FIELD(MEMBER) RecordField<Record>{kebabName(#MEMBER), &Record::MEMBER},
 #define VORN_END_RECORD                                                                            \
@@ -79,7 +81,7 @@ template <typename Record> struct RecordFields;
     static_assert(kHasMemberCount<Record, std::size(fields)>,                                      \
                   "the pass table lists every member of the record");                              \
   };
-#include "PassTable.def"
+#include "vorn/PassTable.def"
 // clang-format on
 
 /// Hands each field of `record` to `visitor`, in table order.

@@ -2,6 +2,7 @@
 #include "vorn/PipelineRegistry.h"
 
 #include "OptionTextScanner.h"
+#include "PipelineTextBytes.h"
 #include "RegistrationStage.h"
 #include "quor/CommandLine.h"
 #include "vorn/PipelineText.h"
@@ -170,28 +171,22 @@ LogicalResult splitPipelineText(StringRef text, StringRef &name, StringRef &opti
     quor::cl::printErrorAt(errorStream, text, offset, message);
     return quor::failure();
   };
-  size_t pos = 0;
   const size_t size = text.size();
-  while (pos < size && detail::isOptionTextSpace(text[pos]))
-    ++pos;
-  size_t nameStart = pos;
-  while (pos < size && !detail::isOptionTextSpace(text[pos]) && text[pos] != '{' &&
-         text[pos] != '}')
+  size_t pos = detail::skipSpaceAndComments(text, 0);
+  const size_t nameStart = pos;
+  while (pos < size && !detail::endsPipelineName(text[pos]))
     ++pos;
   if (pos == nameStart)
     return fail(nameStart, "expected a pipeline name");
   name = text.substr(nameStart, pos - nameStart);
   options = text.substr(pos, 0);
-  while (pos < size && detail::isOptionTextSpace(text[pos]))
-    ++pos;
+  pos = detail::skipSpaceAndComments(text, pos);
   if (pos < size && text[pos] == '{') {
     size_t optionsStart = ++pos;
     if (detail::ScanError error = detail::scanPiece(text, pos, detail::StopAt::GroupEnd))
       return fail(error.offset, error.describe());
     options = text.substr(optionsStart, pos - optionsStart);
-    ++pos; // past the closing brace
-    while (pos < size && detail::isOptionTextSpace(text[pos]))
-      ++pos;
+    pos = detail::skipSpaceAndComments(text, pos + 1); // past the closing brace
   }
   if (pos < size)
     return fail(pos, "unexpected text after the pipeline; write NAME or NAME{options}");

@@ -8,6 +8,7 @@
 #include "vorn/PipelineText.h"
 
 #include "OptionTextScanner.h"
+#include "PipelineTextBytes.h"
 #include "quor/CommandLine.h"
 #include "quor/EditDistance.h"
 #include "quor/SmallVector.h"
@@ -15,7 +16,6 @@
 #include "vorn/PipelineRegistry.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,42 +29,8 @@ namespace {
 
 using ErrorKind = PipelineTextError::Kind;
 
-/// What a byte is to the reader outside option text.
-enum ByteClass : unsigned char { NameByte, SpaceByte, CommentByte, PunctuationByte };
-
-constexpr std::array<ByteClass, 256> makeByteClasses() {
-  std::array<ByteClass, 256> classes{};
-  for (unsigned char c : {' ', '\t', '\n', '\r', '\v', '\f'})
-    classes[c] = SpaceByte;
-  classes['#'] = CommentByte;
-  for (unsigned char c : {',', '(', ')', '{', '}'})
-    classes[c] = PunctuationByte;
-  return classes;
-}
-
-constexpr std::array<ByteClass, 256> kByteClasses = makeByteClasses();
-
-ByteClass classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
-
-bool endsName(char c) { return classOf(c) != NameByte; }
-
-/// The first byte at or after `pos` that is neither white space nor part of
-/// a comment.
-size_t skipSpaceAndComments(StringRef text, size_t pos) {
-  while (pos < text.size()) {
-    const ByteClass kind = classOf(text[pos]);
-    if (kind == SpaceByte) {
-      ++pos;
-    } else if (kind == CommentByte) {
-      pos = text.find('\n', pos);
-      if (pos == StringRef::npos)
-        return text.size();
-    } else {
-      break;
-    }
-  }
-  return pos;
-}
+using detail::endsPipelineName;
+using detail::skipSpaceAndComments;
 
 /// How many levels of nested managers `manager` holds below itself.
 size_t nestedLevels(const OpPassManager &manager) {
@@ -176,7 +142,7 @@ private:
 
   StringRef scanName() {
     size_t start = pos;
-    while (pos < text.size() && !endsName(text[pos]))
+    while (pos < text.size() && !endsPipelineName(text[pos]))
       ++pos;
     return text.substr(start, pos - start);
   }
@@ -216,7 +182,7 @@ private:
   /// answer either way: the reading that follows refuses it.
   bool isOneAnchoredForm(size_t at) const {
     const size_t start = at;
-    while (at < text.size() && !endsName(text[at]))
+    while (at < text.size() && !endsPipelineName(text[at]))
       ++at;
     if (at == start)
       return false;

@@ -103,6 +103,9 @@ template <> struct QUOR_API OptionValueType<bool> : OptionValueTypeDefaults {
 template <> struct QUOR_API OptionValueType<int> : IntegerValueType<int> {
   static constexpr OptionKind kind = OptionKind::Int;
   static constexpr const char *name = "int32";
+  /// What parse says of text that is no integer, and of one out of range.
+  static constexpr const char *malformed = "expected an integer";
+  static constexpr const char *outOfRange = "out of range for int (-2147483648 to 2147483647)";
 
   static bool parse(StringRef text, int &out, StringRef &problem);
 };
@@ -111,6 +114,9 @@ template <> struct QUOR_API OptionValueType<int> : IntegerValueType<int> {
 template <> struct QUOR_API OptionValueType<unsigned> : IntegerValueType<unsigned> {
   static constexpr OptionKind kind = OptionKind::Uint;
   static constexpr const char *name = "uint32";
+  /// A negative number is text with a sign, so malformed.
+  static constexpr const char *malformed = "expected an unsigned integer (no sign)";
+  static constexpr const char *outOfRange = "out of range for unsigned (0 to 4294967295)";
 
   static bool parse(StringRef text, unsigned &out, StringRef &problem);
 };
@@ -119,6 +125,9 @@ template <> struct QUOR_API OptionValueType<unsigned> : IntegerValueType<unsigne
 template <> struct QUOR_API OptionValueType<long> : IntegerValueType<long> {
   static constexpr OptionKind kind = OptionKind::Long;
   static constexpr const char *name = "int64";
+  static constexpr const char *malformed = "expected an integer";
+  static constexpr const char *outOfRange =
+      "out of range for long (-9223372036854775808 to 9223372036854775807)";
 
   static bool parse(StringRef text, long &out, StringRef &problem);
 };

@@ -7,11 +7,12 @@
 // the like are settings of the pass library that no pipeline sets; their
 // names claim no more than their place in the record.
 //
-// A pass is declared here and stated once in the pass table
-// (lib/PassTable.def): its textual name, summary, record and fields. Its
-// constructor, its field walk and its pass-registry entry are made from that
-// row; a field's name on every surface is its member's name in kebab case
-// (`targetChip` is `target-chip`).
+// A pass is stated once, in the pass table (vorn/PassTable.def): its textual
+// name, constructor, summary, record and fields. Its record is declared
+// here; its constructor's declaration below, its definition, its field walk
+// and its pass-registry entry are made from that row. A field's name on
+// every surface is its member's name in kebab case (`targetChip` is
+// `target-chip`).
 //
 //===----------------------------------------------------------------------===//
 #ifndef VORN_PASSLIBRARY_H
@@ -27,6 +28,12 @@
 
 namespace vorn {
 
+namespace detail {
+/// How a constructor takes its record: by value, which the pass then keeps
+/// with one move. A specialisation beside a record declares another way.
+template <typename Record> struct RecordParameter { using type = Record; };
+} // namespace detail
+
 //===----------------------------------------------------------------------===//
 // Records shared by several pipelines
 //===----------------------------------------------------------------------===//
@@ -36,6 +43,11 @@ struct VectorTransferToSCFOptions {
   bool flag1 = false;
   bool flag2 = false;
   bool flag3 = false;
+};
+
+/// Its constructor takes it by const reference.
+template <> struct detail::RecordParameter<VectorTransferToSCFOptions> {
+  using type = const VectorTransferToSCFOptions &;
 };
 
 struct ConvertIndexToQUORPassOptions {
@@ -166,80 +178,22 @@ struct MathExtendToSupportedTypesOptions {
 };
 } // namespace math
 
-//===----------------------------------------------------------------------===//
-// Constructors without a record
-//===----------------------------------------------------------------------===//
-
-VORN_API std::unique_ptr<Pass> createArithToQUORConversionPass();
-VORN_API std::unique_ptr<Pass> createCSEPass();
-VORN_API std::unique_ptr<Pass> createCanonicalizerPass();
-VORN_API std::unique_ptr<Pass> createConvertFuncToQUORPass();
-VORN_API std::unique_ptr<Pass> createConvertMathToQUORPass();
-VORN_API std::unique_ptr<Pass> createConvertMathToXeVM();
-VORN_API std::unique_ptr<Pass> createConvertNVGPUToNVVMPass();
-VORN_API std::unique_ptr<Pass> createConvertNVVMToQUORPass();
-VORN_API std::unique_ptr<Pass> createConvertToQUORPass();
-VORN_API std::unique_ptr<Pass> createConvertVectorToQUORPass();
-VORN_API std::unique_ptr<Pass> createConvertXeVMToQUORPass();
-VORN_API std::unique_ptr<Pass> createGpuAsyncRegionPass();
-VORN_API std::unique_ptr<Pass> createGpuKernelOutliningPass();
-VORN_API std::unique_ptr<Pass> createLoopInvariantCodeMotionPass();
-VORN_API std::unique_ptr<Pass> createLowerAffinePass();
-VORN_API std::unique_ptr<Pass> createReconcileUnrealizedCastsPass();
-VORN_API std::unique_ptr<Pass> createSCFToControlFlowPass();
-
-namespace memref {
-VORN_API std::unique_ptr<Pass> createExpandStridedMetadataPass();
-} // namespace memref
-
-namespace xegpu {
-VORN_API std::unique_ptr<Pass> createXeGPUBlocking();
-VORN_API std::unique_ptr<Pass> createXeGPUPeepHoleOptimizer();
-VORN_API std::unique_ptr<Pass> createXeGPUSgToLaneDistribute();
-VORN_API std::unique_ptr<Pass> createXeGPUVectorLinearize();
-VORN_API std::unique_ptr<Pass> createXeGPUWgToSgDistribute();
-} // namespace xegpu
-
-//===----------------------------------------------------------------------===//
-// Constructors with a record
-//===----------------------------------------------------------------------===//
-
-VORN_API std::unique_ptr<Pass>
-createConvertVectorToSCFPass(const VectorTransferToSCFOptions &options);
-VORN_API std::unique_ptr<Pass> createConvertIndexToQUORPass(ConvertIndexToQUORPassOptions options);
-VORN_API std::unique_ptr<Pass>
-createGpuToQUORConversionPass(GpuToQUORConversionPassOptions options);
-VORN_API std::unique_ptr<Pass> createGpuModuleToBinaryPass(GpuModuleToBinaryPassOptions options);
-
-VORN_API std::unique_ptr<Pass> createGpuNVVMAttachTarget(GpuNVVMAttachTargetOptions options);
-VORN_API std::unique_ptr<Pass> createConvertGpuOpsToNVVMOps(ConvertGpuOpsToNVVMOpsOptions options);
-
-VORN_API std::unique_ptr<Pass> createGpuROCDLAttachTarget(GpuROCDLAttachTargetOptions options);
-VORN_API std::unique_ptr<Pass>
-createConvertGpuOpsToROCDLOps(ConvertGpuOpsToROCDLOpsOptions options);
-VORN_API std::unique_ptr<Pass>
-createConvertAMDGPUToROCDLPass(ConvertAMDGPUToROCDLPassOptions options);
-
-VORN_API std::unique_ptr<Pass> createGpuXeVMAttachTarget(GpuXeVMAttachTargetOptions options);
-VORN_API std::unique_ptr<Pass> createConvertXeGPUToXeVMPass(ConvertXeGPUToXeVMPassOptions options);
-VORN_API std::unique_ptr<Pass>
-createConvertGpuOpsToQUORSPVOps(ConvertGpuOpsToQUORSPVOpsOptions options);
-
-namespace xegpu {
-VORN_API std::unique_ptr<Pass> createXeGPUPropagateLayout(XeGPUPropagateLayoutOptions options);
-} // namespace xegpu
-
-namespace arith {
-VORN_API std::unique_ptr<Pass> createArithExpandOpsPass(ArithExpandOpsPassOptions options);
-VORN_API std::unique_ptr<Pass>
-createArithEmulateUnsupportedFloats(ArithEmulateUnsupportedFloatsOptions options);
-} // namespace arith
-
-namespace math {
-VORN_API std::unique_ptr<Pass>
-createMathExtendToSupportedTypes(MathExtendToSupportedTypesOptions options);
-} // namespace math
-
 } // namespace vorn
+
+//===----------------------------------------------------------------------===//
+// The constructors, one per row of the pass table: `NAMESPACE::CONSTRUCTOR()`,
+// or `NAMESPACE::CONSTRUCTOR(RECORD options)` for a pass with a record.
+//===----------------------------------------------------------------------===//
+
+#define VORN_PASS(NAME, NAMESPACE, CONSTRUCTOR, SUMMARY)                                           \
+  namespace NAMESPACE {                                                                            \
+  VORN_API std::unique_ptr<::vorn::Pass> CONSTRUCTOR();                                            \
+  }
+#define VORN_RECORD_PASS(NAME, NAMESPACE, CONSTRUCTOR, RECORD, SUMMARY)                            \
+  namespace NAMESPACE {                                                                            \
+  VORN_API std::unique_ptr<::vorn::Pass>                                                           \
+  CONSTRUCTOR(::vorn::detail::RecordParameter<RECORD>::type options);                              \
+  }
+#include "vorn/PassTable.def"
 
 #endif

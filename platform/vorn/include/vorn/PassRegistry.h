@@ -30,8 +30,10 @@
 #include <functional>
 #include <iterator>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vorn {
@@ -56,6 +58,10 @@ struct PassFieldInfo {
   std::string defaultText;
 };
 
+/// A value of one record field, of the field's own type, in the order of
+/// PassFieldType.
+using PassFieldValue = std::variant<bool, int32_t, uint32_t, std::string, std::vector<std::string>>;
+
 class PassInfo;
 
 namespace detail {
@@ -67,6 +73,10 @@ struct PassFactory {
   /// sets; null, with `error` set, when the text does not read.
   std::unique_ptr<Pass> (*createFromText)(const PassInfo &info, quor::StringRef optionText,
                                           quor::cl::TextError &error);
+  /// The pass with `values` in its record's fields; null when they are not
+  /// one value of each field's type, in declaration order.
+  std::unique_ptr<Pass> (*createFromValues)(const PassInfo &info,
+                                            quor::ArrayRef<PassFieldValue> values);
 };
 } // namespace detail
 
@@ -101,6 +111,12 @@ public:
   /// takes empty text only.
   std::unique_ptr<Pass> createPass(quor::StringRef optionText, quor::cl::TextError &error) const {
     return factory.createFromText(*this, optionText, error);
+  }
+  /// A new pass whose record's fields hold `values`: one value per field, in
+  /// declaration order, each of its field's type. Null when the values are
+  /// not that (a pass without a record takes none).
+  std::unique_ptr<Pass> createPass(quor::ArrayRef<PassFieldValue> values) const {
+    return factory.createFromValues(*this, values);
   }
 
   /// Built in, or the plugin that registered the pass.

@@ -189,10 +189,12 @@ VORN_API void registerPassPipeline(quor::StringRef argument, quor::StringRef des
                                    const PassRegistryFunction &function,
                                    PassOptionsFunction optionsHandler, TypedPipeline typed);
 
-/// Splits pipeline text, `NAME` or `NAME{option text}` with white space
-/// allowed around it, into the name and the option text. Fails, after
-/// writing an error to `errorStream`, on an empty name, unbalanced braces, an
-/// unterminated quote, or text after the closing brace.
+/// Splits pipeline text, `NAME` or `NAME{option text}` with white space and
+/// comments (`#` to the end of the line, outside the option text) allowed
+/// around it, into the name and the option text. A name ends where pipeline
+/// text ends one (at white space, `#`, `,`, `(`, `)`, `{` or `}`). Fails,
+/// after writing an error to `errorStream`, on an empty name, unbalanced
+/// braces, an unterminated quote, or text after the closing brace.
 VORN_API quor::LogicalResult splitPipelineText(quor::StringRef text, quor::StringRef &name,
                                                quor::StringRef &options,
                                                quor::raw_ostream &errorStream);

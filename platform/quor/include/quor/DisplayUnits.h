@@ -7,11 +7,12 @@
 // (overlong forms, surrogates, values past U+10FFFF, stray or missing
 // continuation bytes). Both the quoting of names and values and the echo
 // under an error message walk the text with nextDisplayUnit, so they agree
-// on what is a character and what is unsafe.
+// on what is a character and what is unsafe, and so do the tool's checks of
+// the messages it passes on.
 //
 //===----------------------------------------------------------------------===//
-#ifndef QUOR_LIB_DISPLAYUNITS_H
-#define QUOR_LIB_DISPLAYUNITS_H
+#ifndef QUOR_DISPLAYUNITS_H
+#define QUOR_DISPLAYUNITS_H
 
 #include "quor/StringRef.h"
 
@@ -19,7 +20,6 @@
 #include <cstdint>
 
 namespace quor {
-namespace detail {
 
 struct DisplayUnit {
   /// Bytes of the unit, at least one.
@@ -67,7 +67,6 @@ inline DisplayUnit nextDisplayUnit(StringRef text, size_t pos) {
   return DisplayUnit{length, codePoint > 0x9F};
 }
 
-} // namespace detail
 } // namespace quor
 
 #endif

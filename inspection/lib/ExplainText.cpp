@@ -1,0 +1,141 @@
+//===- ExplainText.cpp - What one option reaches, as text -----------------===//
+#include "inspection/TextFormat.h"
+
+#include "TextPieces.h"
+
+#include "vorn/PassManagerPrinter.h"
+
+#include <algorithm>
+
+namespace vgp {
+
+using detail::displayValue;
+using detail::pad;
+
+namespace {
+
+/// shownText of each line of `text`, the line ends kept.
+std::string shownLines(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    shown += shownText(text.substr(0, end));
+    if (end == std::string_view::npos)
+      break;
+    shown += '\n';
+    text.remove_prefix(end + 1);
+  }
+  return shown;
+}
+
+std::string describeAddedSteps(const std::vector<AddedStep> &added) {
+  std::string text;
+  for (size_t i = 0; i < added.size();) {
+    size_t after = added[i].after;
+    size_t end = i;
+    while (end < added.size() && added[end].after == after)
+      ++end;
+    if (!text.empty())
+      text += "; ";
+    size_t count = end - i;
+    text += std::to_string(count) + (count == 1 ? " more step " : " more steps ");
+    text += after == 0 ? std::string("before step 1") : "after step " + std::to_string(after);
+    i = end;
+  }
+  return text;
+}
+
+/// The trials that run other passes than the first build, grouped by the
+/// passes they run (against one first build, the same steps left out and
+/// added mean the same passes), groups with more steps first.
+std::vector<std::vector<const ExplainTrial *>>
+trialsByPasses(const OptionExplanation &explanation) {
+  std::vector<std::vector<const ExplainTrial *>> groups;
+  for (const ExplainTrial &trial : explanation.trials) {
+    if (trial.samePasses())
+      continue;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto &members) {
+      return members.front()->withoutSteps == trial.withoutSteps &&
+             members.front()->addedSteps == trial.addedSteps;
+    });
+    if (group == groups.end())
+      groups.push_back({&trial});
+    else
+      group->push_back(&trial);
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const auto &x, const auto &y) {
+    return x.front()->steps > y.front()->steps;
+  });
+  return groups;
+}
+
+} // namespace
+
+std::string explainText(const OptionExplanation &explanation) {
+  const ExplainedOption &option = explanation.option;
+  auto valueText = [&](const OptionValue &value) {
+    return shownText(displayValue(reportedValue(option.kind, value)));
+  };
+  std::string text = option.name + " of " + explanation.pipeline + " (" +
+                     optionTypeName(option.kind) + "): " + valueText(option.value) + "\n    " +
+                     option.description + '\n';
+  text += "built again with " + option.name + " set to:";
+  for (size_t i = 0; i < explanation.trials.size(); ++i)
+    text += (i == 0 ? " " : ", ") + valueText(explanation.trials[i].value);
+  if (explanation.trials.empty())
+    text += " (no other value is accepted)";
+  text += "\n\n";
+
+  const std::string steps = std::to_string(explanation.steps);
+  if (!explanation.changesPasses()) {
+    text += "which passes run: unchanged (" + steps + " steps with every value)\n";
+  } else {
+    text += "which passes run: changes with the value\n";
+    text += "  " + steps + " steps  " + valueText(option.value) + " (as given)\n";
+    for (const std::vector<const ExplainTrial *> &group : trialsByPasses(explanation)) {
+      const ExplainTrial &first = *group.front();
+      text += "  " + std::to_string(first.steps) + " steps  ";
+      for (size_t i = 0; i < group.size(); ++i)
+        text += (i == 0 ? "" : ", ") + valueText(group[i]->value);
+      text += ':';
+      if (!first.withoutSteps.empty())
+        text += " without steps " + stepRanges(first.withoutSteps) +
+                (first.addedSteps.empty() ? "" : ";");
+      if (!first.addedSteps.empty())
+        text += ' ' + describeAddedSteps(first.addedSteps);
+      text += '\n';
+    }
+    text += "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n";
+  }
+
+  // The cells are shown escaped before the columns are measured;
+  // shownLines takes care of the rest of the text.
+  std::vector<std::vector<std::string>> rows;
+  for (const ReachedField &field : explanation.fields) {
+    const FieldTrial &example = field.trials.front();
+    rows.push_back({"step " + std::to_string(field.step), shownText(field.anchorPath),
+                    shownText(field.pass),
+                    vorn::toKebabCase(field.field) + ": " + shownText(fieldValueText(field.value)) +
+                        " (" + option.name + "=" + valueText(example.value) + ": " +
+                        shownText(fieldValueText(example.fieldValue)) + ")"});
+  }
+  text += "\nrecord fields reached: ";
+  if (rows.empty())
+    return shownLines(text + "none\n");
+  text += std::to_string(rows.size()) + '\n';
+  size_t widths[3] = {0, 0, 0};
+  for (const std::vector<std::string> &row : rows)
+    for (size_t column = 0; column < 3; ++column)
+      widths[column] = std::max(widths[column], row[column].size());
+  for (const std::vector<std::string> &row : rows) {
+    text += "  ";
+    for (size_t column = 0; column < 3; ++column) {
+      text += row[column];
+      pad(text, widths[column] - row[column].size() + 2);
+    }
+    text += row[3] + '\n';
+  }
+  return shownLines(text);
+}
+
+} // namespace vgp
