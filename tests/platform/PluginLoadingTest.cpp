@@ -117,6 +117,8 @@ const Refusal kRefusals[] = {
     // loader would find on its search path.
     {"BareNameIsNotSearchedFor", "libc.so.6", "no such file"},
     {"NotASharedLibrary", "<text>", "not a shared library that can be loaded: "},
+    {"RegistersWhenOpened", "test_plugin_registers_when_opened",
+     "it registers when it is opened, outside its registration function"},
     {"NoEntryPoint", "test_plugin_no_entry_point", "it has no entry point vornGetPluginDescriptor"},
     {"NoDescriptor", "test_plugin_no_descriptor", "its entry point returned no descriptor"},
     {"OtherInterfaceVersion", "test_plugin_wrong_version",

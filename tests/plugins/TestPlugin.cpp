@@ -84,6 +84,13 @@ bool registerPlugin() {
 #endif
 }
 
+#if defined(TEST_PLUGIN_REGISTERS_WHEN_OPENED)
+// Registers as the library is opened, before the host has read anything.
+struct RegistersWhenOpened {
+  RegistersWhenOpened() { registerPipeline("bad-plugin-pipeline"); }
+} registersWhenOpened;
+#endif
+
 #if defined(TEST_PLUGIN_WRONG_VERSION)
 // A descriptor of a later interface: only its first member is meaningful to
 // this host, and the host must read no other.

@@ -161,8 +161,18 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
       return quor::success();
     }
 
+  // What the library registers as it is opened (from a static object's
+  // constructor) is staged too, and refused: a plugin registers in its
+  // registration function, where the load can still be undone.
+  auto loadTimeStage = std::make_unique<detail::RegistrationStage>(RegistrationOrigin());
+  detail::setCurrentStage(loadTimeStage.get());
   std::string reason;
   void *library = detail::openSharedLibrary(canonical, reason);
+  detail::setCurrentStage(nullptr);
+  const bool registeredWhenOpened = !loadTimeStage->passes.empty() ||
+                                    !loadTimeStage->pipelines.empty() ||
+                                    !loadTimeStage->error.empty();
+  loadTimeStage.reset();
   if (!library) {
     // The loader's message starts with the path, which ours already names.
     const std::string prefix = canonical + ": ";
@@ -179,6 +189,8 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
     return fail(why);
   };
 
+  if (registeredWhenOpened)
+    return refuse("it registers when it is opened, outside its registration function");
   auto entryPoint = reinterpret_cast<VornPluginEntryPoint>(
       detail::findSharedLibrarySymbol(library, VORN_PLUGIN_ENTRY_POINT));
   if (!entryPoint)
