@@ -6,17 +6,26 @@ extension, and installs the CMake component "python" into the wheel's tree:
 the package's Python files and stubs, the extension, and the shared
 libraries it needs, which the extension finds beside itself ($ORIGIN).
 CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs.
+
+Nothing is written into the source tree, so a read-only checkout installs:
+the build happens in a temporary directory, removed when the build ends,
+or in VGP_PIP_BUILD_DIR when that is set (kept, so that a second build is
+quick). An editable install (pip install -e) is refused: the package's
+files are assembled by the CMake install, not found in the checkout.
 """
 
+import atexit
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.command.develop import develop
 
 ROOT = Path(__file__).resolve().parent
 
@@ -37,11 +46,17 @@ class CMakeExtension(Extension):
         super().__init__(name, sources=[])
 
 
+EDITABLE_REFUSED = (
+    "vorn-gpu-pipelines cannot be installed in editable mode (pip install -e): its package is "
+    "assembled by the CMake install from built files, not found in the checkout. Install it with "
+    "'pip install --no-build-isolation .', again after each change, or put a CMake build's "
+    "python/ directory on PYTHONPATH (docs/python.md).")
+
+
 class CMakeBuild(build_ext):
     def run(self) -> None:
         if self.inplace:
-            sys.exit("setup.py: in-place (editable) builds are not supported; "
-                     "use pip install --no-build-isolation .")
+            sys.exit(EDITABLE_REFUSED)
         build_dir = Path(self.build_temp).resolve() / "cmake"
         package_root = Path(self.build_lib).resolve()
         configure = [
@@ -54,6 +69,15 @@ class CMakeBuild(build_ext):
             "-DVGP_PYTHON_INSTALL_DIR=.",
             f"-DPython_EXECUTABLE={sys.executable}",
         ]
+        # pybind11 as a Python package (PyPI's in an isolated build, Debian's
+        # python3-pybind11) says where its CMake package is; Debian's
+        # pybind11-dev is found without it.
+        try:
+            import pybind11
+        except ImportError:
+            pass
+        else:
+            configure.append(f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir)], check=True)
         # What an earlier build installed but this one does not stays out of the wheel.
@@ -76,13 +100,48 @@ def keep_only_soname_files(package_dir: Path) -> None:
             target.replace(link)
 
 
-# setuptools' own files go out of the way of the CMake build directories.
-BUILD_BASE = ROOT / "build" / "pip"
-BUILD_BASE.mkdir(parents=True, exist_ok=True)
+class RefuseEditable(develop):
+    """``setup.py develop`` and pip's editable wheels: refused with the reason."""
+
+    def run(self) -> None:
+        sys.exit(EDITABLE_REFUSED)
+
+
+def refuse_editable_wheel() -> type:
+    """The editable_wheel command (setuptools 64 and later), refused; None before it."""
+    try:
+        from setuptools.command.editable_wheel import editable_wheel
+    except ImportError:
+        return None
+
+    class RefuseEditableWheel(editable_wheel):
+        def run(self) -> None:
+            sys.exit(EDITABLE_REFUSED)
+
+    return RefuseEditableWheel
+
+
+def build_base() -> Path:
+    """Where setuptools and CMake build: out of the source tree."""
+    kept = os.environ.get("VGP_PIP_BUILD_DIR")
+    if kept:
+        base = Path(kept).resolve()
+        base.mkdir(parents=True, exist_ok=True)
+        return base
+    base = Path(tempfile.mkdtemp(prefix="vorn-gpu-pipelines-pip-"))
+    atexit.register(shutil.rmtree, base, ignore_errors=True)
+    return base
+
+
+BUILD_BASE = build_base()
+COMMANDS = {"build_ext": CMakeBuild, "develop": RefuseEditable}
+EDITABLE_WHEEL = refuse_editable_wheel()
+if EDITABLE_WHEEL is not None:
+    COMMANDS["editable_wheel"] = EDITABLE_WHEEL
 
 setup(
     version=project_version(),
     options={"build": {"build_base": str(BUILD_BASE)}, "egg_info": {"egg_base": str(BUILD_BASE)}},
     ext_modules=[CMakeExtension("vorn_gpu_pipelines._vorn_gpu_pipelines")],
-    cmdclass={"build_ext": CMakeBuild},
+    cmdclass=COMMANDS,
 )

@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, skipping packages already present.
+# Installs the Debian packages a step needs, skipping those already present:
+#
+#   install-deps.sh run    what building and running the tool needs (the
+#                          README's first command, scripts/run.sh): a C++
+#                          compiler, CMake, Ninja, CLI11, nlohmann/json and
+#                          OpenSSL's libcrypto;
+#   install-deps.sh        (or `test`) that and what the tests, the checks of
+#                          scripts/ and the benchmarks need besides.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang lld libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libssl-dev
+run_packages=(
+  cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libssl-dev
+)
+test_packages=(
+  clang lld libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   pkg-config python3 clang-tidy jq
   pybind11-dev python3-dev python3-pytest python3-mypy
   python3-jsonschema python3-hypothesis graphviz abigail-tools python3-venv
   python3-setuptools python3-wheel python3-pip bash-completion groff zsh
   rustc
 )
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

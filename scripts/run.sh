@@ -4,7 +4,7 @@
 #   scripts/run.sh build 'gpu-lower-to-rocdl-pipeline{chip=gfx90a}' --format=json
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVGP_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target vorn-gpu-pipelines >/dev/null

@@ -6,7 +6,10 @@
 # with both components and, on a machine view without nlohmann_json and
 # OpenSSL, with the pipelines component alone; then the same source with
 # pkg-config only (after moving the prefix, which an installed copy must
-# survive). Checks that every place that states the version states the
+# survive). Compiles every installed header alone, as a consumer's source
+# that includes only it, with g++ and clang++ under stricter warnings than
+# the project's own (-Wpedantic -Wshadow -Wconversion) as errors, through
+# -I (not as a system header, as pkg-config and Meson give it). Checks that every place that states the version states the
 # project's, that the package refuses unknown and unmet components by name,
 # that the installed tool's JSON documents are valid against the installed
 # schemas, and that the uninstall target removes exactly what the install
@@ -165,6 +168,25 @@ exported=$(exported_by VornGpuPipelinesInspectionTargets.cmake)
 ! grep -rqF "$root" "$libdir/cmake" "$libdir/pkgconfig" || fail "the package refers to the source tree"
 expect "$package/VornGpuPipelinesConfigVersion.cmake" "^set\(PACKAGE_VERSION \"${version//./\\.}\"\)\$"
 expect "$package/VornGpuPipelinesConfig.cmake" '^set\(VornGpuPipelines_LICENSE "Apache-2\.0"\)$'
+
+echo "-- every installed header alone, with a consumer's strict warnings"
+header_flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror
+  -I "$prefix/include")
+headers=$(cd "$prefix/include" && find . -name '*.h' | sed 's|^\./||' | LC_ALL=C sort)
+[ -n "$headers" ] || fail "no header installed"
+for compiler in g++ clang++; do
+  # One compiler run per header, several at once; each prints the header's
+  # name when it does not compile clean.
+  failed=$(printf '%s\n' $headers | xargs -P "${VGP_JOBS:-$(nproc)}" -I '{}' sh -c \
+    'h=$1; shift; printf "#include <%s>\n" "$h" | "$0" -x c++ - "$@" >/dev/null 2>&1 || echo "$h"' \
+    "$compiler" '{}' "${header_flags[@]}")
+  if [ -n "$failed" ]; then
+    first=$(printf '%s\n' $failed | head -n 1)
+    printf '#include <%s>\n' "$first" | "$compiler" -x c++ - "${header_flags[@]}" >&2 || true
+    fail "$compiler: installed headers not clean alone: $(echo $failed)"
+  fi
+  echo "   $compiler: $(printf '%s\n' $headers | wc -l) headers clean"
+done
 
 echo "-- installed tool"
 "$prefix/bin/vorn-gpu-pipelines" --version >"$scratch/out.txt"

@@ -17,8 +17,9 @@ python=${VGP_PYTHON:-/usr/bin/python3}
 build=${VGP_PYTHON_BUILD:-$root/build/release}
 scratch=$(mktemp -d)
 pip_pid=""
-# A failed check stops the pip build running beside it before the scratch goes.
-trap '[ -z "$pip_pid" ] || { kill "$pip_pid" 2>/dev/null; wait "$pip_pid" 2>/dev/null || true; }; rm -rf "$scratch"' EXIT
+# A failed check stops the pip build running beside it before the scratch goes
+# (the read-only checkout made writable again, so that it can go).
+trap '[ -z "$pip_pid" ] || { kill "$pip_pid" 2>/dev/null; wait "$pip_pid" 2>/dev/null || true; }; chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
 unset LD_LIBRARY_PATH PYTHONPATH
 export PYTHONDONTWRITEBYTECODE=1
@@ -63,13 +64,22 @@ cmake -S "$root/examples/plugin" -B "$scratch/plugin" -G Ninja -DCMAKE_PREFIX_PA
   { cat "$scratch/plugin.log" >&2; fail "the example plugin does not build against $prefix"; }
 export VGP_PLUGIN="$scratch/plugin/acme_plugin.so"
 
-# pip builds the package (under build/pip, setup.py; a second run is quick)
-# while the CMake copy is checked, which takes one core.
-echo "-- pip install --no-build-isolation . into a fresh virtual environment, started"
+# pip builds the package while the CMake copy is checked, which takes one
+# core: from a copy of the checkout whose every file is read-only, in
+# setup.py's temporary build directory, so that the check sees that nothing
+# is written into the source tree.
+echo "-- pip install --no-build-isolation . of a read-only checkout into a fresh virtual environment, started"
+checkout="$scratch/checkout"
+mkdir "$checkout"
+(cd "$root" && git ls-files -z --cached --others --exclude-standard |
+  tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$checkout" ||
+  fail "cannot copy the checkout"
+chmod -R a-w "$checkout"
+(cd "$checkout" && find . | sort) >"$scratch/checkout-before"
 venv="$scratch/venv"
 "$python" -m venv --system-site-packages "$venv"
 CMAKE_BUILD_PARALLEL_LEVEL="$jobs" "$venv/bin/python" -m pip install --no-build-isolation \
-  --no-index --no-input --quiet "$root" >"$scratch/pip.log" 2>&1 &
+  --no-index --no-input --quiet "$checkout" >"$scratch/pip.log" 2>&1 &
 pip_pid=$!
 
 echo "-- the CMake copy"
@@ -88,6 +98,16 @@ wait "$pip_pid" || pip_status=$?
 pip_pid=""
 cat "$scratch/pip.log"
 [ "$pip_status" -eq 0 ] || fail "pip install failed"
+(cd "$checkout" && find . | sort) | diff "$scratch/checkout-before" - >&2 ||
+  fail "pip install wrote into the source tree"
+# An editable install is refused, with the reason.
+if "$venv/bin/python" -m pip install --no-build-isolation --no-index --no-input -e "$checkout" \
+  >"$scratch/pip-editable.log" 2>&1; then
+  fail "pip install -e succeeded, which it cannot do properly"
+fi
+grep -q "cannot be installed in editable mode" "$scratch/pip-editable.log" ||
+  { cat "$scratch/pip-editable.log" >&2; fail "pip install -e failed without saying why"; }
+echo "   pip install -e refused: $(grep -o 'cannot be installed in editable mode[^:]*' "$scratch/pip-editable.log" | head -n 1)"
 venv_site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_path("platlib"))')
 package="$venv_site/vorn_gpu_pipelines"
 for file in __init__.py _building.pyi _vorn_gpu_pipelines.pyi py.typed; do
@@ -120,6 +140,9 @@ assert vgp.__version__ == version, vgp.__version__
 metadata = importlib.metadata.metadata("vorn-gpu-pipelines")
 assert metadata["Name"] == "vorn-gpu-pipelines", metadata["Name"]
 assert metadata["License"] == "Apache-2.0", metadata["License"]
+assert metadata["Requires-Python"] == ">=3.10", metadata["Requires-Python"]
+assert metadata["Description-Content-Type"] == "text/markdown", metadata["Description-Content-Type"]
+assert metadata.get_payload().startswith("# vorn-gpu-pipelines"), "the README is not the description"
 files = {str(path) for path in importlib.metadata.files("vorn-gpu-pipelines")}
 assert any(name.endswith("LICENSE") for name in files), sorted(files)
 print("   vorn-gpu-pipelines", version, "from", package)

@@ -5,7 +5,7 @@
 # compiled once (scripts/check-build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 jobs=${VGP_JOBS:-$(nproc)}
 # Most tests are short processes, and a core idles while one starts and
 # ends: the suites run twice as many tests at once as there are build jobs.

@@ -98,9 +98,9 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
     return pair.before + shownText(line) + pair.after + '\n';
   };
   out << marked(marks.heading,
-                "--- A: " + headerLabel(textA) + " (" + std::to_string(diff.stepsA) + " steps)");
+                "--- A: " + headerLabel(textA) + " (" + detail::stepCount(diff.stepsA) + ")");
   out << marked(marks.heading,
-                "+++ B: " + headerLabel(textB) + " (" + std::to_string(diff.stepsB) + " steps)");
+                "+++ B: " + headerLabel(textB) + " (" + detail::stepCount(diff.stepsB) + ")");
   size_t width = 0, anchorWidth = 0;
   // Steps of one manager share their path: each is measured once.
   const std::string *measured = nullptr;

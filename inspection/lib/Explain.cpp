@@ -9,6 +9,7 @@
 #include "inspection/KnownValues.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineSteps.h"
+#include "inspection/TextFormat.h"
 
 #include "quor/CommandLine.h"
 #include "quor/raw_ostream.h"
@@ -58,7 +59,11 @@ bool findStudiedOption(const ReadPipeline &pipeline, std::string_view optionName
     quor::raw_string_ostream os(message);
     os << pipeline.pipeline << " has no option ";
     quor::cl::printQuoted(os, quor::StringRef(optionName.data(), optionName.size()));
-    return refuse(message);
+    os.flush();
+    std::vector<std::string> names;
+    for (const OptionBase *each : pipeline.record->getOptions())
+      names.push_back(each->getOption()->ArgStr.str());
+    return refuse(message + didYouMean(optionName, names));
   }
   studied.name = option->getOption()->ArgStr.str();
   studied.kind = optionKind(*option);

@@ -86,15 +86,15 @@ std::string explainText(const OptionExplanation &explanation) {
     text += " (no other value is accepted)";
   text += "\n\n";
 
-  const std::string steps = std::to_string(explanation.steps);
+  const std::string steps = detail::stepCount(explanation.steps);
   if (!explanation.changesPasses()) {
-    text += "which passes run: unchanged (" + steps + " steps with every value)\n";
+    text += "which passes run: unchanged (" + steps + " with every value)\n";
   } else {
     text += "which passes run: changes with the value\n";
-    text += "  " + steps + " steps  " + valueText(option.value) + " (as given)\n";
+    text += "  " + steps + "  " + valueText(option.value) + " (as given)\n";
     for (const std::vector<const ExplainTrial *> &group : trialsByPasses(explanation)) {
       const ExplainTrial &first = *group.front();
-      text += "  " + std::to_string(first.steps) + " steps  ";
+      text += "  " + detail::stepCount(first.steps) + "  ";
       for (size_t i = 0; i < group.size(); ++i)
         text += (i == 0 ? "" : ", ") + valueText(group[i]->value);
       text += ':';

@@ -2,6 +2,8 @@
 #include "inspection/TextFormat.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <variant>
 
 namespace vgp {
@@ -42,9 +44,17 @@ std::string noteFinding(const OptionNote &note) {
   }
   case OptionNote::Kind::MissingRequired:
     return "no " + note.option + " given for " + note.pipeline + ", so " + note.consequence;
-  case OptionNote::Kind::Narrowed:
+  case OptionNote::Kind::Narrowed: {
+    // The fields are signed 32-bit integers; an unsigned option has no
+    // values below their range.
+    using Field = std::numeric_limits<std::int32_t>;
+    const std::string bound = note.valueKind == OptionKind::Uint
+                                  ? "at most " + std::to_string(Field::max())
+                                  : "from " + std::to_string(Field::min()) + " to " +
+                                        std::to_string(Field::max());
     return note.option + "=" + assignedValueText(note) + " reaches " + note.consequence + " as " +
-           note.received + " (its low 32 bits); write a value that fits in 32 bits";
+           note.received + " (its low 32 bits); write a value " + bound;
+  }
   case OptionNote::Kind::Unknown:
     break;
   }

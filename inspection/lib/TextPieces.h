@@ -1,8 +1,8 @@
 //===- TextPieces.h - What the text renderers share -----------------------===//
 //
 // The pieces of text that more than one renderer of TextFormat.h writes: a
-// field value as its record prints it, a value for a listing, and padding
-// of columns.
+// field value as its record prints it, a value for a listing, a number of
+// steps, and padding of columns.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_LIB_TEXTPIECES_H
@@ -22,6 +22,11 @@ std::string printedFieldValue(const FieldValue &value);
 
 /// A value in a listing: '' for the empty string.
 inline std::string displayValue(const std::string &value) { return value.empty() ? "''" : value; }
+
+/// "1 step", "23 steps".
+inline std::string stepCount(size_t count) {
+  return std::to_string(count) + (count == 1 ? " step" : " steps");
+}
 
 /// `count` spaces added to `text`.
 inline void pad(std::string &text, size_t count) { text.append(count, ' '); }

@@ -3,7 +3,9 @@
 
 #include "TextPieces.h"
 
+#include "quor/ArrayRef.h"
 #include "quor/CommandLine.h"
+#include "quor/EditDistance.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassOptions.h"
 
@@ -43,6 +45,18 @@ std::string quotedText(std::string_view text) {
   quor::raw_string_ostream os(out);
   quor::cl::printQuoted(os, quor::StringRef(text.data(), text.size()));
   return out;
+}
+
+std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates) {
+  std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
+  const quor::ArrayRef<quor::StringRef> listed(names);
+  const quor::StringRef name(typed.data(), typed.size());
+  size_t found = quor::findSuggestion(name, listed);
+  if (found == quor::StringRef::npos)
+    found = quor::findSuggestion(name, listed, quor::LetterCase::Ignored);
+  if (found == quor::StringRef::npos)
+    return "";
+  return "; did you mean " + quotedText(candidates[found]) + "?";
 }
 
 std::string shownText(std::string_view text) {

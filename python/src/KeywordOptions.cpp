@@ -6,9 +6,8 @@
 #include "PythonValues.h"
 
 #include "inspection/OptionValues.h"
+#include "inspection/TextFormat.h"
 
-#include "quor/ArrayRef.h"
-#include "quor/EditDistance.h"
 #include "quor/StringRef.h"
 #include "quor/raw_ostream.h"
 
@@ -25,21 +24,17 @@ namespace {
 
 py::object typeName(py::handle value) { return py::type::handle_of(value).attr("__name__"); }
 
-/// "; did you mean 'NAME'?" for the one option close enough to `keyword`,
-/// spelled as a keyword; else nothing.
+/// "; did you mean 'NAME'?" for the one option to suggest for `keyword`, as
+/// the tool suggests one (didYouMean), spelled as a keyword; else nothing.
 py::str keywordSuggestion(py::handle keyword, const std::vector<std::string> &names) {
   std::string wanted;
   py::object problem;
-  if (!libraryBytes(keyword.attr("replace")("_", "-"), wanted, problem))
+  if (!libraryBytes(keyword, wanted, problem))
     return py::str("");
-  std::vector<quor::StringRef> candidates(names.begin(), names.end());
-  size_t index = quor::findNearMiss(wanted, quor::ArrayRef<quor::StringRef>(candidates),
-                                    quor::nearMissLimit(wanted));
-  if (index >= names.size())
-    return py::str("");
-  std::string suggested = names[index];
-  std::replace(suggested.begin(), suggested.end(), '-', '_');
-  return py::str("; did you mean '{}'?").format(pythonText(suggested));
+  std::vector<std::string> keywords = names;
+  for (std::string &name : keywords)
+    std::replace(name.begin(), name.end(), '-', '_');
+  return pythonText(didYouMean(wanted, keywords));
 }
 
 /// `value`, given for the option `optionName` of `kind` as `keyword`, as
@@ -137,7 +132,9 @@ void refuseUntypedPipeline(const py::str &caller, const char *what, py::handle p
 
 bool readNamedPipeline(const py::str &caller, const char *what, py::handle pipeline,
                        const std::string &text, ReadPipeline &read, PipelineTextFailure &failure) {
-  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text)) {
+  // A pass's name reads as text, and is refused below as text that is not
+  // one named pipeline.
+  if (isBarePipelineName(text) && !vorn::PassPipelineInfo::lookup(text) && !isPassName(text)) {
     failure = notAPipelineName(text);
     return false;
   }

@@ -13,12 +13,14 @@ namespace vgp::python {
 bool readPipelineUnlocked(const std::string &text, ReadPipeline &read,
                           PipelineTextFailure &failure);
 
-/// Why `text` names no registered pipeline: the reader's failure when the
-/// text does not read (worded as the tool words it, with its "did you
-/// mean"), else "unknown pipeline 'TEXT'" pointing at its start (text that
-/// reads, a pass say, still names no pipeline), the text quoted as the
-/// tool quotes it: escaped, and cut short when long.
+/// Why `text` names no registered pipeline, as the tool's `options` words
+/// it: "unknown pipeline 'TEXT'" with the "did you mean" of the registered
+/// pipelines' names, pointing at its start, the text quoted as the tool
+/// quotes it: escaped, and cut short when long.
 PipelineTextFailure notAPipelineName(const std::string &text);
+
+/// True for the name of a pass of the pass library.
+bool isPassName(const std::string &text);
 
 /// True for text that could be a name alone: not empty, and without the
 /// characters of braces, nesting, lists, option text, quotes or white space.

@@ -1,10 +1,14 @@
-//===- WriteBuildStub.cpp - The typed overloads of build(), generated -----===//
+//===- WriteBuildStub.cpp - The typed signature of build(), generated ----===//
 //
-// Writes the stub of vorn_gpu_pipelines._building: one overload of build()
-// and of print_options() per pipeline of the package's pipeline list, its
-// name as a Literal and each of its options as a keyword of its own type,
-// then the overload that takes pipeline text alone. A type checker then
-// refuses `cubin_chip=3`. Run at build time: vgp-python-stubgen OUTPUT.
+// Writes the stub of vorn_gpu_pipelines._building: `PipelineName`, the
+// Literal of the names of the package's pipeline list, and one signature of
+// build() and of print_options() that takes any str (a name held in a
+// variable, pipeline text such as "NAME{opt-level=3}") and, as keywords of
+// their own types, the options of every pipeline of the list. A type
+// checker then refuses `cubin_chip=3` and a misspelt keyword, with its own
+// "did you mean" in one line, whether the name is a literal or not; a
+// keyword of another pipeline than the one named is refused at run time.
+// Run at build time: vgp-python-stubgen OUTPUT.
 //
 //===----------------------------------------------------------------------===//
 #include "PythonTypeNames.h"
@@ -99,20 +103,51 @@ bool describe(const vorn::gpu::PipelineListing &listing, TypedPipeline &pipeline
   return true;
 }
 
-void writeOverloads(std::ostream &out, const std::string &function, const std::string &result,
-                    const std::vector<TypedPipeline> &pipelines) {
+/// Every keyword of `pipelines` once, in the order they first appear; a
+/// keyword that pipelines give different types takes any of them.
+std::vector<Keyword> everyKeyword(const std::vector<TypedPipeline> &pipelines) {
+  std::vector<Keyword> keywords;
+  std::vector<std::vector<std::string>> annotations;
   for (const TypedPipeline &pipeline : pipelines) {
-    out << "@overload\ndef " << function << "(\n    pipeline: Literal[\"" << pipeline.name
-        << "\"],\n";
-    if (!pipeline.keywords.empty())
-      out << "    *,\n";
-    for (const Keyword &keyword : pipeline.keywords)
-      out << "    " << keyword.name << ": " << keyword.annotation << " = ...,\n";
-    out << ") -> " << result << ": ...\n";
+    for (const Keyword &keyword : pipeline.keywords) {
+      auto found = std::find_if(keywords.begin(), keywords.end(),
+                                [&](const Keyword &seen) { return seen.name == keyword.name; });
+      if (found == keywords.end()) {
+        keywords.push_back(keyword);
+        annotations.push_back({keyword.annotation});
+        continue;
+      }
+      std::vector<std::string> &types = annotations[size_t(found - keywords.begin())];
+      if (std::find(types.begin(), types.end(), keyword.annotation) == types.end())
+        types.push_back(keyword.annotation);
+    }
   }
-  // Keyword options that stand over what pipeline text sets are beyond a
-  // checker: text alone is what this overload takes.
-  out << "@overload\ndef " << function << "(pipeline: str) -> " << result << ": ...\n";
+  for (size_t i = 0; i < keywords.size(); ++i) {
+    if (annotations[i].size() < 2)
+      continue;
+    std::string joined;
+    for (const std::string &type : annotations[i])
+      joined += (joined.empty() ? "" : ", ") + type;
+    keywords[i].annotation = "Union[" + joined + "]";
+  }
+  return keywords;
+}
+
+void writePipelineName(std::ostream &out, const std::vector<TypedPipeline> &pipelines) {
+  out << "#: The name of each pipeline of the package.\nPipelineName = Literal[";
+  for (size_t i = 0; i < pipelines.size(); ++i)
+    out << (i == 0 ? "" : ", ") << '"' << pipelines[i].name << '"';
+  out << "]\n\n";
+}
+
+void writeSignature(std::ostream &out, const std::string &function, const std::string &result,
+                    const std::vector<Keyword> &keywords) {
+  out << "def " << function << "(\n    pipeline: Union[PipelineName, str],\n";
+  if (!keywords.empty())
+    out << "    *,\n";
+  for (const Keyword &keyword : keywords)
+    out << "    " << keyword.name << ": " << keyword.annotation << " = ...,\n";
+  out << ") -> " << result << ": ...\n";
 }
 
 } // namespace
@@ -141,10 +176,12 @@ int main(int argc, char **argv) {
            "# python/stubgen/WriteBuildStub.cpp; edit that, not this.\n"
            "\"\"\"Building pipelines: text, or a pipeline's name with typed keyword "
            "options.\"\"\"\n\n"
-           "from typing import List, Literal, Tuple, Union, overload\n\n"
+           "from typing import List, Literal, Tuple, Union\n\n"
            "from vorn_gpu_pipelines._pipeline import PassManager\n\n";
-    writeOverloads(out, "build", "PassManager", pipelines);
-    writeOverloads(out, "print_options", "str", pipelines);
+    writePipelineName(out, pipelines);
+    const std::vector<Keyword> keywords = everyKeyword(pipelines);
+    writeSignature(out, "build", "PassManager", keywords);
+    writeSignature(out, "print_options", "str", keywords);
     if (!out.flush()) {
       std::cerr << "vgp-python-stubgen: cannot write " << written << "\n";
       return 1;

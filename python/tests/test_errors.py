@@ -15,7 +15,7 @@ REFUSED = [
     ("unknown-pipeline", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
     ("unknown-pipeline-with-options", "no-such-pipeline{a=b}", vgp.UnknownPipelineError),
     ("bad-integer", "gpu-lower-to-nvvm-pipeline{opt-level=abc}", vgp.PipelineTextError),
-    ("unknown-option", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", vgp.PipelineTextError),
+    ("unknown-option", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", vgp.UnknownPipelineError),
     ("value-missing", "gpu-lower-to-rocdl-pipeline{chip}", vgp.PipelineTextError),
     ("unbalanced-brace", "gpu-lower-to-xevm-pipeline{zebin-chip={pvc}", vgp.PipelineTextError),
     ("unterminated-quote", "gpu-lower-to-xevm-pipeline{zebin-chip='pvc}", vgp.PipelineTextError),
@@ -212,7 +212,8 @@ def test_an_error_raised_in_a_process_pool_arrives_as_itself():
 # (id, text, what keyword options with that text raise)
 NOT_PIPELINES = [
     ("near-miss", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
-    ("a-pass", "cse", vgp.UnknownPipelineError),
+    # A pass is text that reads, just not one named pipeline: keywords need one.
+    ("a-pass", "cse", TypeError),
     ("nested-text", "builtin.module(cse)", TypeError),
 ]
 

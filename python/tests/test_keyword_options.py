@@ -205,7 +205,8 @@ def test_keywords_set_options_over_what_the_text_sets(case):
 
 # (id, text, what keywords with it raise)
 NOT_ONE_PIPELINE = [
-    ("a-pass", "cse", vgp.UnknownPipelineError),
+    # A pass is not a named pipeline, as the documentation says.
+    ("a-pass", "cse", TypeError),
     ("unknown-name", "gpu-lower-to-nvvm-pipelin", vgp.UnknownPipelineError),
     ("passes", "builtin.module(cse,canonicalizer)", TypeError),
     ("two-pipelines", "gpu-lower-to-nvvm-pipeline,gpu-lower-to-nvvm-pipeline", TypeError),

@@ -19,33 +19,52 @@ ANNOTATIONS = dict(zip(core.option_kinds(),
                        strict=True))
 
 
-def overloads(function):
-    """{pipeline name or None for text: [(keyword, annotation)]} of the stub's overloads."""
-    found = {}
+def signature(function):
+    """[(keyword, annotation)] of the stub's one signature of ``function``."""
+    found = [node for node in ast.parse(STUB.read_text(encoding="utf-8")).body
+             if isinstance(node, ast.FunctionDef) and node.name == function]
+    (node,) = found
+    assert node.decorator_list == []
+    (pipeline,) = node.args.args
+    assert ast.unparse(pipeline.annotation) == "Union[PipelineName, str]"
+    assert len(node.args.kw_defaults) == len(node.args.kwonlyargs)
+    return [(a.arg, ast.unparse(a.annotation)) for a in node.args.kwonlyargs]
+
+
+def pipeline_name_literal():
+    """The names the stub's PipelineName lists."""
     for node in ast.parse(STUB.read_text(encoding="utf-8")).body:
-        if not isinstance(node, ast.FunctionDef) or node.name != function:
-            continue
-        assert [ast.unparse(d) for d in node.decorator_list] == ["overload"]
-        (pipeline,) = node.args.args
-        annotation = ast.unparse(pipeline.annotation)
-        match = re.fullmatch(r"Literal\['([^']*)'\]", annotation)
-        name = match.group(1) if match else None
-        assert match or annotation == "str", annotation
-        assert name not in found
-        found[name] = [(a.arg, ast.unparse(a.annotation)) for a in node.args.kwonlyargs]
-        assert len(node.args.kw_defaults) == len(node.args.kwonlyargs)
-    return found
+        if isinstance(node, ast.Assign) and ast.unparse(node.targets[0]) == "PipelineName":
+            return [element.value for element in node.value.slice.elts]
+    raise AssertionError("the stub defines no PipelineName")
 
 
 @pytest.mark.parametrize("function", ["build", "print_options"])
-def test_the_stub_has_an_overload_per_pipeline_with_its_typed_options(function):
-    found = overloads(function)
-    assert found.pop(None) == [], "text takes no keywords in the stub"
+def test_the_stub_takes_every_pipelines_options_as_typed_keywords(function):
+    expected = {}
     # The stub is written for the package's own pipelines, not a plugin's.
-    assert list(found) == [info.name for info in vgp.pipelines() if info.origin is None]
-    for name, keywords in found.items():
-        assert keywords == [(option.name.replace("-", "_"), ANNOTATIONS[option.type])
-                            for option in vgp.options(name)], name
+    for info in vgp.pipelines():
+        if info.origin is not None:
+            continue
+        for option in vgp.options(info.name):
+            annotations = expected.setdefault(option.name.replace("-", "_"), [])
+            if ANNOTATIONS[option.type] not in annotations:
+                annotations.append(ANNOTATIONS[option.type])
+    found = signature(function)
+    assert [keyword for keyword, _ in found] == list(expected)
+    for keyword, annotation in found:
+        types = expected[keyword]
+        assert annotation == (types[0] if len(types) == 1 else f"Union[{', '.join(types)}]")
+
+
+def test_pipeline_name_is_the_literal_of_the_registered_names():
+    names = [info.name for info in vgp.pipelines() if info.origin is None]
+    assert pipeline_name_literal() == names
+    # At run time too, made on first use.
+    import typing
+    assert [value for literal in typing.get_args(vgp.PipelineName)
+            for value in typing.get_args(literal)] == names
+    assert "PipelineName" in vgp.__all__
 
 
 # (line, call) each of which mypy --strict must refuse
@@ -55,7 +74,7 @@ REFUSED_CALLS = [
     'vgp.build("gpu-lower-to-xevm-pipeline", math_extend_extra_types="f16")',
     'vgp.build("gpu-lower-to-rocdl-pipeline", wave64="yes")',
     'vgp.print_options("gpu-lower-to-nvvm-pipeline", opt_level="3")',
-    'vgp.build("gpu-lower-to-nvvm-pipeline{opt-level=3}", cubin_chip="sm_90")',
+    'bad_name: vgp.PipelineName = "gpu-lower-to-cuda-pipeline"',
 ]
 ACCEPTED_CALLS = [
     'vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip="sm_90", opt_level=3)',
@@ -63,6 +82,12 @@ ACCEPTED_CALLS = [
     'vgp.build("gpu-lower-to-xevm-pipeline", unsupported_source_types=["bf16"])',
     'vgp.build("builtin.module(cse)").without(1).with_fields("cse")',
     'vgp.print_options("gpu-lower-to-rocdl-pipeline", chip="gfx942")',
+    # A name held as a str, and the text of one named pipeline, take keywords.
+    'name = "gpu-lower-to-nvvm-pipeline"',
+    'vgp.build(name, cubin_chip="sm_90", opt_level=3)',
+    'vgp.build("gpu-lower-to-nvvm-pipeline{opt-level=3}", cubin_chip="sm_90")',
+    'literal_name: vgp.PipelineName = "gpu-lower-to-rocdl-pipeline"',
+    'vgp.build(literal_name, chip="gfx942")',
 ]
 
 
@@ -85,3 +110,21 @@ def test_mypy_strict_refuses_wrong_keywords_and_accepts_the_sessions(tmp_path, r
     assert refused_lines == set(range(2, 2 + len(REFUSED_CALLS))), result.stdout
     assert all(line.startswith("calls.py:") for line in errors), result.stdout
     assert result.returncode == 1 and result.stderr == ""
+
+
+def test_mypy_names_a_misspelt_keyword_in_one_line_with_a_suggestion(tmp_path):
+    calls = tmp_path / "typo.py"
+    calls.write_text("import vorn_gpu_pipelines as vgp\n"
+                     'vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chp="sm_90")\n'
+                     'name = "gpu-lower-to-nvvm-pipeline"\n'
+                     'vgp.build(name, cubin_chp="sm_90")\n', encoding="utf-8")
+    result = subprocess.run(
+        [sys.executable, "-m", "mypy", "--strict", "--no-error-summary",
+         "--cache-dir", str(tmp_path / "cache"), str(calls)],
+        cwd=tmp_path, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    errors = [line for line in result.stdout.splitlines() if line.startswith("typo.py:")]
+    assert errors == [
+        f'typo.py:{line}: error: Unexpected keyword argument "cubin_chp" for "build"; '
+        'did you mean "cubin_chip"?  [call-arg]' for line in (2, 4)], result.stdout
+    # At most the note on where build is defined beside each.
+    assert len(result.stdout.splitlines()) <= 2 * len(errors), result.stdout

@@ -52,6 +52,12 @@ from ._values import FieldValue, GivenValue, OptionValue
 
 __version__: str = _core.version
 
+# The type checker's view of PipelineName; at run time it is made on first
+# use (below), so that importing the package imports no typing.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from ._building import PipelineName as PipelineName
+
 __all__ = [
     "AddedStep",
     "Diff",
@@ -73,6 +79,7 @@ __all__ = [
     "PassInfo",
     "PassManager",
     "PipelineInfo",
+    "PipelineName",
     "PipelineNote",
     "PipelineTextError",
     "Plugin",
@@ -94,3 +101,24 @@ __all__ = [
     "pipelines",
     "print_options",
 ]
+
+# help() and repr() name the public module, where every name is found,
+# rather than the private one that defines it.
+for _name in __all__:
+    _value: object = globals().get(_name)
+    if str(getattr(_value, "__module__", "")).startswith(__name__ + "._"):
+        setattr(_value, "__module__", __name__)
+del _name, _value
+
+if not TYPE_CHECKING:
+    # Hidden from type checkers, which would take any unknown attribute of
+    # the module for one that __getattr__ makes.
+    def __getattr__(name: str) -> object:
+        """``PipelineName`` (see ``_building``), made on first use."""
+        if name == "PipelineName":
+            from . import _building
+
+            made = _building.PipelineName
+            globals()[name] = made
+            return made
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")

@@ -1,7 +1,8 @@
 """Building pipelines: pipeline text, or a pipeline's name with its options as keywords.
 
-The typed overloads of these functions, one per pipeline, are in the stub
-beside this file, which the build writes from the package's pipeline list.
+The typed signatures of these functions, with every pipeline's options as
+keywords, and ``PipelineName``, are in the stub beside this file, which the
+build writes from the package's pipeline list.
 """
 
 from . import _vorn_gpu_pipelines as _core
@@ -40,3 +41,19 @@ def print_options(pipeline: str, **options: object) -> str:
     """
     printed: str = _checked(_core.print_options("print_options", pipeline, options))
     return printed
+
+
+def __getattr__(name: str) -> object:
+    """``PipelineName``, the Literal of the registered pipelines' names, made on first use:
+    only type checkers and annotations need it, and making it imports typing."""
+    if name != "PipelineName":
+        raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
+    import typing
+
+    from ._catalogue import pipelines
+
+    # A union of one Literal per name: the form a type checker makes of
+    # Literal["a", "b"], which stubtest compares it with.
+    made = typing.Union[tuple(typing.Literal[info.name] for info in pipelines())]
+    globals()[name] = made
+    return made

@@ -71,7 +71,8 @@ class PipelineTextError(ValueError):
 
 
 class UnknownPipelineError(PipelineTextError, LookupError):
-    """Pipeline text that names no registered pipeline (or pass)."""
+    """A name for something that does not exist: a pipeline or pass that is not registered,
+    or an option the pipeline or pass does not have, in pipeline text or given by name."""
 
 
 class UnknownStepError(LookupError):

@@ -200,6 +200,8 @@ class Step(_Record):
 
 
 # How much of the text a pipeline came from its repr shows.
+#: Hex digits of the fingerprint a repr shows: enough to tell values apart at a glance.
+_REPR_FINGERPRINT = 12
 _REPR_WIDTH = 60
 
 
@@ -320,12 +322,14 @@ class PassManager(_EntrySequence):
         return self._built.canonical_text()
 
     def __repr__(self) -> str:
-        """The pipeline it was built from (shortened) and its number of passes."""
-        pipeline = self._built.pipeline()
+        """The pipeline it was built from on one line (shortened), its number of passes and
+        the start of its fingerprint, which tells pass managers that are not equal apart."""
+        pipeline = " ".join(self._built.pipeline().split())
         if len(pipeline) > _REPR_WIDTH:
             pipeline = pipeline[:_REPR_WIDTH - 3] + "..."
         count = self.pass_count
-        return f"<PassManager {pipeline!r}: {count} {'pass' if count == 1 else 'passes'}>"
+        return (f"<PassManager {pipeline!r}: {count} {'pass' if count == 1 else 'passes'}, "
+                f"fingerprint {self.fingerprint()[:_REPR_FINGERPRINT]}>")
 
     def to_json(self) -> str:
         """The JSON ``build --format=json`` prints for the same text (without its final newline)."""

@@ -341,7 +341,10 @@ TEST_P(ExplainRefusal, IsAnUnknownNameAndLeavesTheResultAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, ExplainRefusal,
     testing::Values(RefusalCase{"UnknownOption", kNvvm, "cubin-chp",
-                                "gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'"},
+                                "gpu-lower-to-nvvm-pipeline has no option 'cubin-chp'; did you "
+                                "mean 'cubin-chip'?"},
+                    RefusalCase{"OptionFarFromAny", kNvvm, "speed",
+                                "gpu-lower-to-nvvm-pipeline has no option 'speed'"},
                     RefusalCase{"NotOneNamedPipeline", "builtin.module(cse)", "cse",
                                 "explain takes one named pipeline, NAME or NAME{option text}"},
                     RefusalCase{"NamedPipelineInsideOtherText", "cse,gpu-lower-to-nvvm-pipeline",
@@ -405,7 +408,7 @@ TEST(ExplainWriters, TextGroupsTheValuesThatRunTheSamePasses) {
             "  3 steps  fast, quick: 1 more step after step 1\n"
             "  3 steps  eager: 1 more step before step 1\n"
             "  2 steps  swap: without steps 1; 1 more step before step 1\n"
-            "  1 steps  lean: without steps 1\n"
+            "  1 step  lean: without steps 1\n"
             "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n"
             "\n"
             "record fields reached: 2\n"

@@ -43,10 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"NvvmDefaults", "gpu-lower-to-nvvm-pipeline", ""},
         NoteCase{"NarrowedIndexBitwidth", "gpu-lower-to-nvvm-pipeline{index-bitwidth=4294967360}",
                  "note: index-bitwidth=4294967360 reaches the index bit-width fields as 64 (its "
-                 "low 32 bits); write a value that fits in 32 bits\n"},
+                 "low 32 bits); write a value from -2147483648 to 2147483647\n"},
         NoteCase{"NegativeNarrowed", "gpu-lower-to-nvvm-pipeline{index-bitwidth=-4294967295}",
                  "note: index-bitwidth=-4294967295 reaches the index bit-width fields as 1 (its "
-                 "low 32 bits); write a value that fits in 32 bits\n"},
+                 "low 32 bits); write a value from -2147483648 to 2147483647\n"},
         NoteCase{"IndexBitwidthInRange", "gpu-lower-to-nvvm-pipeline{index-bitwidth=-2147483648}",
                  ""},
         NoteCase{"RocdlWithoutChip", "gpu-lower-to-rocdl-pipeline",
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "XeVM builder takes the lane path\n"},
         NoteCase{"XevmOptLevelAboveInt32", "gpu-lower-to-xevm-pipeline{opt-level=2147483648}",
                  "note: opt-level=2147483648 reaches the attach-target record as -2147483648 (its "
-                 "low 32 bits); write a value that fits in 32 bits\n"},
+                 "low 32 bits); write a value at most 2147483647\n"},
         NoteCase{"XevmOptLevelInt32Top", "gpu-lower-to-xevm-pipeline{opt-level=2147483647}", ""},
         NoteCase{"UnknownChipWithSuggestion", "gpu-lower-to-nvvm-pipeline{cubin-chip=sm90}",
                  "note: cubin-chip=sm90: no known NVIDIA chip; did you mean sm_90?\n"},
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TextNoteCase{"AfterAPass", "cse,gpu-lower-to-nvvm-pipeline{index-bitwidth=4294967360}",
                      "note: gpu-lower-to-nvvm-pipeline at 1:5: index-bitwidth=4294967360 reaches "
-                     "the index bit-width fields as 64 (its low 32 bits); write a value that "
-                     "fits in 32 bits\n"},
+                     "the index bit-width fields as 64 (its low 32 bits); write a value from "
+                     "-2147483648 to 2147483647\n"},
         TextNoteCase{"InTheRootsAnchoredForm",
                      "builtin.module(gpu-lower-to-xevm-pipeline{xegpu-op-level=Lane})",
                      "note: gpu-lower-to-xevm-pipeline at 1:16: xegpu-op-level 'Lane' is none of "
@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "note: gpu-lower-to-rocdl-pipeline at 3:8: chip=mi300: no known AMD chip; "
                      "known values: gfx90a, gfx942, gfx1100, gfxNNN, gfxNNNN, gfxNNa, gfxNNc\n"
                      "note: gpu-lower-to-xevm-pipeline at 4:3: opt-level=2147483648 reaches the "
-                     "attach-target record as -2147483648 (its low 32 bits); write a value that "
-                     "fits in 32 bits\n"},
+                     "attach-target record as -2147483648 (its low 32 bits); write a value at "
+                     "most 2147483647\n"},
         TextNoteCase{"EachOfTheSamePipeline",
                      "gpu-lower-to-rocdl-pipeline,gpu-lower-to-rocdl-pipeline{chip=gfx942},"
                      "gpu-lower-to-rocdl-pipeline",

@@ -314,7 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return p.insertBefore(StepSelector::step(3), "func.func(cse)");
                     },
                     Kind::BadText,
-                    "the pipeline is anchored on 'func.func' but runs on 'gpu.module'", 0, nullptr},
+                    "the pipeline is anchored on 'func.func' but runs on 'gpu.module'; to run it "
+                    "on each such operation, write 'gpu.module(func.func(cse))'",
+                    0, nullptr},
         RefusalCase{"ReplacedByNothing", kNested,
                     [](const EditablePipeline &p) { return p.replace(StepSelector::step(1), " "); },
                     Kind::BadText, "expected a pipeline name or pass name", 1, " "},

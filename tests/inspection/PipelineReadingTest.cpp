@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"UnknownPipeline", " gpu-lower-to-foo", 1, true,
                                 "unknown pass or pipeline 'gpu-lower"},
                     FailureCase{"UnknownOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", 27,
-                                false, "unknown option 'cubin-chp'"},
+                                true, "unknown option 'cubin-chp'"},
                     FailureCase{"BadValue",
                                 "gpu-lower-to-nvvm-pipeline{cubin-chip=a opt-level=abc}", 50, false,
                                 "invalid value 'abc'"},

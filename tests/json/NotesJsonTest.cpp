@@ -22,7 +22,7 @@ const std::string kTypos = "gpu-lower-to-nvvm-pipeline{cubin-chip=sm90 cubin-for
 const Json kTypoNotes = Json::parse(R"([
   {"kind": "narrowed", "pipeline": "gpu-lower-to-nvvm-pipeline", "option": "index-bitwidth",
    "value": 4294967360, "suggestion": null, "place": null,
-   "message": "index-bitwidth=4294967360 reaches the index bit-width fields as 64 (its low 32 bits); write a value that fits in 32 bits"},
+   "message": "index-bitwidth=4294967360 reaches the index bit-width fields as 64 (its low 32 bits); write a value from -2147483648 to 2147483647"},
   {"kind": "unknown-value", "pipeline": "gpu-lower-to-nvvm-pipeline", "option": "cubin-chip",
    "value": "sm90", "suggestion": "sm_90", "place": null,
    "message": "cubin-chip=sm90: no known NVIDIA chip; did you mean sm_90?"},

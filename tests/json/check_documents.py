@@ -11,6 +11,15 @@ against DIR/KIND.schema.json (JSON Schema 2020-12), and that the exit status
 is the one the request has without --format=json. Checks too that every
 schema in DIR is a valid schema, names its own kind, shares each definition
 it has with the other schemas word for word, and is met by some request.
+
+Within one format version a later release may add keys: every object of
+every schema allows keys it does not list ("additionalProperties": true),
+so that a program that pins this release's schemas still reads a later
+release's documents. The documents of this release hold exactly the keys
+the schemas list: each is checked, too, against the schema with every such
+object closed. And the rule itself is checked: each kind's document with a
+key added to every object is valid against its schema and invalid against
+the closed one.
 Works with the jsonschema of Debian and with later ones.
 """
 
@@ -49,6 +58,46 @@ HOSTILE_OPTION_TEXTS = [
 ]
 
 Request = Tuple[str, List[bytes], str, int]
+
+#: The key the additions rule adds to documents; no release has it.
+ADDED_KEY = "addedByALaterRelease"
+
+
+OPENNESS = ("additionalProperties", "unevaluatedProperties")
+
+
+def object_schemas(schema: object):
+    """Every object schema with "properties", or that says whether it takes other keys,
+    within ``schema``, outermost first."""
+    if isinstance(schema, dict):
+        if "properties" in schema or any(key in schema for key in OPENNESS):
+            yield schema
+        for value in schema.values():
+            yield from object_schemas(value)
+    elif isinstance(schema, list):
+        for value in schema:
+            yield from object_schemas(value)
+
+
+def closed(schema: dict) -> dict:
+    """A copy of ``schema`` in which every object allows only the keys it lists."""
+    copy = json.loads(json.dumps(schema))
+    for described in object_schemas(copy):
+        for key in OPENNESS:
+            if described.get(key) is True:
+                described[key] = False
+    return copy
+
+
+def with_added_keys(document: object) -> object:
+    """``document`` with ADDED_KEY in every object, as a later release might add one."""
+    if isinstance(document, dict):
+        grown = {key: with_added_keys(value) for key, value in document.items()}
+        grown[ADDED_KEY] = "a value this release does not know"
+        return grown
+    if isinstance(document, list):
+        return [with_added_keys(value) for value in document]
+    return document
 
 
 def requests() -> List[Request]:
@@ -128,6 +177,8 @@ class Checker:
         self.schemas: Dict[str, dict] = {}
         self.failures: List[str] = []
         self.met: Dict[str, int] = {}
+        # The first document of each kind, for the additions rule.
+        self.first: Dict[str, dict] = {}
         for path in sorted(schema_dir.glob("*.schema.json")):
             kind = path.name[: -len(".schema.json")]
             self.schemas[kind] = json.loads(path.read_text(encoding="utf-8"))
@@ -149,6 +200,16 @@ class Checker:
             named = schema.get("properties", {}).get("format", {}).get("const")
             if named != f"{FORMAT_PREFIX}{kind}/1":
                 self.fail(f"{kind}.schema.json describes the format {named!r}")
+            # A definition is closed, or not, where it is used: a note of diff
+            # adds "side" to the shared note.
+            definitions = [id(definition) for definition in schema.get("$defs", {}).values()]
+            for described in object_schemas(schema):
+                if id(described) in definitions:
+                    continue
+                if not any(described.get(key) is True for key in OPENNESS) or any(
+                        described.get(key) is False for key in OPENNESS):
+                    self.fail(f"{kind}.schema.json has an object that does not allow the keys "
+                              f"a later release may add: {sorted(described.get('properties', {}))}")
             for name, definition in schema.get("$defs", {}).items():
                 first = shared.setdefault(name, (kind, definition))
                 if first[1] != definition:
@@ -196,10 +257,13 @@ class Checker:
             self.fail(f"{name}: no schema for the kind {kind!r}")
             return
         self.met[kind] = self.met.get(kind, 0) + 1
-        validator = jsonschema.Draft202012Validator(schema)
-        for error in sorted(validator.iter_errors(document), key=lambda e: list(e.path)):
-            path = "/".join(str(part) for part in error.path)
-            self.fail(f"{name}: /{path}: {error.message[:300]}")
+        self.first.setdefault(kind, document)
+        # Valid as a consumer reads it, and with exactly the keys listed.
+        for checked in (schema, closed(schema)):
+            validator = jsonschema.Draft202012Validator(checked)
+            for error in sorted(validator.iter_errors(document), key=lambda e: list(e.path)):
+                path = "/".join(str(part) for part in error.path)
+                self.fail(f"{name}: /{path}: {error.message[:300]}")
         if kind == "error":
             self.check_error(name, arguments, document["error"], as_text)
 
@@ -224,6 +288,16 @@ class Checker:
             self.fail(f"{name}: offset {error['offset']} stands at {line}:{column}, "
                       f"not {error['line']}:{error['column']}")
 
+    def check_additions_rule(self) -> None:
+        for kind, document in self.first.items():
+            grown = with_added_keys(document)
+            schema = self.schemas[kind]
+            if not jsonschema.Draft202012Validator(schema).is_valid(grown):
+                self.fail(f"{kind}: a document with keys added is refused by its schema, so a "
+                          "program that pins this release would refuse a later release's")
+            if jsonschema.Draft202012Validator(closed(schema)).is_valid(grown):
+                self.fail(f"{kind}: the closed schema takes keys it does not list")
+
     def check_all_met(self) -> None:
         for kind in self.schemas:
             if kind not in self.met:
@@ -241,6 +315,7 @@ def main() -> int:
     for name, request, kind, status in table:
         checker.check_request(name, request, kind, status)
     checker.check_all_met()
+    checker.check_additions_rule()
     for failure in checker.failures:
         print(f"FAIL {failure}", file=sys.stderr)
     print(f"{len(table)} requests against {len(checker.schemas)} schemas: "

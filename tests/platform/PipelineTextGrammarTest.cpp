@@ -288,7 +288,7 @@ const RefusedCase kRefused[] = {
      "expected a pipeline name or pass name"},
     {"CommentHidesTheClosingParenthesis", "gpu.module(cse # )", ErrorKind::Syntax, 10,
      "unbalanced '(': no matching ')'"},
-    {"CommentInsideOptionTextIsOptionText", "arith-expand-ops{flag1 # flag2}", ErrorKind::BadOption,
+    {"CommentInsideOptionTextIsOptionText", "arith-expand-ops{flag1 # flag2}", ErrorKind::UnknownName,
      23, "unknown option '#'"},
     {"TextAfterTheEnd", "builtin.module(cse) cse", ErrorKind::Syntax, 20,
      "unexpected text after the pipeline element; separate elements with ','"},
@@ -303,25 +303,39 @@ const RefusedCase kRefused[] = {
     {"BadValueOfAPassField", "cse,convert-index-to-quor{index-type-bitwidth=abc}",
      ErrorKind::BadOption, 46,
      "invalid value 'abc' for option 'index-type-bitwidth': expected an integer"},
+    // A name for something that does not exist, as an unknown pass's is.
     {"UnknownFieldOfAPass", "builtin.module(convert-index-to-quor{index-type-bitwith=3})",
-     ErrorKind::BadOption, 37,
+     ErrorKind::UnknownName, 37,
      "unknown option 'index-type-bitwith'; did you mean 'index-type-bitwidth'?"},
-    {"OptionsOfAPassWithoutARecord", "cse{x}", ErrorKind::BadOption, 4,
+    {"OptionsOfAPassWithoutARecord", "cse{x}", ErrorKind::UnknownName, 4,
      "pass 'cse' has no options"},
     {"BadValueOfAPipelineOption", "cse,gpu-lower-to-nvvm-pipeline{opt-level=x}",
      ErrorKind::BadOption, 41, "invalid value 'x' for option 'opt-level': expected an integer"},
-    {"UnknownPipelineOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", ErrorKind::BadOption,
+    {"UnknownPipelineOption", "gpu-lower-to-nvvm-pipeline{cubin-chp=sm_90}", ErrorKind::UnknownName,
      27, "unknown option 'cubin-chp'; did you mean 'cubin-chip'?"},
     {"BadOptionAfterGoodElements", "cse,gpu.module(cse),arith-expand-ops{flag1=maybe}",
      ErrorKind::BadOption, 43,
      "invalid value 'maybe' for option 'flag1': expected a boolean (true, false, 1 or 0)"},
+    // The message says what runs the form on each such operation.
     {"WrongTopLevelAnchor", "gpu.module(cse)", ErrorKind::WrongAnchor, 0,
-     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'"},
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
+     "such operation, write 'builtin.module(gpu.module(cse))'"},
     {"WrongTopLevelAnchorWithATrailingComma", "gpu.module(cse), # still the root form",
      ErrorKind::WrongAnchor, 0,
-     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'"},
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
+     "such operation, write 'builtin.module(gpu.module(cse))'"},
     {"WrongTopLevelAnchorInWhiteSpace", "\n func.func ( cse ) ", ErrorKind::WrongAnchor, 2,
-     "the pipeline is anchored on 'func.func' but runs on 'builtin.module'"},
+     "the pipeline is anchored on 'func.func' but runs on 'builtin.module'; to run it on each "
+     "such operation, write 'builtin.module(func.func ( cse ))'"},
+    {"WrongTopLevelAnchorTooLongToRepeat",
+     "gpu.module(convert-index-to-quor{index-type-bitwidth=32}, canonicalizer, cse)",
+     ErrorKind::WrongAnchor, 0,
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
+     "such operation, write 'builtin.module(...)'"},
+    // Only text that shows as it is is written out again.
+    {"WrongTopLevelAnchorWithAControl", "gpu.module(cse\x01)", ErrorKind::WrongAnchor, 0,
+     "the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run it on each "
+     "such operation, write 'builtin.module(...)'"},
     {"NestingTooDeep", deeplyNested(kLimit + 1), ErrorKind::Syntax, 4 + 2 * kLimit + 1,
      "pipeline text nests deeper than 200 levels"},
     {"NestingTooDeepInsideTheRootsOwnForm", nestedIn("builtin.module(", kLimit + 1, "cse", ")"),
@@ -387,7 +401,8 @@ const PlacedCase kPlaced[] = {
      "  gpu-module-to-binary{leading-string=\xc3\xa9\xe2\x82\xac output-format=x trailing=}\n"
      "                                                         ^\n"},
     {"WrongAnchorAfterAComment", "# the root\ngpu.module(cse)", 2, 1,
-     "2:1: error: the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'\n"
+     "2:1: error: the pipeline is anchored on 'gpu.module' but runs on 'builtin.module'; to run "
+     "it on each such operation, write 'builtin.module(gpu.module(cse))'\n"
      "  gpu.module(cse)\n"
      "  ^\n"},
     {"CommaOnALineOfItsOwn", "cse,\n  ,\n", 2, 3,

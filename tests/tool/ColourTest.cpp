@@ -49,6 +49,45 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"NeverOnATerminal", ColourChoice::Never, true, false, false}),
     vgp_catalogue::CaseName());
 
+// NO_COLOR refuses colour; FORCE_COLOR asks for it on any stream where
+// NO_COLOR is unset, as other tools take the two.
+struct EnvironmentCase {
+  const char *name;
+  const char *noColour;
+  const char *forceColour;
+  const char *terminal;
+  bool onATerminal;
+  bool intoAPipe;
+
+  friend void PrintTo(const EnvironmentCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class ColourEnvironmentTest : public testing::TestWithParam<EnvironmentCase> {};
+
+TEST_P(ColourEnvironmentTest, DecidesWhatAutoMeans) {
+  const EnvironmentCase &c = GetParam();
+  Surroundings surroundings;
+  vgp::tool::readColourEnvironment(surroundings, c.noColour, c.forceColour, c.terminal);
+  EXPECT_EQ(vgp::tool::wantsColour(ColourChoice::Auto, true, surroundings), c.onATerminal);
+  EXPECT_EQ(vgp::tool::wantsColour(ColourChoice::Auto, false, surroundings), c.intoAPipe);
+  EXPECT_TRUE(vgp::tool::wantsColour(ColourChoice::Always, false, surroundings));
+  EXPECT_FALSE(vgp::tool::wantsColour(ColourChoice::Never, true, surroundings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColourEnvironmentTest,
+    testing::Values(
+        EnvironmentCase{"NothingSet", nullptr, nullptr, "xterm", true, false},
+        EnvironmentCase{"NoColor", "1", nullptr, "xterm", false, false},
+        EnvironmentCase{"EmptyNoColorIsUnset", "", nullptr, "xterm", true, false},
+        EnvironmentCase{"DumbTerminal", nullptr, nullptr, "dumb", false, false},
+        EnvironmentCase{"ForceColor", nullptr, "1", "xterm", true, true},
+        EnvironmentCase{"ForceColorOnADumbTerminal", nullptr, "1", "dumb", true, true},
+        EnvironmentCase{"ForceColorZeroForcesNothing", nullptr, "0", "xterm", true, false},
+        EnvironmentCase{"EmptyForceColorForcesNothing", nullptr, "", "xterm", true, false},
+        EnvironmentCase{"NoColorOverForceColor", "1", "1", "xterm", false, false}),
+    vgp_catalogue::CaseName());
+
 TEST(PaintReportPrefixes, ColoursOnlyThePrefixesThatStartALine) {
   std::string report = "error: unknown pass 'x'\n  error: x\n  ^\nnote: y (note: z)\nTry it.\n";
   EXPECT_EQ(vgp::tool::paintReportPrefixes(report),
@@ -78,6 +117,12 @@ Surroundings terminal(bool refused = false) {
   return surroundings;
 }
 
+Surroundings forced() {
+  Surroundings surroundings;
+  surroundings.colourForced = true;
+  return surroundings;
+}
+
 class ErrorColourTest : public tool_tests::RegisteredPipelinesTest,
                         public testing::WithParamInterface<SurroundingsCase> {};
 
@@ -104,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
         SurroundingsCase{"IntoAFile", {"buidl"}, Surroundings(), false},
         SurroundingsCase{"AlwaysIntoAFile", {"buidl", "--color=always"}, Surroundings(), true},
         SurroundingsCase{"NeverOnATerminal", {"--color=never", "buidl"}, terminal(), false},
+        // A bare --color means always, as ls and grep take it.
+        SurroundingsCase{"BareColourIntoAFile", {"--color", "buidl"}, Surroundings(), true},
+        SurroundingsCase{"BareColourAfterTheCommand", {"buidl", "--color"}, Surroundings(), true},
+        SurroundingsCase{"ForcedIntoAFile", {"buidl"}, forced(), true},
+        SurroundingsCase{"ColourNeverAsTwoWords", {"--color", "never", "buidl"}, forced(), false},
         // An unknown choice of its own cannot ask for colour.
         SurroundingsCase{"UnknownChoice", {"list", "--color=sometimes"}, Surroundings(), false}),
     vgp_catalogue::CaseName());

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -154,6 +155,24 @@ TEST_F(DiffTest, EqualPipelinesPrintNothingAsText) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
+}
+
+// A picture of equal pipelines is still a whole graph, with every step in
+// the grey of steps both run alike and none marked, so that `| dot` always
+// has a document to draw.
+TEST_F(DiffTest, EqualPipelinesStillDrawAWholePictureWithNothingMarked) {
+  const char *a = "gpu-lower-to-nvvm-pipeline";
+  const char *b = "gpu-lower-to-nvvm-pipeline{opt-level=2}";
+  Captured run = tool_tests::diff(a, b, tool_tests::OutputFormat::Dot, tool_tests::Notes::Show);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("digraph pipeline {\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
+  const std::regex node(R"(\n +step[0-9]+ \[label=)");
+  const auto steps = static_cast<size_t>(
+      std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), node), {}));
+  EXPECT_EQ(steps, diffOf(a, b).result.stepsA) << run.out;
+  for (const char *mark : {"label=\"-", "label=\"+", "label=\"~"})
+    EXPECT_EQ(run.out.find(mark), std::string::npos) << mark;
 }
 
 // With JSON, standard output holds only the error document (RefusalTest

@@ -207,6 +207,28 @@ const PlaceCase kPlaces[] = {
      "<stdin>:2:3: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n"
      "    csee,\n"
      "    ^\n"},
+    // A byte-order mark that an editor saved is skipped; the place counts
+    // from the character after it.
+    {"ByteOrderMarkInAFile", "\xEF\xBB\xBF" "builtin.module(csee)", Via::File, 2,
+     "FILE:1:16: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n"
+     "  builtin.module(csee)\n"
+     "                 ^\n"},
+    {"ByteOrderMarkOnStandardInput", "\xEF\xBB\xBF\ncsee", Via::StandardInput, 2,
+     "<stdin>:2:1: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n"
+     "  csee\n"
+     "  ^\n"},
+    // An invisible character is quoted as its code point and echoed as a
+    // space, so the message shows why the name is unknown.
+    {"ZeroWidthSpaceInAFile", "cse,\n\xE2\x80\x8B" "canonicalizer\n", Via::File, 2,
+     "FILE:2:1: error: unknown pass or pipeline '\\u200b" "canonicalizer'; did you mean "
+     "'canonicalizer'?\n"
+     "   canonicalizer\n"
+     "  ^\n"},
+    {"ZeroWidthSpaceOnStandardInput", "cse,\xE2\x80\x8B" "canonicalizer", Via::StandardInput, 2,
+     "<stdin>:1:5: error: unknown pass or pipeline '\\u200b" "canonicalizer'; did you mean "
+     "'canonicalizer'?\n"
+     "  cse, canonicalizer\n"
+     "      ^\n"},
     {"ArgumentOfSeveralLines", "cse,\n  csee,\n", Via::Argument, 2,
      "2:3: error: unknown pass or pipeline 'csee'; did you mean 'cse'?\n"
      "    csee,\n"
@@ -323,6 +345,23 @@ TEST_F(PipelineInputTest, CommentsAndTrailingCommasInAFileChangeNothing) {
   EXPECT_EQ(explained.out, run({"explain", pipeline, "opt-level"}).out);
 }
 
+TEST_F(PipelineInputTest, AByteOrderMarkChangesNothing) {
+  const std::string pipeline = "builtin.module(gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90})";
+  const Captured expected = run({"fingerprint", pipeline});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  const std::string marked = "\xEF\xBB\xBF" + pipeline + "\n";
+  const Captured fromFile = run({"fingerprint", "@" + writeFile("bom.txt", marked)});
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, expected.out);
+  const Captured fromStandardInput = run({"fingerprint", "-"}, marked);
+  EXPECT_EQ(fromStandardInput.status, 0) << fromStandardInput.err;
+  EXPECT_EQ(fromStandardInput.out, expected.out);
+  // Only the first one, at the very start, is not text.
+  const Captured twice = run({"fingerprint", "-"}, "\xEF\xBB\xBF" + marked);
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find("anchored on '\\ufeffbuiltin.module'"), std::string::npos) << twice.err;
+}
+
 TEST_F(PipelineInputTest, TextReadIsNeverReadAgainAsAPlace) {
   const std::string other = writeFile("other.txt", "cse");
   const std::string path = writeFile("p.txt", "@" + other);
@@ -346,7 +385,7 @@ TEST_F(PipelineInputTest, DiffNamesTheFilesAndStandardInputItRead) {
   const std::string path = writeFile("edited.txt", "cse,\ncanonicalizer,\n");
   const Captured run = this->run({"diff", "-", "@" + path}, "cse");
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_EQ(run.out.rfind("--- A: <stdin> (1 steps)\n+++ B: " + path + " (2 steps)\n", 0), 0u)
+  EXPECT_EQ(run.out.rfind("--- A: <stdin> (1 step)\n+++ B: " + path + " (2 steps)\n", 0), 0u)
       << run.out;
 }
 

@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: unexpected argument 'canonicalizer'; passes takes [NAME]\n" +
                       tryCommand("passes")},
         UsageCase{"FlagWithoutItsValue",
-                  {"list", "--color"},
-                  "error: --color needs a value: --color=WHEN\n" + tryCommand("list")},
+                  {"list", "--format"},
+                  "error: --format needs a value: --format=FORMAT\n" + tryCommand("list")},
         UsageCase{"FormatTheCommandDoesNotWrite",
                   {"list", "--format=dot"},
                   "error: list writes no dot; --format takes text (default) or json\n" +

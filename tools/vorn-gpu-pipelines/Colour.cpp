@@ -51,6 +51,14 @@ quor::ArrayRef<ColourChoice> allColourChoices() {
   return quor::ArrayRef<ColourChoice>(kColourChoices, std::size(kColourChoices));
 }
 
+void readColourEnvironment(Surroundings &surroundings, const char *noColour,
+                           const char *forceColour, const char *terminal) {
+  auto given = [](const char *value) { return value && *value; };
+  surroundings.colourRefused = given(noColour) || (terminal && std::string_view(terminal) == "dumb");
+  surroundings.colourForced =
+      !given(noColour) && given(forceColour) && std::string_view(forceColour) != "0";
+}
+
 bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings &surroundings) {
   switch (choice) {
   case ColourChoice::Always:
@@ -58,7 +66,7 @@ bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings 
   case ColourChoice::Never:
     return false;
   case ColourChoice::Auto:
-    return streamIsTerminal && !surroundings.colourRefused;
+    return surroundings.colourForced || (streamIsTerminal && !surroundings.colourRefused);
   }
   return false;
 }

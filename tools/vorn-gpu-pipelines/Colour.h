@@ -2,7 +2,8 @@
 //
 // Colour is for people at a terminal: `auto` colours a stream only when it
 // is a terminal (not TERM=dumb) and NO_COLOR is unset or empty, so no colour
-// code reaches a pipe or a file unless `always` asks for it.
+// code reaches a pipe or a file unless `always` (or a bare --color) asks for
+// it, or FORCE_COLOR does where NO_COLOR is unset, as other tools take it.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VORN_GPU_PIPELINES_TOOL_COLOUR_H
@@ -25,6 +26,11 @@ const char *colourChoiceName(ColourChoice choice);
 
 /// Every choice, the default first.
 quor::ArrayRef<ColourChoice> allColourChoices();
+
+/// Sets surroundings.colourRefused and colourForced from the values of
+/// NO_COLOR, FORCE_COLOR and TERM (each null when unset).
+void readColourEnvironment(Surroundings &surroundings, const char *noColour,
+                           const char *forceColour, const char *terminal);
 
 /// Whether a stream gets colour codes under `choice`.
 bool wantsColour(ColourChoice choice, bool streamIsTerminal, const Surroundings &surroundings);

@@ -5,6 +5,7 @@
 #include "CommandHelp.h"
 #include "CommandSupport.h"
 #include "CommandTable.h"
+#include "FlagSpelling.h"
 #include "PipelineInput.h"
 #include "TerminalSafeText.h"
 
@@ -277,7 +278,9 @@ UsageError describeParseError(const CLI::ParseError &error, const CommandSlot *s
         return UsageError{std::string(flag.longName) + " needs a value: " + flag.longName + "=" +
                           flag.valueName};
   }
-  return UsageError{error.what()};
+  // Nothing else reaches here from the tool's own flags; CLI11's wording
+  // is not the tool's, so it is not shown.
+  return UsageError{"the command line cannot be read"};
 }
 
 } // namespace
@@ -312,9 +315,13 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
     return finish(exitStatus(Outcome::UsageError));
   };
 
+  const FlagSpelling spelling = readFlagSpelling(arguments);
+  auto misspelt = [&](const CommandSlot *slot) {
+    return usage(UsageError{flagSpellingRefusal(spelling, slot ? slot->entry : nullptr)}, slot);
+  };
   try {
     // CLI11 takes the arguments last first.
-    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    app.parse(std::vector<std::string>(spelling.arguments.rbegin(), spelling.arguments.rend()));
   } catch (const CLI::CallForHelp &) {
     const CommandSlot *slot = selectedCommand(slots);
     out << (slot ? commandHelp(*slot->entry) : toolHelp());
@@ -324,12 +331,16 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
     return finish(exitStatus(Outcome::Success));
   } catch (const CLI::ParseError &error) {
     const CommandSlot *slot = selectedCommand(slots);
+    if (spelling.refused)
+      return misspelt(slot);
     if (std::optional<UsageError> stray = strayArgument(app, slot ? slot->entry : nullptr))
       return usage(*stray, slot);
     return usage(describeParseError(error, slot, arguments), slot);
   }
 
   CommandSlot *slot = selectedCommand(slots);
+  if (spelling.refused)
+    return misspelt(slot);
   if (std::optional<UsageError> stray = strayArgument(app, slot ? slot->entry : nullptr))
     return usage(*stray, slot);
   if (!slot)

@@ -5,7 +5,6 @@
 #include "inspection/PipelineJson.h"
 #include "inspection/TextFormat.h"
 
-#include "quor/EditDistance.h"
 #include "vorn/PipelineRegistry.h"
 
 namespace vgp {
@@ -26,7 +25,10 @@ Outcome refuse(const Request &request, const Refusal &refusal, Outcome outcome, 
 Outcome reportFailure(const Request &request, const PipelineTextFailure &failure, std::ostream &out,
                       std::ostream &err) {
   PipelineTextFailure named = failure;
-  if (failure.unknownName && named.message.find("did you mean") == std::string::npos)
+  // Where the names are, for a pass or pipeline name that nothing is near;
+  // an unknown option's name stands beside the pass or pipeline it is for.
+  if (failure.unknownName && named.message.rfind("unknown pass or pipeline", 0) == 0 &&
+      named.message.find("did you mean") == std::string::npos)
     named.message += "; 'vorn-gpu-pipelines list' and 'vorn-gpu-pipelines passes' show the names";
   err << named.report();
   if (request.format == OutputFormat::Json)
@@ -60,14 +62,6 @@ std::string pictureTitle(std::string_view text) {
     title = title.substr(0, cut) + "...";
   }
   return title;
-}
-
-std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates) {
-  std::vector<quor::StringRef> names(candidates.begin(), candidates.end());
-  size_t found = quor::findSuggestion(typed, quor::ArrayRef<quor::StringRef>(names));
-  if (found == quor::StringRef::npos)
-    return "";
-  return "; did you mean " + quotedText(candidates[found]) + "?";
 }
 
 Outcome reportUnknownPipeline(const Request &request, std::string_view name, std::ostream &out,

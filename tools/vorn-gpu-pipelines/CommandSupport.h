@@ -6,6 +6,7 @@
 
 #include "inspection/PipelineReading.h"
 #include "inspection/RefusalJson.h"
+#include "inspection/TextFormat.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,10 +40,6 @@ void writeNotes(const Request &request, const ReadPipeline &pipeline, std::ostre
 /// The title of a picture of the pipeline text `text`: the text on one
 /// line, white space runs as one space, cut short after about a line.
 std::string pictureTitle(std::string_view text);
-
-/// "; did you mean 'NAME'?" for the one candidate close to `typed`
-/// (quor::findSuggestion), else "".
-std::string didYouMean(std::string_view typed, const std::vector<std::string> &candidates);
 
 /// Refuses a name that names no pipeline: "error: unknown pipeline 'NAME'"
 /// with a suggestion, or with where the names are when none is close.

@@ -162,7 +162,7 @@ const CommandEntry kCommands[] = {
         /*details=*/
         "Steps are aligned on (anchor path, pass name): '- A7' a step only A runs,\n"
         "'+ B7' one only B runs, '~ A15 B7' one both run with other record values,\n"
-        "then its 'field: A -> B' lines. Nothing when equal. dot marks the steps.\n",
+        "then its 'field: A -> B' lines; no text when equal (json, dot still write).\n",
         /*json=*/
         "{\"format\", \"equal\", \"removed\", \"added\", \"changed\", \"steps\": {\"a\", "
         "\"b\"},\n"
@@ -233,7 +233,7 @@ const CommonFlag kCommonFlags[] = {
     {CommonFlag::Id::Quiet, "-q", "--quiet", nullptr,
      "Write no notes on likely mistakes to standard error"},
     {CommonFlag::Id::Colour, nullptr, "--color", "WHEN",
-     "Colour: auto (a terminal without NO_COLOR), always, never"},
+     "Colour: auto (a terminal), always (also bare --color), never"},
     {CommonFlag::Id::Help, "-h", "--help", nullptr, "Print this help"},
     {CommonFlag::Id::Version, nullptr, "--version", nullptr, "Print the version"},
 };

@@ -16,13 +16,16 @@ const ExitStatusRow kExitStatuses[] = {
     {Outcome::Success, 0, 0, "success", "the pipelines build the same passes"},
     {Outcome::PipelinesDiffer, kNoStatus, 1, "the pipelines differ", nullptr},
     {Outcome::RejectedInput, 1, 2,
-     "rejected input: pipeline text that does not read; the error on standard error, nothing "
-     "on standard output",
+     "rejected input: pipeline text that does not read (a syntax error, a bad value); the "
+     "error on standard error; on standard output nothing, or with --format=json the error "
+     "document",
      "trouble: pipeline text that does not read"},
     {Outcome::UsageError, 2, 2,
-     "usage error: an unknown command, flag, format, pipeline, pass or option name, a "
-     "missing argument, or a file or standard input that cannot be read; nothing on standard "
-     "output",
+     "usage error: a name for something that does not exist (a command, flag, format, "
+     "pipeline, pass or option, on the command line or inside pipeline text), a missing "
+     "argument, or a file or standard input that cannot be read; on standard output nothing, "
+     "or with --format=json the error document of the command's refusal (an error of the "
+     "command line itself, such as an unknown flag, writes none)",
      "trouble: a usage error"},
     {Outcome::ToolFailure, 3, 3,
      "the tool could not finish: out of memory or internal error (an option of a type it "

@@ -24,14 +24,10 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
                   Outcome::UsageError, out, err);
   OptionExplanation explained;
   if (!explainOption(pipeline, request.option, explained, failure)) {
-    std::vector<std::string> names;
-    for (const OptionBase *option : pipeline.record->getOptions())
-      names.push_back(option->getOption()->ArgStr.str());
-    std::string suggestion = didYouMean(request.option, names);
     std::string message = failure.message;
-    if (suggestion.empty())
+    if (message.find("; did you mean ") == std::string::npos)
       message += "; 'vorn-gpu-pipelines options " + pipeline.pipeline + "' lists them";
-    return refuse(request, {Refusal::Kind::UnknownName, message + suggestion, request.option, 0},
+    return refuse(request, {Refusal::Kind::UnknownName, message, request.option, 0},
                   Outcome::UsageError, out, err);
   }
   writeNotes(request, pipeline, err);

@@ -126,6 +126,11 @@ Outcome readPipelineArguments(const CommandEntry &entry, Request &request, int s
     } else {
       continue;
     }
+    // The UTF-8 byte-order mark some editors write at the start of a file
+    // is not part of the text.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+      text.erase(0, kByteOrderMark.size());
     argument = std::move(text);
   }
   return Outcome::Success;

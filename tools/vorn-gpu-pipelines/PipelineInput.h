@@ -4,7 +4,8 @@
 // standard input, or `@PATH` for the text of the file PATH (so a text that
 // is `-` or starts with `@` can still be given, through a file). Text read
 // from either obeys every rule of text from the command line: bytes that no
-// argument can hold (NUL) are refused, not read. Standard input is read at
+// argument can hold (NUL) are refused, not read. A UTF-8 byte-order mark
+// at the start is skipped. Standard input is read at
 // most once in a run: `-` given twice is a usage error.
 //
 // The arguments are read before the command runs, in place: the command

@@ -12,6 +12,9 @@ struct Surroundings {
   bool errorsAreTerminal = false;
   /// NO_COLOR is set to a non-empty value, or TERM is "dumb".
   bool colourRefused = false;
+  /// FORCE_COLOR is set to a non-empty value other than "0" and NO_COLOR is
+  /// not: --color=auto colours a stream that is no terminal, too.
+  bool colourForced = false;
   /// The file descriptor a PIPELINE argument `-` reads.
   int standardInput = 0;
 };

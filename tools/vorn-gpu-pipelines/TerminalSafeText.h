@@ -18,7 +18,8 @@ namespace vgp {
 namespace tool {
 
 /// True when `text` holds a C0 control other than newline, DEL, a C1
-/// control or invalid UTF-8.
+/// control, invalid UTF-8 or an invisible character (a zero-width space, a
+/// bidirectional control): whatever quor::cl::printQuoted escapes.
 bool holdsTerminalControls(std::string_view text);
 
 /// `message` with every argument of `arguments` that holds terminal

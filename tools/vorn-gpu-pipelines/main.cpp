@@ -6,6 +6,7 @@
 // discards what they hold and ends the run with one line on standard error.
 //
 //===----------------------------------------------------------------------===//
+#include "Colour.h"
 #include "CommandLine.h"
 #include "LastResort.h"
 #include "OutputDelivery.h"
@@ -13,7 +14,6 @@
 #include "inspection/Catalogue.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,9 +24,8 @@ vgp::tool::Surroundings surroundings() {
   vgp::tool::Surroundings found;
   found.outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   found.errorsAreTerminal = isatty(STDERR_FILENO) == 1;
-  const char *noColour = std::getenv("NO_COLOR");
-  const char *terminal = std::getenv("TERM");
-  found.colourRefused = (noColour && *noColour) || (terminal && std::strcmp(terminal, "dumb") == 0);
+  vgp::tool::readColourEnvironment(found, std::getenv("NO_COLOR"), std::getenv("FORCE_COLOR"),
+                                   std::getenv("TERM"));
   found.standardInput = STDIN_FILENO;
   return found;
 }

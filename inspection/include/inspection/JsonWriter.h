@@ -22,7 +22,7 @@ namespace vgp {
 
 class VGP_INSPECTION_API JsonWriter {
 public:
-  explicit JsonWriter(std::ostream &out) : out(out) {}
+  explicit JsonWriter(std::ostream &stream) : out(stream) {}
 
   /// Opens an object or an array where a value goes.
   void openObject();

@@ -29,8 +29,8 @@ namespace vgp {
 class AnchorPath {
 public:
   AnchorPath() = default;
-  AnchorPath(std::string path) : path(std::make_shared<const std::string>(std::move(path))) {}
-  AnchorPath(const char *path) : AnchorPath(std::string(path)) {}
+  AnchorPath(std::string text) : path(std::make_shared<const std::string>(std::move(text))) {}
+  AnchorPath(const char *text) : AnchorPath(std::string(text)) {}
 
   const std::string &str() const { return path ? *path : empty(); }
   operator const std::string &() const { return str(); }

@@ -36,6 +36,13 @@ namespace vgp {
 /// `text` quoted for a message (quor::cl::printQuoted).
 VGP_INSPECTION_API std::string quotedText(std::string_view text);
 
+/// "; did you mean 'NAME'?" for the one candidate to suggest for the name
+/// `typed` that names none of them (quor::findSuggestion, then the same
+/// with letter case ignored, so JSON finds json), else "". The one
+/// suggestion of every surface: the tool's messages and Python's.
+VGP_INSPECTION_API std::string didYouMean(std::string_view typed,
+                                          const std::vector<std::string> &candidates);
+
 /// `text` whole, without quotes, each byte unsafe to show written as \xNN
 /// as in quotedText (quor::cl::printEscaped). The reports of diff and
 /// explain show what they take from input so.

@@ -140,6 +140,14 @@ size_t writeEscapedUnits(raw_ostream &os, StringRef text, size_t limit) {
       break;
     if (unit.showable) {
       os.write(text.data() + pos, unit.length);
+    } else if (unit.invisible) {
+      // A character, written as its code point: \u200b, \U000e0001.
+      const bool wide = unit.codePoint > 0xFFFF;
+      char escaped[10] = {'\\', wide ? 'U' : 'u'};
+      const size_t digits = wide ? 8 : 4;
+      for (size_t i = 0; i < digits; ++i)
+        escaped[2 + i] = hexDigits[(unit.codePoint >> (4 * (digits - 1 - i))) & 0xF];
+      os.write(escaped, 2 + digits);
     } else {
       // Each byte of the unit on its own, so that a C1 control U+009B shows
       // as \xc2\x9b, the bytes that carried it.

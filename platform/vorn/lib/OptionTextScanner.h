@@ -13,9 +13,18 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace vorn {
 namespace detail {
+
+/// How a report of a name that no option has starts. The pipeline-text
+/// reader tells that refusal (a name for something that does not exist)
+/// from the others by it.
+inline constexpr std::string_view kUnknownOptionPhrase = "unknown option ";
+/// How the pass registry ends its report of option text for a pass without
+/// options: any name in such text names no option.
+inline constexpr std::string_view kNoOptionsPhrase = " has no options";
 
 /// The six separators of option text: space, tab, newline, carriage
 /// return, vertical tab and form feed.

@@ -100,7 +100,7 @@ LogicalResult resolveItem(quor::cl::SubCommand &sub, StringRef text, OptionItem 
   if (!item.option) {
     std::string message;
     quor::raw_string_ostream os(message);
-    os << "unknown option ";
+    os << kUnknownOptionPhrase;
     quor::cl::printQuoted(os, item.name);
     if (const quor::cl::Option *nearMiss = findNearMiss(sub, item.name))
       os << "; did you mean '" << nearMiss->ArgStr << "'?";

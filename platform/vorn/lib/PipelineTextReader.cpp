@@ -63,6 +63,17 @@ public:
                                     PipelineTextError &error) = 0;
 };
 
+/// The kind of a refusal of option text: an unknown option's name is a name
+/// for something that does not exist, as an unknown pass's is.
+ErrorKind optionErrorKind(std::string_view message) {
+  const bool unknown =
+      message.substr(0, detail::kUnknownOptionPhrase.size()) == detail::kUnknownOptionPhrase ||
+      (message.size() >= detail::kNoOptionsPhrase.size() &&
+       message.substr(message.size() - detail::kNoOptionsPhrase.size()) ==
+           detail::kNoOptionsPhrase);
+  return unknown ? ErrorKind::UnknownName : ErrorKind::BadOption;
+}
+
 /// Appends pipelines to a manager; the one way both sinks expand a pipeline.
 LogicalResult expandPipeline(const PassPipelineInfo &pipeline, const detail::PassOptions *options,
                              OpPassManager &manager, size_t offset, StringRef optionText,
@@ -72,12 +83,15 @@ LogicalResult expandPipeline(const PassPipelineInfo &pipeline, const detail::Pas
     return quor::success();
   }
   return pipeline.addToPipeline(manager, optionText, [&](const quor::Twine &message) {
-    error.kind = ErrorKind::BadOption;
-    error.offset = offset;
     error.message = message.str();
+    error.kind = optionErrorKind(error.message);
+    error.offset = offset;
     return quor::failure();
   });
 }
+
+/// The longest text a message suggests in full: as much as it quotes.
+constexpr size_t kLongestSuggestedForm = 64;
 
 std::string describeTooDeep() {
   return "pipeline text nests deeper than " + std::to_string(kMaxPipelineNesting) + " levels";
@@ -96,13 +110,28 @@ public:
     const bool opensNested = !opName.empty() && pos < text.size() && text[pos] == '(';
     if (!opensNested || opName != rootOp) {
       pos = rootStart;
-      if (opensNested && isOneAnchoredForm(rootStart)) {
+      size_t formEnd = 0;
+      if (opensNested && isOneAnchoredForm(rootStart, &formEnd)) {
         std::string message;
         quor::raw_string_ostream os(message);
         os << "the pipeline is anchored on ";
         quor::cl::printQuoted(os, opName);
         os << " but runs on ";
         quor::cl::printQuoted(os, rootOp);
+        // What runs it on each such operation: the form inside the root's,
+        // written out when it is short and shows as it is.
+        const StringRef form = text.substr(rootStart, formEnd - rootStart);
+        const std::string wrapped = rootOp.str() + "(" + form.str() + ")";
+        std::string quoted;
+        quor::raw_string_ostream quoting(quoted);
+        quor::cl::printQuoted(quoting, wrapped);
+        quoting.flush();
+        os << "; to run it on each such operation, write ";
+        if (wrapped.size() <= kLongestSuggestedForm && quoted == "'" + wrapped + "'")
+          os << quoted;
+        else
+          quor::cl::printQuoted(os, rootOp.str() + "(...)");
+        os.flush();
         return fail(ErrorKind::WrongAnchor, rootStart, message);
       }
       rootForm = RootForm::Elements;
@@ -180,7 +209,7 @@ private:
   /// Whether the text from `at` is exactly one `OPNAME(...)`, with at most
   /// a trailing comma, looked at without reading it. Malformed text may
   /// answer either way: the reading that follows refuses it.
-  bool isOneAnchoredForm(size_t at) const {
+  bool isOneAnchoredForm(size_t at, size_t *formEnd = nullptr) const {
     const size_t start = at;
     while (at < text.size() && !endsPipelineName(text[at]))
       ++at;
@@ -209,6 +238,8 @@ private:
     }
     if (at == text.size())
       return false;
+    if (formEnd)
+      *formEnd = at + 1;
     at = skipSpaceAndComments(text, at + 1);
     if (at < text.size() && text[at] == ',')
       at = skipSpaceAndComments(text, at + 1);
@@ -301,17 +332,19 @@ private:
     quor::cl::TextError optionError;
     if (const PassInfo *info = lookupPassInfo(name)) {
       std::unique_ptr<Pass> pass = info->createPass(optionText, optionError);
-      if (!pass)
-        return fail(ErrorKind::BadOption, optionsStart + optionError.offset,
-                    std::move(optionError.message));
+      if (!pass) {
+        const ErrorKind kind = optionErrorKind(optionError.message);
+        return fail(kind, optionsStart + optionError.offset, std::move(optionError.message));
+      }
       sink.addPass(std::move(pass), name, nameStart, optionText);
       return quor::success();
     }
     if (std::shared_ptr<const PassPipelineInfo> pipeline = PassPipelineInfo::lookup(name)) {
       OwnedPassOptions options = pipeline->createDefaultOptions();
-      if (options && failed(options->parseFromString(optionText, optionError)))
-        return fail(ErrorKind::BadOption, optionsStart + optionError.offset,
-                    std::move(optionError.message));
+      if (options && failed(options->parseFromString(optionText, optionError))) {
+        const ErrorKind kind = optionErrorKind(optionError.message);
+        return fail(kind, optionsStart + optionError.offset, std::move(optionError.message));
+      }
       size_t levels = 0;
       if (failed(sink.addPipeline(std::move(pipeline), std::move(options), name, nameStart,
                                   optionText, levels, error)))

@@ -109,8 +109,8 @@ private:
 /// Writes "error: <message>", then `text` with a caret under the character
 /// holding byte `offset`, in one write to `os`. Text longer than 80
 /// characters is shown as a window around the caret, cut between characters.
-/// Columns count characters; a control (C0, DEL, C1) or a malformed UTF-8
-/// byte shows as one space. `message` is written as given: input bytes in it
+/// Columns count characters; a control (C0, DEL, C1), a malformed UTF-8
+/// byte or an invisible character (see printQuoted) shows as one space. `message` is written as given: input bytes in it
 /// belong in printQuoted.
 QUOR_API void printErrorAt(raw_ostream &os, StringRef text, size_t offset, const Twine &message);
 
@@ -140,8 +140,10 @@ QUOR_API void printErrorAtPlace(raw_ostream &os, StringRef text, size_t offset,
 /// Writes `text` in single quotes for a message. This is the one routine
 /// for input bytes bound for a terminal: every byte of a C0 control, DEL, a
 /// C1 control (U+0080 to U+009F, so U+009B is \xc2\x9b) or malformed UTF-8 is
-/// written as \xNN; well-formed characters as they are. Text past 64 bytes
-/// is cut short, between characters, with "...".
+/// written as \xNN; an invisible character (a format character such as the
+/// zero-width space, a line separator, a variation selector) as its code
+/// point, \u200b or \U000e0001; other well-formed characters as they are.
+/// Text past 64 bytes is cut short, between characters, with "...".
 QUOR_API void printQuoted(raw_ostream &os, StringRef text);
 
 /// Writes the whole of `text` as printQuoted writes what it shows, without
@@ -343,7 +345,7 @@ private:
 
 /// The help text of an option.
 struct desc {
-  explicit desc(StringRef text) : text(text) {}
+  explicit desc(StringRef help) : text(help) {}
   void apply(Option &option) const { option.setDescription(text); }
   StringRef text;
 };
@@ -359,14 +361,14 @@ template <typename Ty> initializer<Ty> init(const Ty &value) { return initialize
 
 /// The initial elements of a list.
 template <typename Ty> struct list_initializer {
-  list_initializer(ArrayRef<Ty> values) : values(values) {}
+  list_initializer(ArrayRef<Ty> initial) : values(initial) {}
   template <typename Opt> void apply(Opt &option) const { option.setInitialValues(values); }
   ArrayRef<Ty> values;
 };
 
 /// Registers the option under `owner` as well.
 struct sub {
-  explicit sub(SubCommand &owner) : owner(&owner) {}
+  explicit sub(SubCommand &registry) : owner(&registry) {}
   void apply(Option &option) const { option.addSubCommand(*owner); }
   SubCommand *owner;
 };

@@ -14,7 +14,7 @@ public:
   bool failed() const { return !isSuccess; }
 
 private:
-  explicit LogicalResult(bool isSuccess) : isSuccess(isSuccess) {}
+  explicit LogicalResult(bool succeeded) : isSuccess(succeeded) {}
   bool isSuccess;
 };
 

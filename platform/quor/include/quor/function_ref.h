@@ -21,9 +21,9 @@ public:
       typename = std::enable_if_t<
           !std::is_same_v<std::remove_cv_t<std::remove_reference_t<Callable>>, function_ref> &&
           std::is_invocable_r_v<Ret, Callable &, Params...>>>
-  function_ref(Callable &&callable)
+  function_ref(Callable &&target)
       : callback(callFn<std::remove_reference_t<Callable>>),
-        callable(reinterpret_cast<intptr_t>(&callable)) {}
+        callable(reinterpret_cast<intptr_t>(&target)) {}
 
   Ret operator()(Params... params) const {
     return callback(callable, std::forward<Params>(params)...);

@@ -54,7 +54,7 @@ private:
 /// Appends everything written to a string that the caller owns.
 class QUOR_API raw_string_ostream final : public raw_ostream {
 public:
-  explicit raw_string_ostream(std::string &target) : target(target) {}
+  explicit raw_string_ostream(std::string &text) : target(text) {}
   std::string &str() { return target; }
 
 private:
@@ -65,7 +65,7 @@ private:
 /// Writes to a standard stream that the caller owns, as the bytes come.
 class QUOR_API raw_std_ostream final : public raw_ostream {
 public:
-  explicit raw_std_ostream(std::ostream &target) : target(target) {}
+  explicit raw_std_ostream(std::ostream &stream) : target(stream) {}
   void flush() override;
 
 private:
@@ -76,7 +76,7 @@ private:
 /// Writes to a C stream (standard output or standard error).
 class QUOR_API raw_stdio_ostream final : public raw_ostream {
 public:
-  explicit raw_stdio_ostream(std::FILE *file) : file(file) {}
+  explicit raw_stdio_ostream(std::FILE *stream) : file(stream) {}
   void flush() override;
 
 private:

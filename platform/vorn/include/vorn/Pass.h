@@ -55,9 +55,8 @@ public:
 
 protected:
   /// The names must refer to constant storage.
-  Pass(quor::StringRef argument, quor::StringRef constructorName,
-       quor::StringRef recordName = quor::StringRef())
-      : argument(argument), constructorName(constructorName), recordName(recordName) {}
+  Pass(quor::StringRef name, quor::StringRef constructor, quor::StringRef record = quor::StringRef())
+      : argument(name), constructorName(constructor), recordName(record) {}
 
 private:
   quor::StringRef argument;

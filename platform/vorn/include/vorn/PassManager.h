@@ -20,8 +20,8 @@ class VORN_API OpPassManager {
 public:
   class Entry {
   public:
-    explicit Entry(std::unique_ptr<Pass> pass) : pass(std::move(pass)) {}
-    explicit Entry(std::unique_ptr<OpPassManager> nested) : nested(std::move(nested)) {}
+    explicit Entry(std::unique_ptr<Pass> owned) : pass(std::move(owned)) {}
+    explicit Entry(std::unique_ptr<OpPassManager> manager) : nested(std::move(manager)) {}
 
     /// The pass of this entry, or null for a nested manager.
     const Pass *getPass() const { return pass.get(); }

@@ -89,9 +89,10 @@ struct PipelineTextError {
     /// an unterminated quote, an empty element, text after the end, nesting
     /// too deep.
     Syntax,
-    /// A name that is neither a pass nor a pipeline.
+    /// A name that is neither a pass nor a pipeline, or an option name
+    /// that the pass or pipeline does not have.
     UnknownName,
-    /// Option text that a pass or pipeline refuses.
+    /// Any other option text that a pass or pipeline refuses.
     BadOption,
     /// A top-level anchored form that names another operation than the
     /// manager's.
