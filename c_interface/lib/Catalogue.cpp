@@ -5,7 +5,6 @@
 #include "vorn-gpu-pipelines-c/catalogue.h"
 
 #include "inspection/Catalogue.h"
-#include "inspection/DidYouMean.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PassLibraryJson.h"
 #include "inspection/PipelineJson.h"

@@ -4,7 +4,6 @@
 
 #include "vorn-gpu-pipelines-c/compare.h"
 
-#include "inspection/DidYouMean.h"
 #include "inspection/Explain.h"
 #include "inspection/ExplainJson.h"
 #include "inspection/PipelineDiff.h"

@@ -233,9 +233,18 @@ std::vector<MisuseCase> misuseCases() {
       {"InvalidUtf8Name",
        [](F &, M &m, E e) { return vgp_pipeline_read("\xff\xfe", 2, &m.pipeline, e); },
        VGP_ERROR_UNKNOWN_NAME, "unknown-name"},
-      {"InvalidUtf8InBraces",
-       [](F &, M &m, E e) { return vgp_pipeline_read("cse{\xc3}", 6, &m.pipeline, e); },
+      {"InvalidUtf8ForAnIntegerField",
+       [](F &, M &m, E e) {
+         const char text[] = "convert-index-to-quor{index-type-bitwidth=\xc3}";
+         return vgp_pipeline_read(text, sizeof text - 1, &m.pipeline, e);
+       },
        VGP_ERROR_INVALID_TEXT, "invalid-text"},
+      {"InvalidUtf8KeptInAStringOption",
+       [](F &, M &m, E e) {
+         const char text[] = "gpu-lower-to-nvvm-pipeline{cubin-chip=\xc3\xff}";
+         return vgp_pipeline_read(text, sizeof text - 1, &m.pipeline, e);
+       },
+       VGP_OK, ""},
       {"InvalidUtf8Field",
        [](F &f, M &, E e) { return vgp_field_settings_add_bool(f.settings, "\xc3", 1, 1, e); },
        VGP_OK, ""},
