@@ -31,6 +31,11 @@ def signature(function):
     return [(a.arg, ast.unparse(a.annotation)) for a in node.args.kwonlyargs]
 
 
+def built_in_pipelines():
+    """The package's own pipelines: those of the stub, without any a plugin registered."""
+    return [info for info in vgp.pipelines() if info.origin is None]
+
+
 def pipeline_name_literal():
     """The names the stub's PipelineName lists."""
     for node in ast.parse(STUB.read_text(encoding="utf-8")).body:
@@ -43,9 +48,7 @@ def pipeline_name_literal():
 def test_the_stub_takes_every_pipelines_options_as_typed_keywords(function):
     expected = {}
     # The stub is written for the package's own pipelines, not a plugin's.
-    for info in vgp.pipelines():
-        if info.origin is not None:
-            continue
+    for info in built_in_pipelines():
         for option in vgp.options(info.name):
             annotations = expected.setdefault(option.name.replace("-", "_"), [])
             if ANNOTATIONS[option.type] not in annotations:
@@ -57,8 +60,8 @@ def test_the_stub_takes_every_pipelines_options_as_typed_keywords(function):
         assert annotation == (types[0] if len(types) == 1 else f"Union[{', '.join(types)}]")
 
 
-def test_pipeline_name_is_the_literal_of_the_registered_names():
-    names = [info.name for info in vgp.pipelines() if info.origin is None]
+def test_pipeline_name_is_the_literal_of_the_packages_pipeline_names():
+    names = [info.name for info in built_in_pipelines()]
     assert pipeline_name_literal() == names
     # At run time too, made on first use.
     import typing

@@ -44,8 +44,9 @@ def print_options(pipeline: str, **options: object) -> str:
 
 
 def __getattr__(name: str) -> object:
-    """``PipelineName``, the Literal of the registered pipelines' names, made on first use:
-    only type checkers and annotations need it, and making it imports typing."""
+    """``PipelineName``, the Literal of the package's pipeline names (not those of plugins, which
+    the stub cannot know), made on first use: only type checkers and annotations need it, and
+    making it imports typing."""
     if name != "PipelineName":
         raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
     import typing
@@ -54,6 +55,7 @@ def __getattr__(name: str) -> object:
 
     # A union of one Literal per name: the form a type checker makes of
     # Literal["a", "b"], which stubtest compares it with.
-    made = typing.Union[tuple(typing.Literal[info.name] for info in pipelines())]
+    made = typing.Union[tuple(typing.Literal[info.name] for info in pipelines()
+                              if info.origin is None)]
     globals()[name] = made
     return made

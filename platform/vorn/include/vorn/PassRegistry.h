@@ -150,7 +150,7 @@ public:
     using reference = const PassInfo &;
 
     iterator() = default;
-    explicit iterator(const PassInfo *const *at) : at(at) {}
+    explicit iterator(const PassInfo *const *position) : at(position) {}
     reference operator*() const { return **at; }
     pointer operator->() const { return *at; }
     reference operator[](difference_type n) const { return *at[n]; }
@@ -183,7 +183,7 @@ public:
   };
 
   PassInfoList() = default;
-  PassInfoList(const PassInfo *const *first, size_t count) : first(first), count(count) {}
+  PassInfoList(const PassInfo *const *entries, size_t size) : first(entries), count(size) {}
 
   size_t size() const { return count; }
   bool empty() const { return count == 0; }
