@@ -15,7 +15,7 @@
 // the pass manager does.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/Notes.h"
 #include "inspection/OptionValues.h"
 #include "inspection/PipelineReading.h"
@@ -98,7 +98,7 @@ void buildWithKeyword(benchmark::State &state, const BuildCase &build) {
 } // namespace
 
 int main(int argc, char **argv) {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   for (const BuildCase &build : kCases) {
     benchmark::RegisterBenchmark((std::string("BuildCall/") + build.label + "-defaults").c_str(),
                                  buildDefaults, build);

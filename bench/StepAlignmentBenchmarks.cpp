@@ -12,7 +12,7 @@
 //   StepAlignment/other-vendor/N
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineReading.h"
 
@@ -24,7 +24,7 @@
 namespace {
 
 std::vector<vgp::PipelineStep> stepsOf(const std::string &text) {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   vgp::ReadPipeline read;
   vgp::PipelineTextFailure failure;
   if (!vgp::readPipeline(text, read, failure))

@@ -19,7 +19,7 @@
 //===----------------------------------------------------------------------===//
 #include "HeapMeasurement.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/Notes.h"
 #include "inspection/PipelineDiff.h"
@@ -81,7 +81,7 @@ void registerWritingMemory(const char *name, Document write) {
   benchmark::RegisterBenchmark(
       (std::string("WritingMemory/") + name).c_str(),
       [write](benchmark::State &state) {
-        vgp::registerGpuPipelines();
+        vorn::gpu::registerLibraryPipelines();
         const std::string text = repeatedToSize("gpu-lower-to-xevm-pipeline", std::size_t{1} << 20);
         vgp::ReadPipeline read, other;
         vgp::PipelineTextFailure failure;

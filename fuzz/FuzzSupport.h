@@ -55,10 +55,7 @@ inline void check(bool condition, const char *what, const std::string &detail = 
     fail(what, detail);
 }
 
-inline void registerListedPipelines() {
-  for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
-    pipeline->registerPipeline();
-}
+inline void registerListedPipelines() { vorn::gpu::registerLibraryPipelines(); }
 
 template <typename Record> void build(vorn::OpPassManager &pm, const Record &record) {
   vorn::gpu::PipelineOf<Record>::build(pm, record);
@@ -135,17 +132,20 @@ inline void checkOneErrorReport(const std::string &report, const std::string &in
 
 template <typename Record> struct RecordKind { using type = Record; };
 
-/// Picks a listed pipeline's record by the first byte of the input (its
-/// position in the library's list, modulo the number of pipelines) and calls
-/// `run(RecordKind<Record>(), text)` with the rest of the input as text.
+/// Picks a listed pipeline's record by name: the input's first line is the
+/// pipeline's name ("gpu-lower-to-nvvm-pipeline"), the rest of the input,
+/// after the line end, the text given to `run(RecordKind<Record>(), text)`.
+/// An input whose first line names no listed pipeline is skipped. By name,
+/// a seed keeps its pipeline when the list gains one.
 template <typename Run> void withRecordChosenBy(const uint8_t *data, size_t size, Run run) {
-  if (size == 0)
+  const quor::StringRef input(reinterpret_cast<const char *>(data), size);
+  const size_t lineEnd = input.find('\n');
+  if (lineEnd == quor::StringRef::npos)
     return;
-  quor::StringRef text(reinterpret_cast<const char *>(data + 1), size - 1);
-  const size_t chosen = data[0] % vorn::gpu::LibraryPipelines::size;
-  size_t position = 0;
+  const quor::StringRef name = input.substr(0, lineEnd);
+  const quor::StringRef text = input.substr(lineEnd + 1);
   vorn::gpu::forEachPipeline([&](auto pipeline) {
-    if (position++ == chosen)
+    if (name == decltype(pipeline)::listing.name)
       run(RecordKind<typename decltype(pipeline)::Record>(), text);
   });
 }

@@ -1,7 +1,7 @@
 //===- OptionTextFuzzer.cpp - Option text into each options record --------===//
 //
-// Input: one byte that picks the record (its value modulo the number of
-// pipelines, in the order of the library's list), then option text. Reading
+// Input: a line with the name of the pipeline whose record reads the text,
+// then option text. Reading
 // the text either succeeds and writes nothing, or fails with exactly one
 // error report. A second fresh record reads the text the same way, so
 // reading keeps no state outside the record. A record that read the text

@@ -1,7 +1,7 @@
 //===- RoundTripFuzzer.cpp - What a record prints reads back ---------------===//
 //
-// Input: one byte that picks the record (as in option_text_fuzzer), then
-// option text. For a text the record accepts, the record's print must read
+// Input: a line with the name of the pipeline whose record reads the text
+// (as in option_text_fuzzer), then option text. For a text the record accepts, the record's print must read
 // back into a fresh record that prints the same and builds the same
 // pipeline; so must a copy of the record (copyOptionValuesFrom), which builds
 // the same pipeline.

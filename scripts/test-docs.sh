@@ -5,7 +5,13 @@
 # also checks that the C++ examples are excerpts of examples/consumer/main.cpp
 # and examples/plugin/, and the C examples of examples/c/pipelines.c, which
 # the install check builds and runs.
+# In the transcripts X.Y.Z stands for the installed version and X.Y for its
+# release line, so a release changes none of them. With --update, outputs
+# that differ are written into the documents instead (see
+# tests/docs/run_transcripts.py).
 set -euo pipefail
+update=()
+[ "${1:-}" != --update ] || update=(--update)
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
@@ -27,6 +33,9 @@ python3 "$root/tests/docs/check_excerpts.py" --language c "$root/examples/c/pipe
   "$root/README.md" "$root/docs/c-api.md"
 
 echo "-- transcripts"
+version=$("$prefix/bin/vorn-gpu-pipelines" --version)
+version=${version##* }
 python3 "$root/tests/docs/run_transcripts.py" --prefix "$prefix" --copy "$root/examples" \
+  --substitute "X.Y.Z=$version" --substitute "X.Y=${version%.*}" "${update[@]}" \
   "$root/README.md" "$root/docs/"*.md
 echo "-- documentation checks passed"

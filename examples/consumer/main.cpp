@@ -24,7 +24,6 @@
 #include <memory>
 
 #ifdef CONSUMER_WITH_INSPECTION
-#include "inspection/Catalogue.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/PipelineEdit.h"
 #include "inspection/PipelineReading.h"
@@ -52,8 +51,7 @@ bool buildNVVMDirectly() {
 // does. A program that wants only one pipeline calls only its register
 // function (vorn::gpu::registerGPUToROCDLPipeline, say).
 bool buildByName(const char *pipelineText) {
-  for (const vorn::gpu::PipelineListing *listing : vorn::gpu::LibraryPipelines::listings)
-    listing->registerPipeline();
+  vorn::gpu::registerLibraryPipelines();
   for (const auto &info : vorn::PassPipelineInfo::getAll())
     quor::outs() << "registered: " << info->getPassArgument() << '\n';
 
@@ -86,7 +84,7 @@ bool buildByName(const char *pipelineText) {
 // Inspection: read the pipeline text once, then ask for its fingerprint, a
 // stable cache key for what it builds. A refusal comes back as data.
 bool printFingerprint(const char *pipelineText) {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   vgp::ReadPipeline pipeline;
   vgp::PipelineTextFailure failure;
   if (!vgp::readPipeline(pipelineText, pipeline, failure)) {
@@ -100,7 +98,7 @@ bool printFingerprint(const char *pipelineText) {
 // Editing: a read pipeline is a value. Each edit returns a new value, or
 // says why it was refused and leaves the value as it was.
 bool editPipeline() {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   vgp::EditResult<vgp::EditablePipeline> nvvm =
       vgp::EditablePipeline::read("gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}");
   if (!nvvm)

@@ -10,7 +10,7 @@
 // not read (the parser's report, as this program's own diagnostics).
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/Fingerprint.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassManager.h"
@@ -48,7 +48,7 @@ int main(int argc, char **argv) {
     quor::errs() << "usage: acme-host PLUGIN [PIPELINE-TEXT...]\n";
     return 2;
   }
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
 
   // Load the plugin: all of it or, with a one-line reason, none of it.
   std::string error;

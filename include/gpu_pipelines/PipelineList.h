@@ -5,10 +5,14 @@
 // function); code that is generic over options records walks it at compile
 // time (record type and builder), so that tests can be typed over it. Each
 // pipeline's source file states its name and description; this header only
-// refers to them. Nothing here runs at load time.
+// refers to them. Nothing here runs at load time. The list is sorted by name,
+// the order in which the registry, and so every list a program shows, holds
+// the pipelines.
+//
+//   vorn::gpu::registerLibraryPipelines();   // all of them, once
 //
 //   for (const vorn::gpu::PipelineListing *pipeline : vorn::gpu::LibraryPipelines::listings)
-//     pipeline->registerPipeline();
+//     std::cout << pipeline->name << '\n';
 //
 //   vorn::gpu::forEachPipeline([&](auto pipeline) {
 //     using Pipeline = decltype(pipeline);
@@ -59,11 +63,20 @@ template <typename... Pipelines> struct PipelineTypeList {
       &Pipelines::listing...};
 };
 
-/// Every pipeline of the library, in the order that lists show them.
+/// Every pipeline of the library, sorted by name: the order of the registry,
+/// which lists show (a test checks it).
 using LibraryPipelines = PipelineTypeList<
     ListedPipeline<GPUToNVVMPipelineOptions, buildLowerToNVVMPassPipeline, nvvmPipelineListing>,
     ListedPipeline<GPUToROCDLPipelineOptions, buildLowerToROCDLPassPipeline, rocdlPipelineListing>,
     ListedPipeline<GPUToXeVMPipelineOptions, buildLowerToXeVMPassPipeline, xevmPipelineListing>>;
+
+/// Registers every pipeline of LibraryPipelines with the pipeline registry,
+/// exactly once per process however often and from however many threads it
+/// is called; later calls return after the first one has finished. Programs
+/// that offer the library's pipelines by name (the tool, the Python module)
+/// call it instead of each registration function, so a new pipeline reaches
+/// them by itself.
+GPU_PIPELINES_API void registerLibraryPipelines();
 
 template <typename Visit, typename... Pipelines>
 void forEachPipeline(PipelineTypeList<Pipelines...>, Visit &&visit) {

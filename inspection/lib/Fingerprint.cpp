@@ -3,8 +3,6 @@
 
 #include "inspection/PipelineJson.h"
 
-#include "gpu_pipelines/Version.h"
-
 #include "quor/function_ref.h"
 
 #include <openssl/evp.h>
@@ -84,11 +82,13 @@ std::string canonicalJson(const ordered_json &json) {
   return out;
 }
 
-const char *libraryVersion() { return VORN_GPU_PIPELINES_VERSION_STRING; }
+const char *libraryVersion() { return VGP_VERSION; }
+
+const char *canonicalFormat() { return "vorn-gpu-pipelines/canonical/1"; }
 
 ordered_json canonicalTree(const vorn::OpPassManager &manager) {
   ordered_json passes = passManagerJson(manager);
-  return {{"version", libraryVersion()},
+  return {{"format", canonicalFormat()},
           {"anchor", std::move(passes["anchor"])},
           {"passes", std::move(passes["passes"])}};
 }
@@ -129,8 +129,8 @@ void writeEntries(const vorn::OpPassManager &manager, std::string &pending, Piec
 /// canonicalJson(canonicalTree(manager)), handed to `sink` in pieces:
 /// the tree is never held whole.
 void writeCanonicalPieces(const vorn::OpPassManager &manager, PieceSink sink) {
-  std::string pending = "{\"version\":";
-  writeString(pending, libraryVersion());
+  std::string pending = "{\"format\":";
+  writeString(pending, canonicalFormat());
   pending += ",\"anchor\":";
   writeString(pending, manager.getOpName().str());
   pending += ",\"passes\":";

@@ -1,7 +1,7 @@
 //===- ModuleMain.cpp - The extension module _vorn_gpu_pipelines ----------===//
 #include "Bindings.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 namespace py = pybind11;
 
@@ -9,7 +9,7 @@ PYBIND11_MODULE(_vorn_gpu_pipelines, module) {
   module.doc() = "The compiled half of vorn_gpu_pipelines; use the package, not this module.";
   // Importing the package is how Python programs start using the pipelines,
   // so that is where they are registered (once per process).
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   module.attr("version") = VGP_VERSION;
   vgp::python::bindCatalogue(module);
   vgp::python::bindOptionText(module);

@@ -1,7 +1,8 @@
 //===- WriteBuildStub.cpp - The typed signature of build(), generated ----===//
 //
 // Writes the stub of vorn_gpu_pipelines._building: `PipelineName`, the
-// Literal of the names of the package's pipeline list, and one signature of
+// Literal of the names of the registered pipelines (the package's, in the
+// registry's order: by name, as pipelines() gives them), and one signature of
 // build() and of print_options() that takes any str (a name held in a
 // variable, pipeline text such as "NAME{opt-level=3}") and, as keywords of
 // their own types, the options of every pipeline of the list. A type
@@ -71,9 +72,8 @@ std::string annotationOf(vgp::OptionKind kind) {
 
 /// The pipeline and its options as keywords; false, with `problem` set,
 /// when they cannot be written as Python.
-bool describe(const vorn::gpu::PipelineListing &listing, TypedPipeline &pipeline,
-              std::string &problem) {
-  pipeline.name = listing.name;
+bool describe(const std::string &name, TypedPipeline &pipeline, std::string &problem) {
+  pipeline.name = name;
   if (!isPlainName(pipeline.name)) {
     problem = "pipeline name '" + pipeline.name + "' is not a plain name";
     return false;
@@ -157,12 +157,14 @@ int main(int argc, char **argv) {
     std::cerr << "usage: vgp-python-stubgen OUTPUT\n";
     return 2;
   }
+  // In the registry's order (by name), the order of pipelines() and the
+  // tool's list.
+  vorn::gpu::registerLibraryPipelines();
   std::vector<TypedPipeline> pipelines;
-  for (const vorn::gpu::PipelineListing *listing : vorn::gpu::LibraryPipelines::listings) {
-    listing->registerPipeline();
+  for (const auto &info : vorn::PassPipelineInfo::getAll()) {
     TypedPipeline pipeline;
     std::string problem;
-    if (!describe(*listing, pipeline, problem)) {
+    if (!describe(info->getPassArgument().str(), pipeline, problem)) {
       std::cerr << "vgp-python-stubgen: " << problem << "\n";
       return 1;
     }
@@ -172,7 +174,7 @@ int main(int argc, char **argv) {
   const std::string written = path + ".tmp";
   {
     std::ofstream out(written);
-    out << "# Generated at build time from the package's pipeline list by\n"
+    out << "# Generated at build time from the registered pipelines by\n"
            "# python/stubgen/WriteBuildStub.cpp; edit that, not this.\n"
            "\"\"\"Building pipelines: text, or a pipeline's name with typed keyword "
            "options.\"\"\"\n\n"

@@ -70,6 +70,12 @@ def test_pipeline_name_is_the_literal_of_the_packages_pipeline_names():
     assert "PipelineName" in vgp.__all__
 
 
+def test_pipelines_and_the_stubs_names_are_in_one_order_by_name():
+    names = [info.name for info in vgp.pipelines()]
+    assert names == sorted(names), "pipelines() gives them by name, as the registry holds them"
+    assert pipeline_name_literal() == [info.name for info in built_in_pipelines()]
+
+
 # (line, call) each of which mypy --strict must refuse
 REFUSED_CALLS = [
     'vgp.build("gpu-lower-to-nvvm-pipeline", cubin_chip=3)',

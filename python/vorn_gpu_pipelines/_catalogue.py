@@ -54,9 +54,9 @@ class OptionInfo(_Record):
     """One option of a pipeline.
 
     ``type`` is spelled as the tool and the JSON spell it ("bool", "int32",
-    "uint32", "int64", "string", "list<string>"); ``default`` is the value
-    the option has when not given (a tuple for a list option), or None when
-    it was declared without one. ``known_values`` are the values the
+    "list<string>" and the other types of option text); ``default`` is the
+    value the option has when not given (a tuple for a list option), or None
+    when it was declared without one. ``known_values`` are the values the
     pipeline knows the option to take and ``known_patterns`` families of
     them, in which N stands for one decimal digit ("sm_NN"); both are empty
     for most options.

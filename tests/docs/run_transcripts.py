@@ -3,14 +3,21 @@
 A transcript is a fenced block whose first line starts with `$ `. Each `$ ` line is a command;
 the lines up to the next command are what it prints, standard output and standard error together
 as a terminal shows them. A line `...` stands for any number of lines left out. A command shown
-without output still runs, but what it prints is not compared.
+without output still runs, but what it prints is not compared. Each `--substitute WORD=VALUE`
+makes WORD in the shown lines stand for VALUE (scripts/test-docs.sh: `X.Y.Z` for the package's
+version and `X.Y` for its release line), so that no transcript restates what a release changes.
 
 The commands of one block run in order in one bash shell, in a scratch directory of their own,
 with PREFIX set to the installed prefix and its bin/ first on PATH. A command must succeed
 unless the next command is `echo $?`, which then shows its status. A block whose info string
 holds `not-run` is skipped; keep that for what cannot run on a test machine.
 
-usage: run_transcripts.py --prefix PREFIX [--copy DIR]... FILE.md...
+With `--update`, a command whose output differs gets the printed lines written in place of the
+shown ones, keeping each shown line whose substituted form was printed (so a WORD stays where it
+still stands); a command whose shown lines hold `...` is left for a hand to renew, and reported.
+
+usage: run_transcripts.py --prefix PREFIX [--copy DIR]... [--substitute WORD=VALUE]... [--update]
+                          FILE.md...
 """
 
 import argparse
@@ -24,7 +31,7 @@ import tempfile
 import uuid
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Dict, List, Optional, Sequence
+from typing import Dict, List, Optional, Sequence, Tuple
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from markdown_blocks import Block, fenced_blocks  # noqa: E402
@@ -42,6 +49,9 @@ class Command:
     shown: List[str]  # empty: not compared
 
 
+Substitutions = Sequence[Tuple[str, str]]  # (WORD, VALUE), applied in order
+
+
 @dataclass
 class Failure:
     path: Path
@@ -49,6 +59,8 @@ class Failure:
     command: str
     reason: str
     detail: str = ""  # for a comparison: the shown and the printed lines, as a diff
+    shown: Optional[List[str]] = None  # for a comparison: the shown and the printed lines
+    printed: Optional[List[str]] = None
 
 
 @dataclass
@@ -70,6 +82,12 @@ def commands_of(block: Block) -> List[Command]:
 
 def is_transcript(block: Block) -> bool:
     return bool(block.lines) and block.lines[0].startswith(PROMPT)
+
+
+def substituted(line: str, substitutions: Substitutions) -> str:
+    for word, value in substitutions:
+        line = line.replace(word, value)
+    return line
 
 
 def matches(shown: Sequence[str], printed: Sequence[str]) -> bool:
@@ -103,7 +121,8 @@ def run_block(commands: List[Command], workdir: Path, environment: Dict[str, str
     return [(pieces[i].splitlines(), int(pieces[i + 1])) for i in range(0, len(pieces) - 1, 2)]
 
 
-def check_block(block: Block, environment: Dict[str, str], copies: Sequence[Path]) -> List[Failure]:
+def check_block(block: Block, environment: Dict[str, str], copies: Sequence[Path],
+                substitutions: Substitutions = ()) -> List[Failure]:
     commands = commands_of(block)
     with tempfile.TemporaryDirectory(prefix="transcript-") as scratch:
         for source in copies:
@@ -121,9 +140,11 @@ def check_block(block: Block, environment: Dict[str, str], copies: Sequence[Path
             fail("did not run: an earlier command ended the shell")
             continue
         printed, status = results[index]
-        if command.shown and not matches(command.shown, printed):
+        shown = [substituted(line, substitutions) for line in command.shown]
+        if command.shown and not matches(shown, printed):
             fail("prints something else", "\n".join(
-                difflib.unified_diff(command.shown, printed, "shown", "printed", lineterm="")))
+                difflib.unified_diff(shown, printed, "shown", "printed", lineterm="")))
+            failures[-1].shown, failures[-1].printed = command.shown, printed
         status_shown = index + 1 < len(commands) and commands[index + 1].text == SHOW_STATUS
         if status != 0 and not status_shown:
             fail(f"exits with status {status}, and no `{SHOW_STATUS}` follows to show it")
@@ -139,7 +160,8 @@ def transcript_environment(prefix: Path) -> Dict[str, str]:
     return environment
 
 
-def check_documents(paths: Sequence[Path], prefix: Path, copies: Sequence[Path] = ()) -> Outcome:
+def check_documents(paths: Sequence[Path], prefix: Path, copies: Sequence[Path] = (),
+                    substitutions: Substitutions = ()) -> Outcome:
     environment = transcript_environment(prefix)
     outcome = Outcome(0, 0, [])
     for path in paths:
@@ -150,8 +172,47 @@ def check_documents(paths: Sequence[Path], prefix: Path, copies: Sequence[Path] 
                 outcome.skipped_blocks += 1
                 continue
             outcome.commands += len(commands_of(block))
-            outcome.failures += check_block(block, environment, copies)
+            outcome.failures += check_block(block, environment, copies, substitutions)
     return outcome
+
+
+def renewed(shown: Sequence[str], printed: Sequence[str], substitutions: Substitutions) -> List[str]:
+    """The printed lines as a transcript shows them: a shown line where its substituted form is
+    the printed line, so that its words stay; else the printed line."""
+    by_printed = {substituted(line, substitutions): line for line in shown}
+    return [by_printed.get(line, line) for line in printed]
+
+
+def update_documents(failures: Sequence[Failure], substitutions: Substitutions) -> List[Failure]:
+    """Writes the printed lines of each failed comparison in place of the shown ones; gives the
+    failures it left: other reasons, and outputs shown with `...`."""
+    left: List[Failure] = []
+    by_path: Dict[Path, List[Failure]] = {}
+    for failure in failures:
+        if failure.shown is None or failure.printed is None:
+            left.append(failure)
+        elif ELISION in failure.shown:
+            left.append(Failure(failure.path, failure.line, failure.command,
+                                f"holds `{ELISION}`: renew it by hand", failure.detail))
+        else:
+            by_path.setdefault(failure.path, []).append(failure)
+    for path, renewals in by_path.items():
+        lines = path.read_text(encoding="utf-8").split("\n")
+        # From the end, so that the earlier commands' line numbers still hold.
+        for failure in sorted(renewals, key=lambda f: f.line, reverse=True):
+            assert failure.shown is not None and failure.printed is not None
+            first = failure.line  # the line after the command, 0-based
+            lines[first:first + len(failure.shown)] = renewed(failure.shown, failure.printed,
+                                                              substitutions)
+        path.write_text("\n".join(lines), encoding="utf-8")
+    return left
+
+
+def substitution(text: str) -> Tuple[str, str]:
+    word, equals, value = text.partition("=")
+    if not word or not equals:
+        raise argparse.ArgumentTypeError(f"expected WORD=VALUE, not '{text}'")
+    return word, value
 
 
 def main(arguments: Optional[Sequence[str]] = None) -> int:
@@ -160,10 +221,18 @@ def main(arguments: Optional[Sequence[str]] = None) -> int:
                         help="the installed prefix: PREFIX in the transcripts, its bin/ first on PATH")
     parser.add_argument("--copy", type=Path, action="append", default=[],
                         help="a folder copied into each block's scratch directory")
+    parser.add_argument("--substitute", type=substitution, action="append", default=[],
+                        metavar="WORD=VALUE", help="WORD in shown lines stands for VALUE")
+    parser.add_argument("--update", action="store_true",
+                        help="write what the commands print in place of outputs that differ")
     parser.add_argument("files", type=Path, nargs="+")
     options = parser.parse_args(arguments)
     outcome = check_documents(options.files, options.prefix.resolve(),
-                              [copy.resolve() for copy in options.copy])
+                              [copy.resolve() for copy in options.copy], options.substitute)
+    if options.update:
+        renewed_count = len(outcome.failures)
+        outcome.failures = update_documents(outcome.failures, options.substitute)
+        print(f"transcripts: renewed {renewed_count - len(outcome.failures)} outputs")
     for failure in outcome.failures:
         print(f"{failure.path}:{failure.line}: $ {failure.command}\n  {failure.reason}")
         print(failure.detail + "\n" if failure.detail else "")

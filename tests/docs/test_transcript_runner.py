@@ -107,6 +107,36 @@ class TranscriptRunnerTest(ScratchTest):
         self.assertIn(f"{FIXTURES / 'failing.md'}:{first}: $ echo hello\n  prints something else\n",
                       report.getvalue())
 
+    def test_a_substituted_word_stands_for_its_value(self):
+        document = self.scratch / "doc.md"
+        document.write_text("```\n$ echo libx.so.1.2 1.2.3\nlibx.so.X.Y X.Y.Z\n```\n",
+                            encoding="utf-8")
+        substitutions = [("X.Y.Z", "1.2.3"), ("X.Y", "1.2")]
+        cases = [("Substituted", substitutions, []),
+                 ("Literal", [], ["prints something else"]),
+                 ("OtherValue", [("X.Y.Z", "1.2.4"), ("X.Y", "1.2")], ["prints something else"])]
+        for name, given, reasons in cases:
+            with self.subTest(name):
+                outcome = run_transcripts.check_documents([document], self.prefix, (), given)
+                self.assertEqual([failure.reason for failure in outcome.failures], reasons)
+
+    def test_update_writes_what_is_printed_and_keeps_words_and_elisions(self):
+        document = self.scratch / "doc.md"
+        original = ("text\n```\n$ printf 'v 1.2.3\\nnew\\n'\nv X.Y.Z\nold\n"
+                    "$ echo same\nsame\n$ seq 3\n1\n...\n4\n$ echo gone\n```\nend\n")
+        document.write_text(original, encoding="utf-8")
+        arguments = ["--prefix", str(self.prefix), "--substitute", "X.Y.Z=1.2.3", "--update",
+                     str(document)]
+        report = io.StringIO()
+        with contextlib.redirect_stdout(report):
+            status = run_transcripts.main(arguments)
+        self.assertEqual(status, 1, "the elided output is left, and reported")
+        self.assertIn("renew it by hand", report.getvalue())
+        self.assertEqual(document.read_text(encoding="utf-8"),
+                         original.replace("v X.Y.Z\nold\n", "v X.Y.Z\nnew\n"))
+        self.assertEqual(len(run_transcripts.check_documents(
+            [document], self.prefix, (), [("X.Y.Z", "1.2.3")]).failures), 1)
+
 
 class MarkdownBlocksTest(ScratchTest):
     def test_a_fence_of_more_backticks_holds_shorter_ones(self):

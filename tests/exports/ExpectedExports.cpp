@@ -3,9 +3,9 @@
 // Prints, one a line, what libgpu_pipelines must export for the pipelines of
 // gpu_pipelines/PipelineList.h: for each, its options record's constructor,
 // vtable, VTT and type info, its builder, its registration function and its
-// listing. check-exports.sh compares that with what the built library
-// exports, so any other export is a leak and a missing one a fault of the
-// export map. Function and data names come from the library's own dynamic
+// listing; and once, the function that registers them all. check-exports.sh
+// compares that with what the built library exports, so any other export is
+// a leak and a missing one a fault of the export map. Function and data names come from the library's own dynamic
 // symbols, at the addresses the list gives; record names from their types.
 //
 // Built as position-independent code, so that every address of the library
@@ -78,5 +78,10 @@ template <typename Pipeline> void printExpectedExports() {
 
 int main() {
   vorn::gpu::forEachPipeline([](auto pipeline) { printExpectedExports<decltype(pipeline)>(); });
+  const void *library =
+      reinterpret_cast<const void *>(vorn::gpu::LibraryPipelines::listings[0]->registerPipeline);
+  print(exportedSymbolAt(reinterpret_cast<const void *>(&vorn::gpu::registerLibraryPipelines),
+                         library),
+        "registration of every pipeline", "the library");
   return failed ? 1 : 0;
 }

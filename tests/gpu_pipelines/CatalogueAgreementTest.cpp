@@ -11,7 +11,7 @@
 #include "CataloguedPipeline.h"
 #include "PrintedText.h"
 #include "TestNames.h"
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include "quor/raw_ostream.h"
 #include "vorn/PipelineRegistry.h"
@@ -65,7 +65,7 @@ TEST(CatalogueAgreementDeathTest, EachEntryRegistersExactlyItsOwnName) {
 /// consumer example and the Python module call) registers exactly the
 /// listed pipelines.
 int registerThePackageAndCompare() {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   std::set<std::string> expected;
   for (const CataloguedPipeline &pipeline : cataloguedPipelines())
     expected.insert(pipeline.name);

@@ -5,7 +5,7 @@
 // made by hand so that every member shows.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/Explain.h"
 #include "inspection/ExplainJson.h"
 #include "inspection/Fingerprint.h"
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ExplainReach : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 vgp::OptionExplanation explain(const char *pipeline, const char *option) {

@@ -1,6 +1,6 @@
 //===- NotesTest.cpp - Notes from a pipeline's hints, as data -------------===//
 #include "inspection/Notes.h"
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/TextFormat.h"
 
@@ -23,7 +23,7 @@ struct NoteCase {
 
 class OptionNotes : public testing::TestWithParam<NoteCase> {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 TEST_P(OptionNotes, FollowThePipelinesHints) {
@@ -98,7 +98,7 @@ struct TextNoteCase {
 
 class NotesInText : public testing::TestWithParam<TextNoteCase> {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 /// What a note found, wherever its pipeline stands.

@@ -6,7 +6,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineDiff.h"
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/PipelineDiffJson.h"
 #include "inspection/PipelineJson.h"
@@ -63,7 +63,7 @@ struct DiffCase {
 
 class PipelineDiffTable : public testing::TestWithParam<DiffCase> {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 TEST_P(PipelineDiffTable, CountsEachKindOfDifferenceWithTheStepsOfItsSides) {
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PipelineDiffTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 // The four layout propagations all pair by name; only an alignment that

@@ -6,7 +6,7 @@
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineSteps.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/PipelineReading.h"
 
 #include "BuilderConfigurations.h"
@@ -26,7 +26,7 @@
 namespace {
 
 std::vector<std::string> everyConfiguration() {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   return vgp_catalogue::everyBuilderConfiguration();
 }
 
@@ -193,7 +193,7 @@ std::vector<std::string> stepHeadings(const std::string &dot) {
 }
 
 TEST(DiffDot, MarksEachDifferenceTheDiffFindsAndDrawsTheRestPlain) {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   std::unique_ptr<vorn::OpPassManager> a = built("gpu-lower-to-xevm-pipeline");
   std::unique_ptr<vorn::OpPassManager> b =
       built("gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup zebin-chip=pvc}");

@@ -8,7 +8,7 @@
 // seeded, so every run checks the same cases.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/PipelineEdit.h"
 
 #include "inspection/Explain.h"
@@ -104,7 +104,7 @@ OptionValue changedValue(OptionValue value) {
 class Laws : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    vgp::registerGpuPipelines();
+    vorn::gpu::registerLibraryPipelines();
     std::string error;
     ASSERT_TRUE(quor::succeeded(vorn::loadPlugin(test_plugins::pluginPath("acme_plugin"), error)))
         << error;

@@ -6,7 +6,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineEdit.h"
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include "inspection/Fingerprint.h"
 #include "inspection/PipelineSteps.h"
@@ -49,7 +49,7 @@ constexpr const char *kEmptyNesting = "builtin.module(cse, func.func())";
 
 class PipelineEdit : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 
   static EditablePipeline readValue(const std::string &text) {
     EditResult<EditablePipeline> read = EditablePipeline::read(text);

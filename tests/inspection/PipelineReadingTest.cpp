@@ -1,6 +1,6 @@
 //===- PipelineReadingTest.cpp - Pipeline text into a built pass manager --===//
 #include "inspection/PipelineReading.h"
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include "inspection/Fingerprint.h"
 #include "inspection/Notes.h"
@@ -17,7 +17,7 @@ namespace {
 
 class PipelineReading : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 TEST_F(PipelineReading, ANamedPipelineReadsIntoNameOptionsRecordAndPasses) {
@@ -174,7 +174,7 @@ struct TextOnlyCase {
 class ReadingForTheTextOnly : public testing::TestWithParam<TextOnlyCase> {
 protected:
   static void SetUpTestSuite() {
-    vgp::registerGpuPipelines();
+    vorn::gpu::registerLibraryPipelines();
     registerUntypedPipeline();
   }
 };

@@ -7,7 +7,7 @@
 // the alignment may pair fewer steps, but it is still an alignment.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/PipelineDiff.h"
 #include "inspection/PipelineReading.h"
 
@@ -174,7 +174,7 @@ Steps edited(std::mt19937 &random, const Palette &palette, const Steps &steps, u
 }
 
 vorn::OpPassManager built(const std::string &text) {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   vgp::ReadPipeline read;
   vgp::PipelineTextFailure failure;
   EXPECT_TRUE(vgp::readPipeline(text, read, failure)) << failure.report();

@@ -5,7 +5,7 @@
 // the whole string, gives.
 //
 //===----------------------------------------------------------------------===//
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/JsonWriter.h"
 #include "inspection/Notes.h"
@@ -102,7 +102,7 @@ struct PipelineCase {
 
 class StreamedPipelineDocuments : public testing::TestWithParam<PipelineCase> {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 std::string repeated(const std::string &element, size_t times) {

@@ -66,7 +66,7 @@ size_t countOf(const std::string &text, const std::string &part) {
 }
 
 std::vector<std::string> everyConfiguration() {
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   return vgp_catalogue::everyBuilderConfiguration();
 }
 

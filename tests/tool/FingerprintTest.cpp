@@ -1,19 +1,22 @@
 // fingerprint: the SHA-256 digest of a built pipeline's canonical form.
-// The expected digests below were computed with sha256sum(1) over the
-// canonical forms, independently of the tool's own use of libcrypto.
+// The known digests of whole pipelines are in one fixture, fingerprints.txt
+// (computed with sha256sum(1) over the canonical forms, independently of the
+// tool's own use of libcrypto); they change only when what a pipeline builds
+// or the canonical form changes, never with a release.
 #include "inspection/Fingerprint.h"
 #include "ToolRun.h"
 #include "inspection/PipelineJson.h"
 
-#include "gpu_pipelines/Version.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
   manager.addPass(vorn::createGpuModuleToBinaryPass(binary));
 
   const std::string expected =
-      R"({"version":"0.3.0","anchor":"builtin.module","passes":[)"
+      R"({"format":"vorn-gpu-pipelines/canonical/1","anchor":"builtin.module","passes":[)"
       R"({"name":"convert-vector-to-scf","constructor":"createConvertVectorToSCFPass",)"
       R"("record":"VectorTransferToSCFOptions","fields":[{"name":"setting","value":4294967295},)"
       R"({"name":"flag1","value":false},{"name":"flag2","value":true},)"
@@ -53,8 +56,7 @@ TEST(FingerprintTest, CanonicalFormOfASmallPipelineIsExactlyAsDefined) {
       R"({"name":"output-format","value":"\u00ff\u000a"},)"
       R"({"name":"trailing-string","value":""}]}]})";
   EXPECT_EQ(vgp::canonicalForm(manager), expected);
-  EXPECT_EQ(vgp::fingerprint(manager),
-            "c374bbd40d7c06c17dc8d7e7ce55163883123777be2ffc56e2b426c1cd003e38");
+  EXPECT_EQ(vgp::fingerprint(manager), vgp::sha256Hex(expected));
 }
 
 TEST(FingerprintTest, DigestsKnownBytes) {
@@ -81,30 +83,39 @@ protected:
   }
 };
 
-// These values change when a builder, the pass library's records or the
-// library's version change; that is the point of a fingerprint. Update them
-// only for such a change.
-TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
-  struct Case {
-    const char *pipeline;
-    const char *digest;
-  } cases[] = {
-      {"gpu-lower-to-nvvm-pipeline",
-       "57055c1bfbaa08328f66e28a79d3ef3155f0f08367e66aa5b0d04ad5795e5406"},
-      {"gpu-lower-to-rocdl-pipeline",
-       "14e2c629f38e555d9a9cdccb847e58ed3f44f2e93788ab653815903e22d5f66b"},
-      {"gpu-lower-to-xevm-pipeline",
-       "39ec10c1fa424e7a145ec131781db93e11098fdd0a2bf283aa8c7f0ec3cd519f"},
-      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=subgroup}",
-       "dd9f1af8faa16683f20a2d7b3a44366ba82a1f26219362b3aa97ea0ede9c6662"},
-      {"gpu-lower-to-xevm-pipeline{xegpu-op-level=lane}",
-       "68f595bcee34f94b6c937bf59d37b9d16641fd69bb85215fe3896d199dbd4c9c"},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(digestOf(c.pipeline), c.digest) << c.pipeline;
+struct KnownFingerprint {
+  std::string pipeline;
+  std::string digest;
+};
+
+/// fingerprints.txt: a line "DIGEST  PIPELINE-TEXT" per pipeline, as
+/// sha256sum(1) writes them; lines starting with '#' are comments.
+std::vector<KnownFingerprint> knownFingerprints() {
+  std::vector<KnownFingerprint> known;
+  std::ifstream in(VGP_FINGERPRINT_FIXTURE);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    EXPECT_GT(line.size(), 66u) << line;
+    EXPECT_EQ(line.substr(64, 2), "  ") << line;
+    if (line.size() > 66)
+      known.push_back({line.substr(66), line.substr(0, 64)});
+  }
+  return known;
 }
 
-TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheVersionAndTheCompactJsonOfBuild) {
+// The digests change when a builder or the pass library's records change;
+// that is the point of a fingerprint. A release leaves them as they are.
+TEST_F(FingerprintCommandTest, DefaultPipelinesHaveTheirKnownFingerprints) {
+  const std::vector<KnownFingerprint> known = knownFingerprints();
+  ASSERT_FALSE(known.empty()) << "no digests read from " << VGP_FINGERPRINT_FIXTURE;
+  for (const KnownFingerprint &fingerprint : known)
+    EXPECT_EQ(digestOf(fingerprint.pipeline), fingerprint.digest)
+        << fingerprint.pipeline << " (" << VGP_FINGERPRINT_FIXTURE << ")";
+}
+
+TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheFormatAndTheCompactJsonOfBuild) {
   const char *pipelines[] = {
       "gpu-lower-to-nvvm-pipeline{ptxas-cmd-options={-v -O3} cubin-features=\"+ptx80\"}",
       "gpu-lower-to-rocdl-pipeline{chip=gfx942 rocdl-cmd-options='a\\b'}",
@@ -114,7 +125,7 @@ TEST_F(FingerprintCommandTest, CanonicalFormOfPrintableTextIsTheVersionAndTheCom
     vorn::OpPassManager manager = built(pipeline);
     nlohmann::ordered_json tree = vgp::passManagerJson(manager);
     nlohmann::ordered_json expected = {
-        {"version", vgp::libraryVersion()}, {"anchor", tree["anchor"]}, {"passes", tree["passes"]}};
+        {"format", vgp::canonicalFormat()}, {"anchor", tree["anchor"]}, {"passes", tree["passes"]}};
     EXPECT_EQ(vgp::canonicalForm(manager), expected.dump()) << pipeline;
   }
 }
@@ -203,20 +214,22 @@ TEST_F(FingerprintCommandTest, JsonNamesTheAlgorithmAndTheRequest) {
   EXPECT_EQ(dump["pipeline"], "gpu-lower-to-rocdl-pipeline");
   EXPECT_EQ(dump["options"], "chip=gfx942");
   EXPECT_EQ(dump["algorithm"], "sha256");
-  EXPECT_EQ(dump["version"], VORN_GPU_PIPELINES_VERSION_STRING);
+  EXPECT_EQ(dump["version"], vgp::libraryVersion());
   EXPECT_EQ(dump["fingerprint"], digestOf("gpu-lower-to-rocdl-pipeline{chip=gfx942}"));
 }
 
-// The version the canonical form holds is the one the generated header
-// states, so the release that changes the header changes every key.
-TEST_F(FingerprintCommandTest, CanonicalFormLeadsWithTheReleasedVersion) {
-  const std::string lead =
-      std::string(R"({"version":")") + VORN_GPU_PIPELINES_VERSION_STRING + "\",";
+// The canonical form names its own format and holds no version of the
+// package, so a release leaves every fingerprint as it was.
+TEST_F(FingerprintCommandTest, CanonicalFormLeadsWithItsFormatAndHoldsNoVersion) {
+  EXPECT_STREQ(vgp::canonicalFormat(), "vorn-gpu-pipelines/canonical/1");
+  const std::string lead = R"({"format":"vorn-gpu-pipelines/canonical/1",)";
+  const std::string version = std::string("\"") + vgp::libraryVersion() + "\"";
   for (const char *pipeline : {"gpu-lower-to-nvvm-pipeline", "builtin.module(cse)"}) {
     Captured run = tool_tests::fingerprint(pipeline, tool_tests::OutputFormat::Text,
                                            tool_tests::FingerprintOutput::CanonicalForm);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind(lead, 0), 0u) << run.out.substr(0, 40);
+    EXPECT_EQ(run.out.rfind(lead, 0), 0u) << run.out.substr(0, 60);
+    EXPECT_EQ(run.out.find(version), std::string::npos) << pipeline;
   }
 }
 

@@ -6,7 +6,7 @@
 #include "CommandLine.h"
 #include "CommandTable.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +124,7 @@ inline std::vector<std::string> exampleArguments(const std::string &example) {
 /// The package's pipelines in the registry, as the tool's main() puts them.
 class RegisteredPipelinesTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() { vgp::registerGpuPipelines(); }
+  static void SetUpTestSuite() { vorn::gpu::registerLibraryPipelines(); }
 };
 
 } // namespace tool_tests

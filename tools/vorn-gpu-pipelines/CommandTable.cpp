@@ -184,9 +184,9 @@ const CommandEntry kCommands[] = {
         /*flags=*/rowsOf(kFingerprintFlags),
         /*statusConvention=*/StatusConvention::Tool,
         /*details=*/
-        "The digest of the canonical form, the compact JSON of \"version\" (the\n"
-        "library's) and the \"anchor\" and \"passes\" of 'build --format=json': texts\n"
-        "that build the same passes share it, and every release changes it. 'fingerprint\n"
+        "The digest of the canonical form, the compact JSON of \"format\" (the form's\n"
+        "own) and the \"anchor\" and \"passes\" of 'build --format=json': texts that\n"
+        "build the same passes share it, whatever the release. 'fingerprint\n"
         "--canonical P | sha256sum' gives the same digest.\n",
         /*json=*/
         "{\"format\", \"pipeline\", \"options\", \"algorithm\": \"sha256\", \"version\",\n"

@@ -93,26 +93,27 @@ std::string jsonTopic() {
     }
   }
   return text +
-         "Steps are numbered from 1 in execution order across nestings; \"anchor\" is the\n"
-         "path of managers, e.g. builtin.module/gpu.module. A thing's name is under\n"
-         "\"name\"; option and field values, and defaults, are typed: JSON booleans,\n"
-         "integers, strings or arrays of strings, null for no default. Types are spelled\n"
-         "bool, int32, uint32, int64, string, list<string>. Each note of \"notes\" is\n"
-         "{\"kind\", \"pipeline\", \"option\", \"value\", \"suggestion\", \"place\",\n"
-         "\"message\"}; \"place\" is null, or {\"offset\", \"line\", \"column\"} of the\n"
-         "pipeline's name when the text holds more than the pipeline.\n"
+         wrapped("Steps are numbered from 1 in execution order across nestings; \"anchor\" is "
+                 "the path of managers, e.g. builtin.module/gpu.module. A thing's name is under "
+                 "\"name\"; option and field values, and defaults, are typed: JSON booleans, "
+                 "integers, strings or arrays of strings, null for no default. Types are spelled " +
+                 optionTypeNames() +
+                 ". Each note of \"notes\" is {\"kind\", \"pipeline\", \"option\", \"value\", "
+                 "\"suggestion\", \"place\", \"message\"}; \"place\" is null, or {\"offset\", "
+                 "\"line\", \"column\"} of the pipeline's name when the text holds more than the "
+                 "pipeline.") +
          "A refusal writes {\"format\": \"vorn-gpu-pipelines/error/1\", \"error\": {\"kind\",\n"
          "\"message\", \"text\", \"offset\", \"line\", \"column\"}} to standard output as\n"
          "well as its report to standard error; the exit status is the same.\n"
          "\n"
          "The fingerprint is the SHA-256 digest of the canonical form: the compact JSON\n"
-         "of \"version\", the library's, and the \"anchor\" and \"passes\" of build's\n"
-         "object (no white space, no final newline), every string written byte by byte:\n"
-         "printable ASCII as itself, \\\" and \\\\ for '\"' and '\\', \\u00XX for every\n"
-         "other byte. It covers the library's version (so every release changes it), every\n"
-         "pass, its order and nesting, every record name, field name and value; not the\n"
-         "pipeline name or the option text. A compile-cache key holds the fingerprint and\n"
-         "the input.\n";
+         "of \"format\" (\"vorn-gpu-pipelines/canonical/1\") and the \"anchor\" and\n"
+         "\"passes\" of build's object (no white space, no final newline), every string\n"
+         "written byte by byte: printable ASCII as itself, \\\" and \\\\ for '\"' and '\\',\n"
+         "\\u00XX for every other byte. It covers every pass, its order and nesting, every\n"
+         "record name, field name and value; not the pipeline name, the option text or\n"
+         "the package's version. A compile-cache key holds the fingerprint, the version\n"
+         "(\"version\") and the input.\n";
 }
 
 std::string statusLine(int status, const char *meaning) {

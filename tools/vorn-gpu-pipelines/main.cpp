@@ -11,7 +11,7 @@
 #include "LastResort.h"
 #include "OutputDelivery.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <cstdlib>
 #include <string>
@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
   vgp::tool::guardStandardOutput();
   return vgp::tool::runToTheEnd(
       [&] {
-        vgp::registerGpuPipelines();
+        vorn::gpu::registerLibraryPipelines();
         vgp::tool::OutputDelivery delivery;
         int status = vgp::tool::runCommandLine(std::vector<std::string>(argv + 1, argv + argc),
                                                delivery.out(), delivery.err(), surroundings());

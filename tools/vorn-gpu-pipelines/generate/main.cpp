@@ -6,7 +6,7 @@
 //===----------------------------------------------------------------------===//
 #include "ShellFiles.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
 
 #include <cstdio>
 #include <fstream>
@@ -17,7 +17,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s bash|zsh|man OUTPUT\n", argv[0]);
     return 2;
   }
-  vgp::registerGpuPipelines();
+  vorn::gpu::registerLibraryPipelines();
   const std::string kind = argv[1];
   std::string text;
   if (kind == "bash")
