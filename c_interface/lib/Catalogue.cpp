@@ -4,7 +4,8 @@
 
 #include "vorn-gpu-pipelines-c/catalogue.h"
 
-#include "inspection/Catalogue.h"
+#include "gpu_pipelines/PipelineList.h"
+
 #include "inspection/OptionValues.h"
 #include "inspection/PassLibraryJson.h"
 #include "inspection/PipelineJson.h"
@@ -147,7 +148,7 @@ extern "C" {
 
 vgp_status vgp_register_library_pipelines(vgp_error **error) {
   return guarded("vgp_register_library_pipelines", error, [](Failure &) {
-    vgp::registerGpuPipelines();
+    vorn::gpu::registerLibraryPipelines();
     return VGP_OK;
   });
 }
