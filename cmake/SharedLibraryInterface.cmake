@@ -13,7 +13,10 @@
 #   patterns keep out everything that headers of other namespaces (the
 #   standard library's above all) instantiate in the library.
 #   tests/exports/check-namespace-exports.py checks the result.
+include(${CMAKE_CURRENT_LIST_DIR}/QuickLoading.cmake)
+
 function(vgp_shared_library_interface target)
+  vgp_quick_loading(${target})
   set_target_properties(${target} PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
 

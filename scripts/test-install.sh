@@ -312,6 +312,103 @@ EOF_PLUGIN
 }
 check_example_plugin
 
+# ---- The example plugin through the installed tool -------------------------
+# --load before and after the command and VORN_GPU_PIPELINES_PLUGINS: `list`
+# and `passes` show the plugin's pipeline and pass with their origin; build
+# (text, JSON, DOT), diff against the NVVM pipeline, explain, fingerprint and
+# `-`/@PATH input work on text that mixes its pass with built-in ones; every
+# JSON document is valid against the installed schemas, and the fingerprints
+# are those acme-host and Python gave (check_example_plugin above).
+check_example_plugin_in_the_tool() {
+  echo "-- the example plugin through the installed tool (--load)"
+  local tool="$prefix/bin/vorn-gpu-pipelines" plugin="$scratch/plugin/acme_plugin.so"
+  local dir="$scratch/plugin-tool" status
+  local mixed='builtin.module(acme-fold{depth=3},gpu.module(cse,acme-fold{aggressive}),gpu-lower-to-nvvm-pipeline)'
+  mkdir -p "$dir"
+  "$tool" --load "$plugin" list >"$dir/list.txt" || fail "--load PLUGIN list failed"
+  expect "$dir/list.txt" '^acme-nvvm-pipeline$' '^    origin: plugin acme-gpu 1\.2\.0$' \
+    '^gpu-lower-to-nvvm-pipeline$' '^    origin: built in$'
+  "$tool" list --load="$plugin" --format=json >"$dir/list.json" || fail "list --load=PLUGIN failed"
+  VORN_GPU_PIPELINES_PLUGINS=":$plugin:" "$tool" passes acme-fold >"$dir/pass.txt" ||
+    fail "passes with VORN_GPU_PIPELINES_PLUGINS failed"
+  expect "$dir/pass.txt" '^    origin: plugin acme-gpu 1\.2\.0$' '^      depth \(int32, default: 2\)$'
+  VORN_GPU_PIPELINES_PLUGINS="$plugin" "$tool" passes acme-fold --format=json >"$dir/pass.json"
+  "$tool" --load "$plugin" passes --format=json >"$dir/passes.json"
+  "$tool" --load "$plugin" options acme-nvvm-pipeline --format=json >"$dir/options.json"
+  "$tool" --load "$plugin" print 'acme-nvvm-pipeline{chip=sm_90}' --format=json >"$dir/print.json"
+
+  "$tool" --load "$plugin" build "$mixed" >"$dir/build.txt" || fail "build of the mixed text failed"
+  expect "$dir/build.txt" '^  acme-fold\{depth=3 aggressive=false\},$' \
+    '^    acme-fold\{depth=2 aggressive=true\},$' 'gpu-nvvm-attach-target\{'
+  "$tool" build "$mixed" --format=json --load "$plugin" >"$dir/build.json"
+  "$tool" --load "$plugin" build "$mixed" --format=dot >"$dir/build.dot"
+  grep -q '^digraph ' "$dir/build.dot" || fail "build --format=dot of the mixed text wrote no graph"
+  if command -v dot >/dev/null; then
+    dot -Tsvg "$dir/build.dot" >/dev/null || fail "dot cannot read the mixed text's picture"
+  fi
+  status=0
+  "$tool" --load "$plugin" diff gpu-lower-to-nvvm-pipeline acme-nvvm-pipeline >"$dir/diff.txt" ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "diff NVVM acme-nvvm-pipeline exited $status, not 1"
+  expect "$dir/diff.txt" '^\+ +B[0-9]+ +builtin\.module/gpu\.module +acme-fold\{' \
+    '^[0-9]+ removed, [0-9]+ added, [0-9]+ changed$'
+  "$tool" --load "$plugin" diff gpu-lower-to-nvvm-pipeline acme-nvvm-pipeline --format=json \
+    >"$dir/diff.json" || true
+  "$tool" --load "$plugin" explain acme-nvvm-pipeline fold-depth >"$dir/explain.txt" ||
+    fail "explain acme-nvvm-pipeline fold-depth failed"
+  expect "$dir/explain.txt" 'acme-fold'
+  "$tool" --load "$plugin" explain acme-nvvm-pipeline fold-depth --format=json >"$dir/explain.json"
+  "$tool" --load "$plugin" fingerprint "$mixed" --format=json >"$dir/fingerprint.json"
+
+  # The same digest from the text, from what build printed (@PATH), and from
+  # standard input (-); and per text the digest acme-host and Python gave.
+  local digest
+  digest=$("$tool" --load "$plugin" fingerprint "$mixed")
+  [ "$("$tool" --load "$plugin" fingerprint "@$dir/build.txt")" = "$digest" ] ||
+    fail "fingerprint @PATH of the built mixed text differs"
+  [ "$(printf '%s\n' "$mixed" | "$tool" fingerprint - --load "$plugin")" = "$digest" ] ||
+    fail "fingerprint - of the mixed text differs"
+  local line text
+  : >"$dir/tool-fingerprints.txt"
+  while IFS= read -r line; do
+    text=${line#*  }
+    printf '%s  %s\n' "$("$tool" --load "$plugin" fingerprint "$text")" "$text" \
+      >>"$dir/tool-fingerprints.txt"
+  done <"$scratch/plugin-host-fingerprints.txt"
+  diff -u "$scratch/plugin-host-fingerprints.txt" "$dir/tool-fingerprints.txt" >&2 ||
+    fail "the tool and acme-host give the plugin's texts other fingerprints"
+
+  # A plugin that cannot be loaded: one line, status 2, the error document.
+  status=0
+  "$tool" --load "$scratch/no-such-plugin.so" list --format=json >"$dir/error.json" \
+    2>"$dir/error.txt" || status=$?
+  [ "$status" -eq 2 ] || fail "--load of a missing plugin exited $status, not 2"
+  [ "$(cat "$dir/error.txt")" = "error: cannot load plugin '$scratch/no-such-plugin.so': no such file" ] ||
+    fail "--load of a missing plugin: $(cat "$dir/error.txt")"
+
+  /usr/bin/python3 - "$prefix/share/vorn-gpu-pipelines/schemas" "$dir"/*.json <<'EOF_TOOL' ||
+import json, sys
+from pathlib import Path
+
+import jsonschema
+
+schemas = Path(sys.argv[1])
+for path in sys.argv[2:]:
+    document = json.loads(Path(path).read_text(encoding="utf-8"))
+    kind = document["format"].split("/")[1]
+    schema = json.loads((schemas / f"{kind}.schema.json").read_text(encoding="utf-8"))
+    jsonschema.Draft202012Validator(schema).validate(document)
+listed = json.loads((Path(sys.argv[2]).parent / "list.json").read_text(encoding="utf-8"))
+origins = {p["name"]: p["origin"] for p in listed["pipelines"]}
+assert origins["acme-nvvm-pipeline"] == {"plugin": "acme-gpu", "version": "1.2.0"}, origins
+assert origins["gpu-lower-to-nvvm-pipeline"] == {"plugin": None, "version": None}, origins
+EOF_TOOL
+    fail "the tool's JSON of the plugin is not valid against the installed schemas"
+  echo "   list, passes, build (text, JSON, DOT), diff, explain, fingerprint (-, @PATH): ok;" \
+    "$(wc -l <"$dir/tool-fingerprints.txt") fingerprints as acme-host's; $(ls "$dir"/*.json | wc -l) JSON documents valid"
+}
+check_example_plugin_in_the_tool
+
 echo "-- moved prefix: installed tool, and consumer with pkg-config"
 mv "$prefix" "$scratch/moved"
 prefix="$scratch/moved"

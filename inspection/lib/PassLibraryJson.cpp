@@ -4,6 +4,7 @@
 #include "inspection/JsonFormat.h"
 #include "inspection/PipelineJson.h"
 #include "inspection/RecordFields.h"
+#include "inspection/RegistryJson.h"
 
 using nlohmann::ordered_json;
 
@@ -11,12 +12,14 @@ namespace vgp {
 
 namespace {
 
-/// "name", "summary", "constructor", "record", after what `document` holds.
+/// "name", "summary", "constructor", "record", "origin", after what
+/// `document` holds.
 ordered_json passSummary(ordered_json document, const vorn::PassInfo &pass) {
   document["name"] = pass.getName().str();
   document["summary"] = pass.getSummary().str();
   document["constructor"] = pass.getConstructorName().str();
   document["record"] = pass.hasRecord() ? ordered_json(pass.getRecordName().str()) : nullptr;
+  document["origin"] = originJson(pass.getOrigin());
   return document;
 }
 

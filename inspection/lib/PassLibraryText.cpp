@@ -8,10 +8,15 @@ namespace {
 std::string passHeading(const vorn::PassInfo &pass) {
   return pass.getName().str() + "\n    " + pass.getSummary().str() +
          "\n    constructor: " + pass.getConstructorName().str() +
-         ", record: " + (pass.hasRecord() ? pass.getRecordName().str() : "none") + '\n';
+         ", record: " + (pass.hasRecord() ? pass.getRecordName().str() : "none") +
+         "\n    origin: " + originText(pass.getOrigin()) + '\n';
 }
 
 } // namespace
+
+std::string originText(const vorn::RegistrationOrigin &origin) {
+  return origin.isBuiltIn() ? "built in" : "plugin " + origin.plugin + " " + origin.version;
+}
 
 std::string passLibraryText(const vorn::PassInfoList &passes) {
   std::string text;

@@ -8,12 +8,19 @@ using nlohmann::ordered_json;
 
 namespace vgp {
 
+ordered_json originJson(const vorn::RegistrationOrigin &origin) {
+  if (origin.isBuiltIn())
+    return {{"plugin", nullptr}, {"version", nullptr}};
+  return {{"plugin", origin.plugin}, {"version", origin.version}};
+}
+
 ordered_json
 pipelineListJson(const std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> &pipelines) {
   ordered_json list = ordered_json::array();
   for (const auto &info : pipelines)
     list.push_back({{"name", info->getPassArgument().str()},
-                    {"description", info->getPassDescription().str()}});
+                    {"description", info->getPassDescription().str()},
+                    {"origin", originJson(info->getOrigin())}});
   ordered_json document = jsonDocument(JsonKind::List);
   document["pipelines"] = std::move(list);
   return document;

@@ -12,11 +12,14 @@ from vorn_gpu_pipelines import _vorn_gpu_pipelines as core
 def test_pipelines_are_the_tools_list_in_name_order(run_tool):
     listed = run_tool("list").stdout.decode().splitlines()
     names = [line for line in listed if line and not line.startswith(" ")]
-    descriptions = [line.strip() for line in listed if line.startswith(" ")]
+    indented = [line.strip() for line in listed if line.startswith(" ")]
+    # Under each name: its description, then where it comes from.
+    descriptions, origins = indented[0::2], indented[1::2]
     infos = vgp.pipelines()
     assert all(isinstance(info, vgp.PipelineInfo) for info in infos)
     assert [info.name for info in infos] == names == sorted(names)
     assert [info.description for info in infos] == descriptions
+    assert origins == ["origin: built in" for info in infos if info.origin is None]
     assert infos and len({info.name for info in infos}) == len(infos)
 
 

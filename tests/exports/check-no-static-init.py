@@ -8,7 +8,10 @@ resolved to the function it calls. The only ones allowed are the toolchain's:
 the crtbegin entry frame_dummy, which every shared library carries, and the
 module constructors that sanitizer and coverage instrumentation add
 (asan.module_ctor, sancov.module_ctor_8bit_counters in a fuzz tree, and
-the like). A global constructor of ours shows up as another entry (GCC and
+the like), and libcrypto's probe of the processor, which the inspection
+library holds where it links libcrypto from its static archive: the shared
+libcrypto runs the same probe when it is loaded, so a host of the library
+sees no new code at load time. A global constructor of ours shows up as another entry (GCC and
 Clang name those functions _GLOBAL__sub_I_<file>), and so does any function
 marked __attribute__((constructor)).
 """
@@ -16,7 +19,7 @@ import re
 import subprocess
 import sys
 
-TOOLCHAIN_ENTRIES = {"frame_dummy"}
+TOOLCHAIN_ENTRIES = {"frame_dummy", "OPENSSL_cpuid_setup"}
 INSTRUMENTATION_ENTRY = re.compile(r"[a-z]+\.module_ctor(_[a-z0-9_]+)?")
 ENTRY_SIZE = 8  # x86-64
 
@@ -29,10 +32,20 @@ def readelf(*args):
 def sections(path):
     found = {}
     for line in readelf("-S", path).splitlines():
-        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)", line)
+        match = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s+\S+\s+([0-9a-f]+)\s+([0-9a-f]+)\s+([0-9a-f]+)", line)
         if match:
-            found[match.group(1)] = (int(match.group(2), 16), int(match.group(3), 16))
+            found[match.group(1)] = (int(match.group(2), 16), int(match.group(4), 16),
+                                     int(match.group(3), 16))
     return found
+
+
+def stored_words(path, offset, size):
+    """The words stored in the file at `offset`: where relative relocations
+    are packed (RELR), each entry holds its target's link-time address."""
+    with open(path, "rb") as image:
+        image.seek(offset)
+        data = image.read(size)
+    return [int.from_bytes(data[i:i + ENTRY_SIZE], "little") for i in range(0, size, ENTRY_SIZE)]
 
 
 def relocation_targets(path):
@@ -67,9 +80,10 @@ def check(path):
     for section in (".init_array", ".ctors"):
         if section not in found:
             continue
-        address, size = found[section]
-        for entry in range(address, address + size, ENTRY_SIZE):
-            target, symbol = targets.get(entry, (None, None))
+        address, size, offset = found[section]
+        stored = stored_words(path, offset, size)
+        for index, entry in enumerate(range(address, address + size, ENTRY_SIZE)):
+            target, symbol = targets.get(entry, (stored[index] or None, None))
             names = {symbol} if symbol else functions.get(target, set())
             if names & TOOLCHAIN_ENTRIES or any(INSTRUMENTATION_ENTRY.fullmatch(n) for n in names):
                 continue

@@ -48,7 +48,9 @@ TEST(PassesCommand, ShowsOnePassWithItsFieldsTypesAndDefaults) {
   tool_tests::Captured text = passes("cse", tool_tests::OutputFormat::Text);
   ASSERT_EQ(text.status, 0);
   EXPECT_EQ(text.out.rfind("cse\n", 0), 0u) << text.out;
-  EXPECT_NE(text.out.find("record: none\n    fields: none\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("record: none\n    origin: built in\n    fields: none\n"),
+            std::string::npos)
+      << text.out;
 }
 
 TEST(PassesCommand, AnUnknownPassIsAUsageErrorWithItsNameQuoted) {

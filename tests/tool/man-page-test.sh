@@ -31,6 +31,7 @@ done
 for flag in $("$tool" --help | sed -n '/^Flags/,/^$/p' | grep -Eo -- '--[a-z]+'); do
   grep -q -- "$flag" <<<"$text" || fail "the flag $flag is not on the page"
 done
+grep -q 'VORN_GPU_PIPELINES_PLUGINS' <<<"$text" || fail "the plugins variable is not on the page"
 for status in $("$tool" help exit-status | awk '$1 ~ /^[0-9]+$/ { print $1 }' | sort -u); do
   grep -Eq "^ +$status +" <<<"$text" || fail "the exit status $status is not on the page"
 done

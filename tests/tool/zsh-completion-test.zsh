@@ -1,14 +1,21 @@
 #!/usr/bin/env zsh
 # The generated zsh completion, run in an interactive zsh on a pseudo
 # terminal: each case types a partial command line, presses Tab, and reads
-# back the line as completion left it.
+# back the line as completion left it. The completion asks TOOL, first on
+# PATH under its own name; {PLUGIN} in a line stands for PLUGIN, to --load.
+# The shell runs in a scratch directory holding texts/nvvm.txt.
 #
-# usage: zsh-completion-test.zsh DIRECTORY-WITH-_vorn-gpu-pipelines
+# usage: zsh-completion-test.zsh DIRECTORY-WITH-_vorn-gpu-pipelines TOOL PLUGIN
 emulate -L zsh
 zmodload zsh/zpty || exit 1
-completions=$1
+completions=${1:A}
+tool=$2
+plugin=${3:A}
 scratch=$(mktemp -d) || exit 1
 trap 'rm -rf $scratch' EXIT
+mkdir -p $scratch/bin $scratch/texts
+ln -s ${tool:A} $scratch/bin/vorn-gpu-pipelines
+print gpu-lower-to-nvvm-pipeline >$scratch/texts/nvvm.txt
 
 # name, line typed, line after Tab
 cases=(
@@ -27,11 +34,19 @@ cases=(
   FieldOfAPass "vorn-gpu-pipelines build 'convert-index-to-quor{index" "vorn-gpu-pipelines build 'convert-index-to-quor{index-type-bitwidth="
   ExplainOption 'vorn-gpu-pipelines explain gpu-lower-to-xevm-pipeline xegpu-op' 'vorn-gpu-pipelines explain gpu-lower-to-xevm-pipeline xegpu-op-level '
   HelpTopic 'vorn-gpu-pipelines help exit' 'vorn-gpu-pipelines help exit-status '
+  PipelineOfAPlugin 'vorn-gpu-pipelines --load {PLUGIN} build acme-n' 'vorn-gpu-pipelines --load {PLUGIN} build acme-nvvm-pipeline '
+  PassOfAPlugin "vorn-gpu-pipelines build --load={PLUGIN} 'cse,acme-f" "vorn-gpu-pipelines build --load={PLUGIN} 'cse,acme-fold' "
+  ChipValue "vorn-gpu-pipelines build 'gpu-lower-to-rocdl-pipeline{chip=gfx94" "vorn-gpu-pipelines build 'gpu-lower-to-rocdl-pipeline{chip=gfx942"
+  ChipFamily "vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{cubin-chip=s" "vorn-gpu-pipelines build 'gpu-lower-to-nvvm-pipeline{cubin-chip=sm_"
+  BoolValue "vorn-gpu-pipelines print 'gpu-lower-to-rocdl-pipeline{wave64=f" "vorn-gpu-pipelines print 'gpu-lower-to-rocdl-pipeline{wave64=false"
+  DirectoryAfterAnAtSign 'vorn-gpu-pipelines build @te' 'vorn-gpu-pipelines build @texts/'
+  FileAfterAnAtSign 'vorn-gpu-pipelines diff cse @texts/n' 'vorn-gpu-pipelines diff cse @texts/nvvm.txt '
 )
 
 zpty shell zsh -f -i || exit 1
-zpty -w shell "PS1='> '; unsetopt beep; fpath=(${(q)completions} \$fpath)"
-zpty -w shell "autoload -U compinit; compinit -u -D; vorn-gpu-pipelines() { :; }"
+zpty -w shell "PS1='> '; unsetopt beep; fpath=(${(q)completions} \$fpath); cd ${(q)scratch}"
+zpty -w shell "path=(${(q)scratch}/bin \$path); export VORN_GPU_PIPELINES_PLUGINS="
+zpty -w shell "autoload -U compinit; compinit -u -D"
 # A key that writes the line being edited to a file and says so.
 zpty -w shell "dump-line() { print -r -- \"\$BUFFER\" >${(q)scratch}/line; zle -M DUMPED; }"
 zpty -w shell "zle -N dump-line; bindkey '^X' dump-line; print READY"
@@ -39,6 +54,8 @@ zpty -r -m shell output '*READY*READY*' || exit 1
 
 failures=0
 for name typed expected in $cases; do
+  typed=${typed//\{PLUGIN\}/$plugin}
+  expected=${expected//\{PLUGIN\}/$plugin}
   rm -f $scratch/line
   zpty -w -n shell "$typed"$'\t\C-x'
   zpty -r -m shell output '*DUMPED*' || { print "FAIL $name: no answer"; exit 1 }

@@ -58,8 +58,7 @@ std::string longFormsPointer() {
 } // namespace
 
 const char *toolDescription() {
-  return "Lists, builds, explains, compares and fingerprints the GPU lowering pipelines "
-         "that 'list' shows.";
+  return "Lists, builds, explains, compares and fingerprints GPU lowering pipelines.";
 }
 
 const char *versionText() { return "vorn-gpu-pipelines " VGP_VERSION; }

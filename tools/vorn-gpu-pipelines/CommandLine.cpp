@@ -5,8 +5,10 @@
 #include "CommandHelp.h"
 #include "CommandSupport.h"
 #include "CommandTable.h"
+#include "Completion.h"
 #include "FlagSpelling.h"
 #include "PipelineInput.h"
+#include "PluginLoading.h"
 #include "TerminalSafeText.h"
 
 #include "inspection/TextFormat.h"
@@ -29,6 +31,8 @@ struct CommonSettings {
   std::string format;
   bool quiet = false;
   std::string colour = colourChoiceName(ColourChoice::Auto);
+  /// Each --load, in the order given.
+  std::vector<std::string> plugins;
 };
 
 /// One command of the table, as the parser sees it.
@@ -60,6 +64,9 @@ void addCommonFlags(CLI::App &app, CommonSettings &settings) {
     case CommonFlag::Id::Colour:
       app.add_option(names, settings.colour, flag.help)
           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+      break;
+    case CommonFlag::Id::Load:
+      app.add_option(names, settings.plugins, flag.help)->allow_extra_args(false);
       break;
     case CommonFlag::Id::Help:
       app.set_help_flag(names, flag.help);
@@ -287,6 +294,9 @@ UsageError describeParseError(const CLI::ParseError &error, const CommandSlot *s
 
 int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err,
                    const Surroundings &surroundings) {
+  if (!arguments.empty() && arguments[0] == kCompletionCommand)
+    return runCompletion(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out,
+                         surroundings);
   CLI::App app(toolDescription(), kProgramName);
   CommonSettings settings;
   addCommonFlags(app, settings);
@@ -364,7 +374,12 @@ int runCommandLine(const std::vector<std::string> &arguments, std::ostream &out,
   ReportLines lines(err, colourErrors());
   std::ostream commandReport(&lines);
   Outcome outcome =
-      readPipelineArguments(entry, request, surroundings.standardInput, commandReport);
+      loadPluginsFor(request, surroundings.pluginsVariable, settings.plugins, out, commandReport);
+  if (outcome != Outcome::Success) {
+    lines.handOnAll();
+    return finish(exitStatus(outcome));
+  }
+  outcome = readPipelineArguments(entry, request, surroundings.standardInput, commandReport);
   if (outcome == Outcome::Success)
     outcome = entry.run(request, out, commandReport);
   if (outcome == Outcome::UsageError)

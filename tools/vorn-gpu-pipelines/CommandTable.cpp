@@ -10,7 +10,7 @@ using Kind = PositionalArgument::Kind;
 using Need = PositionalArgument::Need;
 
 constexpr const char *kPipelineHelp =
-    "Pipeline text (NAME, NAME{option text}, a,b, OP(...)), - for standard input, or @PATH";
+    "Pipeline text: NAME{...}, a,b, OP(...); - (stdin) or @PATH";
 
 const PositionalArgument kNameArgument[] = {
     {"NAME", "A pipeline's name, as 'list' shows it", Kind::PipelineName, Need::Required}};
@@ -234,6 +234,8 @@ const CommonFlag kCommonFlags[] = {
      "Write no notes on likely mistakes to standard error"},
     {CommonFlag::Id::Colour, nullptr, "--color", "WHEN",
      "Colour: auto (a terminal), always (also bare --color), never"},
+    {CommonFlag::Id::Load, nullptr, "--load", "PATH",
+     "Load the plugin at PATH first (repeatable)"},
     {CommonFlag::Id::Help, "-h", "--help", nullptr, "Print this help"},
     {CommonFlag::Id::Version, nullptr, "--version", nullptr, "Print the version"},
 };

@@ -79,7 +79,7 @@ struct CommandEntry {
 
 /// A flag that every command takes, before or after the command's name.
 struct CommonFlag {
-  enum class Id { Format, Quiet, Colour, Help, Version };
+  enum class Id { Format, Quiet, Colour, Load, Help, Version };
   Id id;
   /// "-q", or null.
   const char *shortName;

@@ -3,6 +3,7 @@
 #include "CommandSupport.h"
 
 #include "inspection/RegistryJson.h"
+#include "inspection/TextFormat.h"
 
 #include "vorn/PipelineRegistry.h"
 
@@ -16,7 +17,8 @@ Outcome runList(const Request &request, std::ostream &out, std::ostream &) {
     return Outcome::Success;
   }
   for (const auto &info : all)
-    out << info->getPassArgument().view() << "\n    " << info->getPassDescription().view() << '\n';
+    out << info->getPassArgument().view() << "\n    " << info->getPassDescription().view()
+        << "\n    origin: " << originText(info->getOrigin()) << '\n';
   return Outcome::Success;
 }
 

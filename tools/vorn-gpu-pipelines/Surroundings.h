@@ -17,6 +17,12 @@ struct Surroundings {
   bool colourForced = false;
   /// The file descriptor a PIPELINE argument `-` reads.
   int standardInput = 0;
+  /// The value of VORN_GPU_PIPELINES_PLUGINS (PluginLoading.h), null when it
+  /// is not set.
+  const char *pluginsVariable = nullptr;
+  /// The value of COMP_WORDBREAKS, which bash's completion hands over; null
+  /// when it is not set.
+  const char *wordBreaks = nullptr;
 };
 
 } // namespace tool

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "LastResort.h"
 #include "OutputDelivery.h"
+#include "PluginLoading.h"
 
 #include "gpu_pipelines/PipelineList.h"
 
@@ -27,6 +28,8 @@ vgp::tool::Surroundings surroundings() {
   vgp::tool::readColourEnvironment(found, std::getenv("NO_COLOR"), std::getenv("FORCE_COLOR"),
                                    std::getenv("TERM"));
   found.standardInput = STDIN_FILENO;
+  found.pluginsVariable = std::getenv(vgp::tool::kPluginsVariable);
+  found.wordBreaks = std::getenv("COMP_WORDBREAKS");
   return found;
 }
 

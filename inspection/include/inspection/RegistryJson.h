@@ -3,14 +3,16 @@
 // The `list --format=json` and `options --format=json` documents:
 //
 //   {"format": "vorn-gpu-pipelines/list/1",
-//    "pipelines": [{"name": ..., "description": ...}]}
+//    "pipelines": [{"name": ..., "description": ...,
+//                   "origin": {"plugin": "acme-gpu", "version": "1.2.0"}}]}
 //
 //   {"format": "vorn-gpu-pipelines/options/1", "pipeline": NAME,
 //    "options": [{"name": "cubin-chip", "type": "string", "default": "sm_75",
 //                 "description": ..., "knownValues": [...],
 //                 "knownPatterns": ["sm_NN", ...]}]}
 //
-// "type" is optionTypeName; "default" is typed as the option is, null for an
+// "origin" says where a pipeline comes from: the plugin's name and version,
+// both null for one built in (originJson). "type" is optionTypeName; "default" is typed as the option is, null for an
 // option declared without one; "knownValues" and "knownPatterns" are the
 // option's KnownValues (empty arrays when the pipeline knows none).
 //
@@ -30,6 +32,10 @@
 #include <vector>
 
 namespace vgp {
+
+/// Where a pipeline or pass comes from: {"plugin": NAME, "version": VERSION},
+/// both null for one built in.
+VGP_INSPECTION_API nlohmann::ordered_json originJson(const vorn::RegistrationOrigin &origin);
 
 VGP_INSPECTION_API nlohmann::ordered_json
 pipelineListJson(const std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> &pipelines);

@@ -105,8 +105,12 @@ VGP_INSPECTION_API void writeDiffText(std::ostream &out, const PipelineDiffResul
                                       std::string_view textA, std::string_view textB,
                                       const DiffMarks &marks);
 
-/// The pass library as text: per pass its name, then summary, constructor
-/// and record indented; for one pass also each field as
+/// Where a pipeline or pass comes from, as text: "built in", or "plugin
+/// NAME VERSION".
+VGP_INSPECTION_API std::string originText(const vorn::RegistrationOrigin &origin);
+
+/// The pass library as text: per pass its name, then summary, constructor,
+/// record and origin indented; for one pass also each field as
 /// "name (type, default: value)".
 VGP_INSPECTION_API std::string passLibraryText(const vorn::PassInfoList &passes);
 VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);

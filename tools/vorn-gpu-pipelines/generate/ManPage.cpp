@@ -10,6 +10,7 @@
 #include "CommandHelp.h"
 #include "CommandTable.h"
 #include "HelpTopics.h"
+#include "PluginLoading.h"
 
 #include <string_view>
 
@@ -137,7 +138,15 @@ std::string manPage() {
          " writes no colour.\n"
          ".TP\n" +
          bold("TERM") + "\nWhen " + bold("dumb") + ", " + bold("--color=auto") +
-         " writes no colour.\n" + examplesSection() +
+         " writes no colour.\n"
+         ".TP\n" +
+         bold(kPluginsVariable) +
+         "\nA list of plugins, separated by colons, that every run loads before the ones\n"
+         "that " +
+         bold("--load") +
+         " names; each an absolute path, empty entries skipped. A plugin that\n"
+         "cannot be loaded is a usage error (status 2).\n" +
+         examplesSection() +
          ".SH \"SEE ALSO\"\n"
          ".BR dot (1);\n"
          "docs/tool.md in the source distribution.\n";

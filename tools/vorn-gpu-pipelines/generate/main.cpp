@@ -21,9 +21,9 @@ int main(int argc, char **argv) {
   const std::string kind = argv[1];
   std::string text;
   if (kind == "bash")
-    text = vgp::tool::bashCompletion(vgp::tool::registeredCompletionNames());
+    text = vgp::tool::bashCompletion();
   else if (kind == "zsh")
-    text = vgp::tool::zshCompletion(vgp::tool::registeredCompletionNames());
+    text = vgp::tool::zshCompletion();
   else if (kind == "man")
     text = vgp::tool::manPage();
   else {
