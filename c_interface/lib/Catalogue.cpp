@@ -419,12 +419,8 @@ vgp_status vgp_options_known_pattern(const vgp_options *options, size_t index, s
 }
 
 vgp_status vgp_list_text(char **text, size_t *size, vgp_error **error) {
-  return document("vgp_list_text", text, size, error, [] {
-    std::string listed;
-    for (const auto &info : vorn::PassPipelineInfo::getAll())
-      listed += info->getPassArgument().str() + "\n    " + info->getPassDescription().str() + '\n';
-    return listed;
-  });
+  return document("vgp_list_text", text, size, error,
+                  [] { return vgp::pipelineListText(vorn::PassPipelineInfo::getAll()); });
 }
 
 vgp_status vgp_list_json(char **json, size_t *size, vgp_error **error) {

@@ -330,8 +330,14 @@ class Catalogue(unittest.TestCase):
         catalogue = made(lib.vgp_catalogue_create, lib.vgp_catalogue_destroy)
         listed = b""
         for index in range(number(lib.vgp_catalogue_pipeline_count, catalogue)):
+            plugin, version = String(), String()
+            call(lib.vgp_catalogue_pipeline_origin, catalogue, index, ctypes.byref(plugin),
+                 ctypes.byref(version))
+            origin = (b"plugin " + plugin.bytes() + b" " + version.bytes() if plugin.bytes()
+                      else b"built in")
             listed += (view(lib.vgp_catalogue_pipeline_name, catalogue, index) + b"\n    " +
-                       view(lib.vgp_catalogue_pipeline_description, catalogue, index) + b"\n")
+                       view(lib.vgp_catalogue_pipeline_description, catalogue, index) +
+                       b"\n    origin: " + origin + b"\n")
         self.assertEqual(listed, tool("list"))
         passes = tool("passes").decode()
         count = number(lib.vgp_catalogue_pass_count, catalogue)
@@ -631,7 +637,7 @@ class Compare(unittest.TestCase):
 
 
 class Plugins(unittest.TestCase):
-    """Runs last (load_tests): what it loads stays registered, and the tool does not load it."""
+    """Runs last (load_tests): what it loads stays registered for the rest of the process."""
 
     @unittest.skipUnless(PLUGIN, "no plugin given")
     def test_a_plugin_registers_through_the_interface(self):
@@ -662,7 +668,15 @@ class Plugins(unittest.TestCase):
                                                             plugin_version.bytes())
         self.assertEqual(origins, {b"c-interface-test-pipeline": (b"c-interface-test", b"1.0.0"),
                                    b"c-interface-test-pass": (b"c-interface-test", b"1.0.0")})
+        # What the tool writes with the same plugin loaded (--load).
+        for function, arguments in ((lib.vgp_list_text, ["list"]),
+                                    (lib.vgp_list_json, ["list", "--format=json"]),
+                                    (lib.vgp_passes_text, ["passes"]),
+                                    (lib.vgp_passes_json, ["passes", "--format=json"])):
+            self.assertEqual(output(function), tool("--load", PLUGIN, *arguments))
         built = read(b"c-interface-test-pipeline")
+        self.assertEqual(output(lib.vgp_pipeline_dump, built),
+                         tool("--load", PLUGIN, "build", "c-interface-test-pipeline"))
         self.assertEqual(output(lib.vgp_pipeline_dump, built),
                          b"builtin.module(\n  cse,\n  c-interface-test-pass{level=2},\n)\n")
         self.assertIn(b'"c-interface-test-pass"', output(lib.vgp_passes_json))
