@@ -10,6 +10,11 @@
 # differently, so it is also on only for the compiler that made the
 # baseline: g++ (scripts/test.sh's first build).
 set(VGP_ABI_LIBRARIES quor vorn gpu_pipelines vgp_inspection)
+# The C interface keeps its own line (libvorn-gpu-pipelines-c.so.1) across
+# the C++ libraries' minor versions, so abi-baseline leaves its baseline
+# alone; only a new major version of it renews that, with
+# --target abi-baseline-c.
+set(VGP_ABI_C_LIBRARY vgp_c_interface)
 set(VGP_ABI_DIR ${PROJECT_SOURCE_DIR}/abi)
 set(VGP_ABI_BASELINE_COMPILER GNU)
 
@@ -50,9 +55,15 @@ add_custom_target(abi-baseline
   DEPENDS ${VGP_ABI_LIBRARIES}
   COMMENT "Writing the ABI baseline in abi/ from this build's libraries"
   VERBATIM)
+add_custom_target(abi-baseline-c
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-abi.sh --update ${VGP_ABI_DIR}
+          $<TARGET_FILE:${VGP_ABI_C_LIBRARY}>
+  DEPENDS ${VGP_ABI_C_LIBRARY}
+  COMMENT "Writing the C interface's ABI baseline in abi/ (a new major version only)"
+  VERBATIM)
 
 if(VGP_BUILD_TESTS)
-  foreach(library IN LISTS VGP_ABI_LIBRARIES)
+  foreach(library IN LISTS VGP_ABI_LIBRARIES VGP_ABI_C_LIBRARY)
     add_test(NAME abi_of_${library}_matches_last_release
       COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-abi.sh ${VGP_ABI_DIR}
               $<TARGET_FILE:${library}>)

@@ -52,9 +52,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/vorn-gpu-pipelines.pc.in
   ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines.pc @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vorn-gpu-pipelines-inspection.pc.in
   ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-inspection.pc @ONLY)
+# The C interface's own, with its own version line.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/vorn-gpu-pipelines-c.pc.in
+  ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-c.pc @ONLY)
 install(FILES
     ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines.pc
     ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-inspection.pc
+    ${PROJECT_BINARY_DIR}/vorn-gpu-pipelines-c.pc
   DESTINATION ${VGP_PKGCONFIG_DIR})
 
 # The documentation as the checkout lays it out, so that its relative links
@@ -70,6 +74,8 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/examples/consumer/CMakeLists.txt
     ${PROJECT_SOURCE_DIR}/examples/consumer/main.cpp
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/consumer)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/c/pipelines.c
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/c)
 install(FILES
     ${PROJECT_SOURCE_DIR}/examples/plugin/AcmePlugin.cpp
     ${PROJECT_SOURCE_DIR}/examples/plugin/CMakeLists.txt

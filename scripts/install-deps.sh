@@ -19,6 +19,7 @@ test_packages=(
   pybind11-dev python3-dev python3-pytest python3-mypy
   python3-jsonschema python3-hypothesis graphviz abigail-tools python3-venv
   python3-setuptools python3-wheel python3-pip bash-completion groff zsh
+  rustc
 )
 
 case "${1:-test}" in

@@ -17,4 +17,4 @@ ctest --test-dir "$build" -L fuzz --no-tests=error --output-on-failure -j "$jobs
 "$root/fuzz/run-fuzzers.sh" "$root/fuzz" "$build/fuzz" \
   "$build/fuzz/option_text_fuzzer" "$build/fuzz/pipeline_text_fuzzer" \
   "$build/fuzz/round_trip_fuzzer" "$build/fuzz/pipeline_grammar_fuzzer" \
-  "$build/fuzz/pipeline_edit_fuzzer"
+  "$build/fuzz/pipeline_edit_fuzzer" "$build/fuzz/c_interface_fuzzer"

@@ -428,6 +428,39 @@ c++ -std=c++17 -Wall -Wextra -Werror -DCONSUMER_WITH_INSPECTION "$root/examples/
   $flags -Wl,-rpath,"$(pkg-config --variable=libdir vorn-gpu-pipelines)" -o "$scratch/consumer-pc"
 check_consumer "$scratch/consumer-pc"
 
+echo "-- C interface: its library, headers and clients, against the installed copy"
+# Its own version line: the SONAME of the C library is not the C++ line's.
+c_version=$(sed -n 's/^set(VGP_C_LIBRARY_VERSION \([0-9.]*\))$/\1/p' "$root/c_interface/CMakeLists.txt")
+[[ "$c_version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version in c_interface/CMakeLists.txt"
+c_soname=$(readelf -d "$libdir/libvorn-gpu-pipelines-c.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$c_soname" = "libvorn-gpu-pipelines-c.so.${c_version%%.*}" ] || fail "C library SONAME '$c_soname'"
+[ "$c_soname" != "libvorn-gpu-pipelines-c.so.$line" ] || fail "the C library follows the C++ line"
+[ "$(pkg-config --modversion vorn-gpu-pipelines-c)" = "$c_version" ] ||
+  fail "vorn-gpu-pipelines-c.pc: version is not $c_version"
+c_flags=$(pkg-config --cflags --libs vorn-gpu-pipelines-c)
+"$root/tests/c_interface/check-headers.sh" "$prefix/include" cc c++
+python3 "$root/tests/c_interface/check-exports.py" "$libdir/libvorn-gpu-pipelines-c.so" \
+  "$prefix/include/vorn-gpu-pipelines-c"
+# The C example of docs/c-api.md, with nothing but pkg-config's flags.
+cc -std=c11 -Wall -Wextra -Wpedantic -Werror "$root/examples/c/pipelines.c" $c_flags \
+  -Wl,-rpath,"$libdir" -o "$scratch/c-example"
+"$scratch/c-example" >"$scratch/c-example.txt"
+expect "$scratch/c-example.txt" '^23 steps$' '^0 removed, 0 added, 1 changed$' \
+  ': yes$' "^invalid-text at column 38: invalid value 'abc' for option 'opt-level'"
+# A plugin built against the installed framework, for the ctypes client to load.
+c++ -std=c++17 -shared -fPIC -Wall -Wextra -Werror "$root/tests/c_interface/TestPlugin.cpp" \
+  -I"$prefix/include" -L"$libdir" -lvorn -lquor -Wl,-rpath,"$libdir" \
+  -o "$scratch/libc-interface-test-plugin.so"
+echo "   ctypes client"
+PYTHONDONTWRITEBYTECODE=1 python3 "$root/tests/c_interface/ctypes_client.py" \
+  "$libdir/libvorn-gpu-pipelines-c.so.${c_version%%.*}" "$prefix/bin/vorn-gpu-pipelines" \
+  "$scratch/libc-interface-test-plugin.so" 2>"$scratch/ctypes.log" ||
+  { cat "$scratch/ctypes.log" >&2; fail "the ctypes client failed"; }
+tail -n 3 "$scratch/ctypes.log" | sed 's/^/   /'
+echo "   Rust client (Debian's rustc, no crates)"
+"$root/tests/c_interface/run-rust-client.sh" /usr/bin/rustc "$libdir" \
+  "$prefix/bin/vorn-gpu-pipelines" | sed 's/^/   /'
+
 echo "-- uninstall removes exactly what install wrote"
 mv "$prefix" "$scratch/prefix"
 prefix="$scratch/prefix"

@@ -493,4 +493,27 @@ std::optional<PipelineEditError> EditablePipeline::appendTo(vorn::OpPassManager 
   return std::nullopt;
 }
 
+const char *editErrorKindName(PipelineEditError::Kind kind) {
+  using Kind = PipelineEditError::Kind;
+  switch (kind) {
+  case Kind::StepOutOfRange:
+    return "step-out-of-range";
+  case Kind::UnknownPass:
+    return "unknown-pass";
+  case Kind::BadText:
+    return "bad-text";
+  case Kind::UnknownField:
+    return "unknown-field";
+  case Kind::BadFieldValue:
+    return "bad-field-value";
+  case Kind::WrongValueType:
+    return "wrong-value-type";
+  case Kind::UnregisteredPass:
+    return "unregistered-pass";
+  case Kind::WrongAnchor:
+    break;
+  }
+  return "wrong-anchor";
+}
+
 } // namespace vgp

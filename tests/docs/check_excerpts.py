@@ -1,7 +1,9 @@
 """Every C++ example of the given Markdown files is an excerpt of one of the source files, which
 are built, so that the examples are compiled (and run) where their source is.
 
-usage: check_excerpts.py SOURCE... FILE.md...   (the arguments ending in .md are the documents)
+usage: check_excerpts.py [--language LANGUAGE] SOURCE... FILE.md...
+  (the arguments ending in .md are the documents; LANGUAGE is the info string of the examples
+  checked: cpp, the default, or c)
 """
 
 import sys
@@ -12,6 +14,9 @@ from markdown_blocks import fenced_blocks  # noqa: E402
 
 
 def main(arguments) -> int:
+    language = "cpp"
+    if arguments[:1] == ["--language"]:
+        language, arguments = arguments[1], arguments[2:]
     paths = [Path(argument) for argument in arguments]
     sources = [path for path in paths if path.suffix != ".md"]
     documents = [path for path in paths if path.suffix == ".md"]
@@ -19,7 +24,7 @@ def main(arguments) -> int:
     checked, failures = 0, 0
     for document in documents:
         for block in fenced_blocks(document):
-            if block.info[:1] != ["cpp"]:
+            if block.info[:1] != [language]:
                 continue
             checked += 1
             # Whole lines of the source, not the tail of one.
@@ -29,9 +34,9 @@ def main(arguments) -> int:
                 print(f"{document}:{block.first_line}: this example is in none of "
                       f"{', '.join(map(str, sources))}")
     if checked == 0:
-        print(f"no C++ examples in {', '.join(map(str, documents))}")
+        print(f"no {language} examples in {', '.join(map(str, documents))}")
         return 1
-    print(f"excerpts: {checked} C++ examples checked against {', '.join(map(str, sources))}, "
+    print(f"excerpts: {checked} {language} examples checked against {', '.join(map(str, sources))}, "
           f"{failures} failures")
     return 1 if failures else 0
 

@@ -184,5 +184,20 @@ class ExcerptCheckTest(ScratchTest):
                         check_excerpts.main([str(first), str(second), str(document)]), status)
 
 
+    def test_a_language_checks_only_its_own_examples(self):
+        source = self.scratch / "main.c"
+        source.write_text("int a(void) { return 1; }\n", encoding="utf-8")
+        document = self.scratch / "doc.md"
+        for name, text, status in (
+                ("excerpt", "```c\nint a(void) { return 1; }\n```\n", 0),
+                ("not-an-excerpt", "```c\nint b(void);\n```\n", 1),
+                ("other-language-only", "```cpp\nint b();\n```\n", 1)):
+            with self.subTest(name):
+                document.write_text(text, encoding="utf-8")
+                with contextlib.redirect_stdout(io.StringIO()):
+                    self.assertEqual(
+                        check_excerpts.main(["--language", "c", str(source), str(document)]),
+                        status)
+
 if __name__ == "__main__":
     unittest.main()

@@ -78,6 +78,11 @@ struct PipelineEditError {
   quor::cl::TextPosition place;
 };
 
+/// The kind as every surface names it: "step-out-of-range", "unknown-pass",
+/// "bad-text", "unknown-field", "bad-field-value", "wrong-value-type",
+/// "unregistered-pass" or "wrong-anchor".
+VGP_INSPECTION_API const char *editErrorKindName(PipelineEditError::Kind kind);
+
 /// A value, or the error that refused it.
 template <typename T> class EditResult {
 public:

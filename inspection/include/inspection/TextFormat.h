@@ -24,8 +24,10 @@
 
 #include "quor/ArrayRef.h"
 #include "vorn/PassRegistry.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -117,6 +119,11 @@ VGP_INSPECTION_API void writeDiffText(std::ostream &out, const PipelineDiffResul
 /// Where a pipeline or pass comes from, as text: "built in", or "plugin
 /// NAME VERSION".
 VGP_INSPECTION_API std::string originText(const vorn::RegistrationOrigin &origin);
+
+/// The `list` listing: per pipeline its name, then its description and
+/// "origin: " + originText indented on the lines below.
+VGP_INSPECTION_API std::string
+pipelineListText(const std::vector<std::shared_ptr<const vorn::PassPipelineInfo>> &pipelines);
 
 /// The pass library as text: per pass its name, then summary, constructor,
 /// record and origin indented; for one pass also each field as
