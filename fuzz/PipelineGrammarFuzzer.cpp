@@ -166,8 +166,11 @@ void checkAtTheNestingLimit(const vorn::OpPassManager &parsed, const std::string
   check(canonicalForm(reread) == canonicalAtTheLimit,
         "the canonical form at the nesting limit reads back to itself", canonicalAtTheLimit);
   const vorn::OpPassManager manager = appended(tree);
-  check(nestedLevels(manager) == vorn::kMaxPipelineNesting,
-        "text nested up to the limit nests as deep as the limit", atTheLimit);
+  // Without a pass, every added level is an empty nesting, which is none.
+  const size_t expectedLevels = parsed.empty() ? 0 : vorn::kMaxPipelineNesting;
+  check(nestedLevels(manager) == expectedLevels,
+        "text nested up to the limit nests as deep as the limit, or not at all without a pass",
+        atTheLimit);
   const std::string printed = printedManager(manager);
   vorn::OpPassManager fromPrinted("builtin.module");
   std::string errors;
