@@ -31,29 +31,6 @@ namespace {
 
 using EditKind = PipelineEditError::Kind;
 
-/// The kind as the package tells refusals apart.
-const char *editKindName(EditKind kind) {
-  switch (kind) {
-  case EditKind::StepOutOfRange:
-    return "step-out-of-range";
-  case EditKind::UnknownPass:
-    return "unknown-pass";
-  case EditKind::BadText:
-    return "bad-text";
-  case EditKind::UnknownField:
-    return "unknown-field";
-  case EditKind::BadFieldValue:
-    return "bad-field-value";
-  case EditKind::WrongValueType:
-    return "wrong-value-type";
-  case EditKind::UnregisteredPass:
-    return "unregistered-pass";
-  case EditKind::WrongAnchor:
-    break;
-  }
-  return "wrong-anchor";
-}
-
 /// A refused edit, and for BadText the text it was refused in.
 struct EditFailure {
   PipelineEditError error;
@@ -209,7 +186,7 @@ py::list passFields(const BuiltPass &pass) {
 void bindEditing(py::module_ &module) {
   py::class_<EditFailure>(module, "EditFailure", "Why an edit was refused, as data.")
       .def_property_readonly(
-          "kind", [](const EditFailure &f) { return editKindName(f.error.kind); },
+          "kind", [](const EditFailure &f) { return editErrorKindName(f.error.kind); },
           "'step-out-of-range', 'unknown-pass', 'bad-text', 'unknown-field',\n"
           "'bad-field-value', 'wrong-value-type', 'unregistered-pass' or 'wrong-anchor'.")
       .def_property_readonly(

@@ -16,9 +16,7 @@ Outcome runList(const Request &request, std::ostream &out, std::ostream &) {
     writeJson(out, pipelineListJson(all));
     return Outcome::Success;
   }
-  for (const auto &info : all)
-    out << info->getPassArgument().view() << "\n    " << info->getPassDescription().view()
-        << "\n    origin: " << originText(info->getOrigin()) << '\n';
+  out << pipelineListText(all);
   return Outcome::Success;
 }
 
