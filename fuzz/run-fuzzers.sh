@@ -5,8 +5,11 @@
 #
 #   run-fuzzers.sh FUZZ_SOURCE_DIR WORK_DIR FUZZER...
 #
-# VGP_FUZZ_SECONDS: seconds per target (default VGP_FUZZ_DEFAULT_SECONDS,
-# else 60). VGP_FUZZ_PARALLEL: targets run at once (default: VGP_JOBS, else
+# VGP_FUZZ_SECONDS: seconds per target (default VGP_FUZZ_DEFAULT_SECONDS;
+# else 60 s each where the targets run in at most two rounds, and two
+# minutes shared among the rounds, at least 30 s each, where they take more:
+# the test command's fuzzing stays about two minutes on two cores as targets
+# are added). VGP_FUZZ_PARALLEL: targets run at once (default: VGP_JOBS, else
 # the number of cores). Each target fuzzes WORK_DIR/corpus-run/<target>, a
 # copy of fuzz/corpus/<target> that keeps what earlier runs found; findings
 # are written to WORK_DIR/findings/.
@@ -15,8 +18,10 @@ set -uo pipefail
 source_dir=$1
 work_dir=$2
 shift 2
-seconds=${VGP_FUZZ_SECONDS:-${VGP_FUZZ_DEFAULT_SECONDS:-60}}
 parallel=${VGP_FUZZ_PARALLEL:-${VGP_JOBS:-$(nproc)}}
+rounds=$(( ($# + parallel - 1) / parallel ))
+shared_seconds=$(( rounds <= 2 ? 60 : 120 / rounds ))
+seconds=${VGP_FUZZ_SECONDS:-${VGP_FUZZ_DEFAULT_SECONDS:-$(( shared_seconds < 30 ? 30 : shared_seconds ))}}
 
 mkdir -p "$work_dir/findings" "$work_dir/logs"
 

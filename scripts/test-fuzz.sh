@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang++, libFuzzer, AddressSanitizer +
 # UndefinedBehaviorSanitizer, leak checking on) in the sanitized build that
 # the suite runs in (build/asan, scripts/check-build.sh), replays their seed
-# corpora, then fuzzes each for VGP_FUZZ_SECONDS (default 60). Any finding
+# corpora, then fuzzes each for VGP_FUZZ_SECONDS (default: fuzz/run-fuzzers.sh). Any finding
 # fails the run; see fuzz/CMakeLists.txt for longer runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
