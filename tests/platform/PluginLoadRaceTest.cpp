@@ -65,6 +65,7 @@ TEST(PluginLoadRace, ReadersSeeEachRegistryBeforeOrAfterTheLoadNeverBetween) {
   std::atomic<bool> loaded{false};
   std::vector<ReaderLog> logs(4);
   std::vector<std::thread> readers;
+  readers.reserve(logs.size());
   for (ReaderLog &log : logs)
     readers.emplace_back(readRegistries, std::cref(loaded), std::ref(log));
   std::string error;

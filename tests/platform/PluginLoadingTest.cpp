@@ -33,7 +33,7 @@ std::string scratchDirectory() {
 
 /// A file that is not a shared library, though named like one.
 std::string textFilePath() {
-  const std::string path = scratchDirectory() + "/not-a-library.so";
+  std::string path = scratchDirectory() + "/not-a-library.so";
   std::ofstream(path) << "plain text\n";
   return path;
 }

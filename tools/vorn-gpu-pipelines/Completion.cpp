@@ -232,6 +232,7 @@ CompletionAnswer completeText(const std::string &text) {
   const size_t equals = item.find('=');
   if (equals == std::string::npos) {
     std::vector<std::string> names;
+    names.reserve(options.size());
     for (const auto &option : options)
       names.push_back(option.first + "=");
     return offered(text.substr(0, itemStart), names, item, true);

@@ -642,12 +642,18 @@ std::string checkDefinition(const PassDefinition &definition) {
     return "cannot register " + pass + ": it has fields but names no record";
   for (size_t index = 0; index < definition.fields.size(); ++index) {
     const std::string &field = definition.fields[index].name;
-    if (!isKebabName(field))
-      return "cannot register " + pass + ": field name '" + field +
-             "' is not lower-case words of letters and digits joined by hyphens";
+    if (!isKebabName(field)) {
+      std::string refused = "cannot register " + pass;
+      refused.append(": field name '").append(field).append(
+          "' is not lower-case words of letters and digits joined by hyphens");
+      return refused;
+    }
     for (size_t earlier = 0; earlier < index; ++earlier)
-      if (definition.fields[earlier].name == field)
-        return "cannot register " + pass + ": it has two fields named '" + field + "'";
+      if (definition.fields[earlier].name == field) {
+        std::string refused = "cannot register " + pass;
+        refused.append(": it has two fields named '").append(field).append("'");
+        return refused;
+      }
   }
   return std::string();
 }

@@ -183,7 +183,8 @@ LogicalResult loadPlugin(StringRef path, std::string &error, LoadedPlugin *loade
   // Every failure from here closes the library again, after the stage (and
   // with it any code of the plugin's that it holds) is gone.
   std::unique_ptr<detail::RegistrationStage> stage;
-  auto refuse = [&](std::string why) { // by value: it may be the stage's
+  // `why` by value: it may be the stage's, which is gone before the message is made.
+  auto refuse = [&](std::string why) { // NOLINT(performance-unnecessary-value-param)
     stage.reset();
     detail::closeSharedLibrary(library);
     return fail(why);
