@@ -352,8 +352,10 @@ check_example_plugin_in_the_tool() {
   [ "$status" -eq 1 ] || fail "diff NVVM acme-nvvm-pipeline exited $status, not 1"
   expect "$dir/diff.txt" '^\+ +B[0-9]+ +builtin\.module/gpu\.module +acme-fold\{' \
     '^[0-9]+ removed, [0-9]+ added, [0-9]+ changed$'
+  status=0
   "$tool" --load "$plugin" diff gpu-lower-to-nvvm-pipeline acme-nvvm-pipeline --format=json \
-    >"$dir/diff.json" || true
+    >"$dir/diff.json" || status=$?
+  [ "$status" -eq 1 ] || fail "diff --format=json NVVM acme-nvvm-pipeline exited $status, not 1"
   "$tool" --load "$plugin" explain acme-nvvm-pipeline fold-depth >"$dir/explain.txt" ||
     fail "explain acme-nvvm-pipeline fold-depth failed"
   expect "$dir/explain.txt" 'acme-fold'
