@@ -30,6 +30,8 @@
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineDiff.h"
 
+#include "StepAlignment.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -100,86 +102,157 @@ struct FieldEqual {
   bool operator()(const RecordField *a, const RecordField *b) const { return *a == *b; }
 };
 
+struct NumbersHash {
+  size_t operator()(const std::vector<uint32_t> &numbers) const {
+    size_t hash = numbers.size();
+    for (uint32_t number : numbers)
+      hash = hash * 1000003u ^ number;
+    return hash;
+  }
+};
+
 /// Numbers the distinct values of one kind, in the order first seen.
 template <typename Key, typename Hash, typename Equal = std::equal_to<Key>> class Numbering {
 public:
   uint32_t operator()(const Key &key) {
     return numbers.try_emplace(key, static_cast<uint32_t>(numbers.size())).first->second;
   }
+  const uint32_t *find(const Key &key) const {
+    auto found = numbers.find(key);
+    return found == numbers.end() ? nullptr : &found->second;
+  }
 
 private:
   std::unordered_map<Key, uint32_t, Hash, Equal> numbers;
 };
 
-/// What the alignment compares of the steps, as small numbers: each step's
-/// key (anchor path and pass), its origin (constructor and record) and its
-/// fields (name and value).
-class ComparedSteps {
-public:
-  ComparedSteps(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b) {
-    Numbering<TextPair, TextPairHash> origins;
-    Numbering<std::string_view, std::hash<std::string_view>> paths;
-    Numbering<std::pair<uint32_t, std::string_view>, NumberedTextHash> keys;
-    Numbering<const RecordField *, FieldHash, FieldEqual> fields;
-    auto number = [&](const std::vector<PipelineStep> &steps, Side &side, bool firstOfEachName) {
-      side.fieldsStart.push_back(0);
-      // The steps of one manager share their path: each path is read once,
-      // however long it is and however many steps run under it.
-      const std::string *lastPath = nullptr;
-      uint32_t lastPathNumber = 0;
-      for (const PipelineStep &step : steps) {
-        const std::string &path = step.anchorPath.str();
-        if (&path != lastPath) {
-          lastPath = &path;
-          lastPathNumber = paths(path);
-        }
-        side.key.push_back(keys({lastPathNumber, step.pass}));
-        side.origin.push_back(origins({step.constructor, step.record}));
-        size_t start = side.fields.size();
-        for (const RecordField &field : step.fields)
-          if (!firstOfEachName || findField(step.fields, field.name) == &field.value)
-            side.fields.push_back(fields(&field));
-        std::sort(side.fields.begin() + static_cast<ptrdiff_t>(start), side.fields.end());
-        side.fieldsStart.push_back(side.fields.size());
-      }
-    };
-    number(a, sideA, false);
-    number(b, sideB, true);
-  }
-
-  bool sameKey(size_t i, size_t j) const { return sideA.key[i] == sideB.key[j]; }
-
-  /// One point for the same origin, and one for each field of A's step
-  /// whose value B's step has under that field's name (the first field of
-  /// that name, as findField finds it).
-  uint32_t likeness(size_t i, size_t j) const {
-    uint32_t points = sideA.origin[i] == sideB.origin[j];
-    size_t p = sideA.fieldsStart[i], pEnd = sideA.fieldsStart[i + 1];
-    size_t q = sideB.fieldsStart[j], qEnd = sideB.fieldsStart[j + 1];
-    while (p < pEnd && q < qEnd) {
-      if (sideA.fields[p] < sideB.fields[q]) {
-        ++p;
-      } else if (sideB.fields[q] < sideA.fields[p]) {
-        ++q;
-      } else {
-        ++points;
-        ++p; // A may hold the same field twice; each counts.
-      }
+/// How many of `all` (ascending) `firsts` (ascending) holds.
+uint32_t sharedFields(const std::vector<uint32_t> &all, const std::vector<uint32_t> &firsts) {
+  uint32_t points = 0;
+  size_t p = 0, q = 0;
+  while (p < all.size() && q < firsts.size()) {
+    if (all[p] < firsts[q]) {
+      ++p;
+    } else if (firsts[q] < all[p]) {
+      ++q;
+    } else {
+      ++points;
+      ++p; // A may hold the same field twice; each counts.
     }
-    return points;
   }
+  return points;
+}
 
-private:
-  struct Side {
-    std::vector<uint32_t> key;
-    std::vector<uint32_t> origin;
-    /// Each step's field numbers, ascending, from fieldsStart[step] to
-    /// fieldsStart[step + 1]. For B only the first field of each name.
-    std::vector<uint32_t> fields;
-    std::vector<size_t> fieldsStart;
+} // namespace
+
+namespace detail {
+
+/// The numbers of each kind of thing the steps hold, and what each distinct
+/// content is.
+struct ComparedSteps::Numbers {
+  struct Content {
+    uint32_t origin;
+    /// Its field numbers, ascending: all of them, and the first field of
+    /// each name (what a step of B offers the likeness of a step of A).
+    std::vector<uint32_t> fields, firstFields;
+    /// The likeness of two steps of this content.
+    uint32_t selfLikeness;
   };
-  Side sideA, sideB;
+
+  Numbering<std::string_view, std::hash<std::string_view>> paths;
+  std::deque<AnchorPath> keptPaths;
+  Numbering<std::pair<uint32_t, std::string_view>, NumberedTextHash> keys;
+  Numbering<TextPair, TextPairHash> origins;
+  Numbering<const RecordField *, FieldHash, FieldEqual> fields;
+  std::deque<RecordField> keptFields;
+  /// A content's origin and field numbers in order, and its number.
+  Numbering<std::vector<uint32_t>, NumbersHash> contentNumbers;
+  std::vector<Content> contents;
+  /// Scratch for one step.
+  std::vector<uint32_t> ordered;
 };
+
+ComparedSteps::ComparedSteps() : numbers(std::make_unique<Numbers>()) {}
+ComparedSteps::~ComparedSteps() = default;
+
+uint32_t ComparedSteps::pathNumber(const AnchorPath &path) {
+  if (const uint32_t *known = numbers->paths.find(path.str()))
+    return *known;
+  // The map's key views the kept copy, which stays where it is.
+  numbers->keptPaths.push_back(path);
+  return numbers->paths(numbers->keptPaths.back().str());
+}
+
+void ComparedSteps::addStep(Side side, uint32_t path, const PipelineStep &step) {
+  add(side, path, step.pass, step.constructor, step.record, step.fields, nullptr);
+}
+
+void ComparedSteps::addPass(Side side, uint32_t path, const vorn::Pass &pass) {
+  std::vector<RecordField> fields = recordFields(pass);
+  const quor::StringRef argument = pass.getArgument(), constructor = pass.getConstructorName(),
+                        record = pass.getRecordName();
+  add(side, path, {argument.data(), argument.size()}, {constructor.data(), constructor.size()},
+      {record.data(), record.size()}, fields, &fields);
+}
+
+void ComparedSteps::add(Side side, uint32_t path, std::string_view pass,
+                        std::string_view constructor, std::string_view record,
+                        const std::vector<RecordField> &fields,
+                        std::vector<RecordField> *movable) {
+  Numbers &n = *numbers;
+  Steps &steps = side == A ? sideA : sideB;
+  steps.key.push_back(n.keys({path, pass}));
+  std::vector<uint32_t> &ordered = n.ordered;
+  ordered.assign(1, n.origins({constructor, record}));
+  for (size_t k = 0; k < fields.size(); ++k) {
+    if (const uint32_t *known = n.fields.find(&fields[k])) {
+      ordered.push_back(*known);
+      continue;
+    }
+    // A field no step had: kept, unless it is the caller's to keep. Its
+    // value moves (a long list is not copied); its name stays for the
+    // lookups by name below.
+    const RecordField *kept = &fields[k];
+    if (movable) {
+      RecordField &field = (*movable)[k];
+      n.keptFields.push_back({field.name, std::move(field.value)});
+      kept = &n.keptFields.back();
+    }
+    ordered.push_back(n.fields(kept));
+  }
+  if (const uint32_t *known = n.contentNumbers.find(ordered)) {
+    steps.content.push_back(*known);
+    return;
+  }
+  Numbers::Content content;
+  content.origin = ordered[0];
+  for (size_t k = 0; k < fields.size(); ++k) {
+    content.fields.push_back(ordered[k + 1]);
+    if (findField(fields, fields[k].name) == &fields[k].value)
+      content.firstFields.push_back(ordered[k + 1]);
+  }
+  std::sort(content.fields.begin(), content.fields.end());
+  std::sort(content.firstFields.begin(), content.firstFields.end());
+  content.selfLikeness = 1 + sharedFields(content.fields, content.firstFields);
+  n.contents.push_back(std::move(content));
+  steps.content.push_back(n.contentNumbers(ordered));
+}
+
+uint32_t ComparedSteps::likeness(size_t i, size_t j) const {
+  const uint32_t a = sideA.content[i], b = sideB.content[j];
+  const std::vector<Numbers::Content> &contents = numbers->contents;
+  if (a == b)
+    return contents[a].selfLikeness;
+  return (contents[a].origin == contents[b].origin) +
+         sharedFields(contents[a].fields, contents[b].firstFields);
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::AlignmentSink;
+using detail::ComparedSteps;
 
 /// Rows [top, bottom] (steps of A; row |A| is past the last) by columns
 /// [left, right] (steps of B).
@@ -232,10 +305,8 @@ struct Cell {
 
 class Aligner {
 public:
-  Aligner(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b, size_t cellBudget)
-      : a(a), b(b), compared(a, b), crossingCells(cellBudget / kCrossingShare) {
-    result.reserve(a.size() + b.size());
-  }
+  Aligner(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink)
+      : compared(compared), crossingCells(cellBudget / kCrossingShare), sink(sink) {}
 
   /// A band of at most `budget` cells that holds every best path across
   /// `area`; none when the probes, each within the budget, cannot vouch for
@@ -299,14 +370,9 @@ public:
     align(band, {top, left, area.bottom, area.right});
   }
 
-  bool identical(size_t i, size_t j) const {
-    const PipelineStep &x = a[i], &y = b[j];
-    return compared.sameKey(i, j) && x.constructor == y.constructor && x.record == y.record &&
-           x.fields == y.fields;
-  }
+  bool identical(size_t i, size_t j) const { return compared.identical(i, j); }
 
-  void pair(size_t i, size_t j) { result.push_back({&a[i], &b[j]}); }
-  std::vector<StepPair> takeResult() { return std::move(result); }
+  void pair(size_t i, size_t j) { sink.step(i, j); }
 
 private:
   Score pairValue(size_t i, size_t j, Score target) const {
@@ -411,21 +477,19 @@ private:
         moves[column - first] = bestMove(toTheRight, remove, pair, toTheRight);
       }
       for (Move move = moves[j - first]; move == Move::Add; move = moves[j - first])
-        result.push_back({nullptr, &b[j++]});
+        sink.step(AlignmentSink::kNone, j++);
       if (moves[j - first] == Move::Pair)
-        result.push_back({&a[area.top], &b[j++]});
+        sink.step(area.top, j++);
       else
-        result.push_back({&a[area.top], nullptr});
+        sink.step(area.top, AlignmentSink::kNone);
     }
     for (; j < area.right; ++j)
-      result.push_back({nullptr, &b[j]});
+      sink.step(AlignmentSink::kNone, j);
   }
 
-  const std::vector<PipelineStep> &a;
-  const std::vector<PipelineStep> &b;
-  ComparedSteps compared;
+  const ComparedSteps &compared;
   size_t crossingCells;
-  std::vector<StepPair> result;
+  AlignmentSink &sink;
   // Scratch of the sweeps, kept between them.
   std::vector<Cell> below, current;
   std::vector<size_t> kept;
@@ -434,31 +498,65 @@ private:
 
 } // namespace
 
-std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
-                                 const std::vector<PipelineStep> &b, size_t cellBudget) {
-  Aligner aligner(a, b, cellBudget);
-  Rectangle whole{0, 0, a.size(), b.size()};
+namespace detail {
+
+void alignCompared(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink) {
+  const size_t sizeA = compared.size(ComparedSteps::A), sizeB = compared.size(ComparedSteps::B);
+  Aligner aligner(compared, cellBudget, sink);
+  Rectangle whole{0, 0, sizeA, sizeB};
   if (std::optional<Band> band = aligner.bestPathBand(whole, cellBudget)) {
     aligner.align(*band, whole);
-    return aligner.takeResult();
+    return;
   }
   size_t head = 0;
-  while (head < a.size() && head < b.size() && aligner.identical(head, head))
+  while (head < sizeA && head < sizeB && aligner.identical(head, head))
     ++head;
   size_t tail = 0;
-  while (head + tail < a.size() && head + tail < b.size() &&
-         aligner.identical(a.size() - 1 - tail, b.size() - 1 - tail))
+  while (head + tail < sizeA && head + tail < sizeB &&
+         aligner.identical(sizeA - 1 - tail, sizeB - 1 - tail))
     ++tail;
   for (size_t k = 0; k < head; ++k)
     aligner.pair(k, k);
-  Rectangle between{head, head, a.size() - tail, b.size() - tail};
+  Rectangle between{head, head, sizeA - tail, sizeB - tail};
   std::optional<Band> band;
   if (head + tail > 0)
     band = aligner.bestPathBand(between, cellBudget);
   aligner.align(band ? *band : Aligner::budgetBand(between, cellBudget), between);
   for (size_t k = tail; k > 0; --k)
-    aligner.pair(a.size() - k, b.size() - k);
-  return aligner.takeResult();
+    aligner.pair(sizeA - k, sizeB - k);
+}
+
+} // namespace detail
+
+std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
+                                 const std::vector<PipelineStep> &b, size_t cellBudget) {
+  ComparedSteps compared;
+  for (const auto &[side, steps] : {std::pair(ComparedSteps::A, &a), std::pair(ComparedSteps::B, &b)}) {
+    // The steps of one manager share their path: each path is read once,
+    // however long it is and however many steps run under it.
+    const std::string *lastPath = nullptr;
+    uint32_t lastPathNumber = 0;
+    for (const PipelineStep &step : *steps) {
+      const std::string &path = step.anchorPath.str();
+      if (&path != lastPath) {
+        lastPath = &path;
+        lastPathNumber = compared.pathNumber(step.anchorPath);
+      }
+      compared.addStep(side, lastPathNumber, step);
+    }
+  }
+  struct Pairs final : AlignmentSink {
+    const std::vector<PipelineStep> &a, &b;
+    std::vector<StepPair> pairs;
+    Pairs(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b) : a(a), b(b) {
+      pairs.reserve(a.size() + b.size());
+    }
+    void step(size_t i, size_t j) override {
+      pairs.push_back({i == kNone ? nullptr : &a[i], j == kNone ? nullptr : &b[j]});
+    }
+  } pairs(a, b);
+  detail::alignCompared(compared, cellBudget, pairs);
+  return std::move(pairs.pairs);
 }
 
 std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,

@@ -1,0 +1,92 @@
+//===- StepAlignment.h - What the alignment of steps reads ----------------===//
+//
+// The alignment alignSteps promises, over what it compares of the steps:
+// each step's key (anchor path and pass), and its content (constructor,
+// record and fields), as numbers. Steps with equal content hold the same
+// number, so a step costs two numbers however many fields it has; each
+// distinct field is held once. The steps come from PipelineStep values
+// (their fields are read where they are) or straight from built passes
+// (their fields are read, and kept only when no step before had them).
+//
+//===----------------------------------------------------------------------===//
+#ifndef VGP_INSPECTION_LIB_STEPALIGNMENT_H
+#define VGP_INSPECTION_LIB_STEPALIGNMENT_H
+
+#include "inspection/PipelineSteps.h"
+#include "inspection/RecordFields.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace vgp {
+namespace detail {
+
+class ComparedSteps {
+public:
+  enum Side { A, B };
+
+  ComparedSteps();
+  ~ComparedSteps();
+  ComparedSteps(const ComparedSteps &) = delete;
+  ComparedSteps &operator=(const ComparedSteps &) = delete;
+
+  /// The number of an anchor path, which the steps added under it name.
+  /// The path is kept.
+  uint32_t pathNumber(const AnchorPath &path);
+
+  /// The next step of `side`, its fields read where they are: they must
+  /// outlive this object, as must the names.
+  void addStep(Side side, uint32_t path, const PipelineStep &step);
+  /// The next step of `side`, read from a built pass that outlives this
+  /// object.
+  void addPass(Side side, uint32_t path, const vorn::Pass &pass);
+
+  size_t size(Side side) const { return (side == A ? sideA : sideB).key.size(); }
+
+  bool sameKey(size_t i, size_t j) const { return sideA.key[i] == sideB.key[j]; }
+  /// The same key, constructor, record and fields, in the same order.
+  bool identical(size_t i, size_t j) const {
+    return sameKey(i, j) && sideA.content[i] == sideB.content[j];
+  }
+  /// One point for the same constructor and record, and one for each
+  /// field of A's step whose value B's step has under that field's name
+  /// (the first field of that name, as findField finds it).
+  uint32_t likeness(size_t i, size_t j) const;
+
+private:
+  struct Numbers;
+  struct Steps {
+    std::vector<uint32_t> key;
+    std::vector<uint32_t> content;
+  };
+  void add(Side side, uint32_t path, std::string_view pass, std::string_view constructor,
+           std::string_view record, const std::vector<RecordField> &fields,
+           std::vector<RecordField> *movable);
+
+  Steps sideA, sideB;
+  std::unique_ptr<Numbers> numbers;
+};
+
+/// Where alignSteps's path goes: each step of A and of B once, in order.
+class AlignmentSink {
+public:
+  /// No step on that side.
+  static constexpr size_t kNone = SIZE_MAX;
+  /// Both set: a pair; one kNone: a step only the other side runs.
+  virtual void step(size_t a, size_t b) = 0;
+
+protected:
+  ~AlignmentSink() = default;
+};
+
+/// The alignment of alignSteps, of the steps `compared` holds.
+void alignCompared(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink);
+
+} // namespace detail
+} // namespace vgp
+
+#endif
