@@ -126,23 +126,6 @@ private:
   std::unordered_map<Key, uint32_t, Hash, Equal> numbers;
 };
 
-/// How many of `all` (ascending) `firsts` (ascending) holds.
-uint32_t sharedFields(const std::vector<uint32_t> &all, const std::vector<uint32_t> &firsts) {
-  uint32_t points = 0;
-  size_t p = 0, q = 0;
-  while (p < all.size() && q < firsts.size()) {
-    if (all[p] < firsts[q]) {
-      ++p;
-    } else if (firsts[q] < all[p]) {
-      ++q;
-    } else {
-      ++points;
-      ++p; // A may hold the same field twice; each counts.
-    }
-  }
-  return points;
-}
-
 } // namespace
 
 namespace detail {
@@ -150,15 +133,6 @@ namespace detail {
 /// The numbers of each kind of thing the steps hold, and what each distinct
 /// content is.
 struct ComparedSteps::Numbers {
-  struct Content {
-    uint32_t origin;
-    /// Its field numbers, ascending: all of them, and the first field of
-    /// each name (what a step of B offers the likeness of a step of A).
-    std::vector<uint32_t> fields, firstFields;
-    /// The likeness of two steps of this content.
-    uint32_t selfLikeness;
-  };
-
   Numbering<std::string_view, std::hash<std::string_view>> paths;
   std::deque<AnchorPath> keptPaths;
   Numbering<std::pair<uint32_t, std::string_view>, NumberedTextHash> keys;
@@ -167,7 +141,6 @@ struct ComparedSteps::Numbers {
   std::deque<RecordField> keptFields;
   /// A content's origin and field numbers in order, and its number.
   Numbering<std::vector<uint32_t>, NumbersHash> contentNumbers;
-  std::vector<Content> contents;
   /// Scratch for one step.
   std::vector<uint32_t> ordered;
 };
@@ -224,27 +197,23 @@ void ComparedSteps::add(Side side, uint32_t path, std::string_view pass,
     steps.content.push_back(*known);
     return;
   }
-  Numbers::Content content;
+  Content content;
   content.origin = ordered[0];
-  for (size_t k = 0; k < fields.size(); ++k) {
-    content.fields.push_back(ordered[k + 1]);
+  std::vector<uint32_t> &flat = flatFields;
+  content.fields = flat.size();
+  flat.insert(flat.end(), ordered.begin() + 1, ordered.end());
+  content.firstFields = flat.size();
+  for (size_t k = 0; k < fields.size(); ++k)
     if (findField(fields, fields[k].name) == &fields[k].value)
-      content.firstFields.push_back(ordered[k + 1]);
-  }
-  std::sort(content.fields.begin(), content.fields.end());
-  std::sort(content.firstFields.begin(), content.firstFields.end());
-  content.selfLikeness = 1 + sharedFields(content.fields, content.firstFields);
-  n.contents.push_back(std::move(content));
+      flat.push_back(ordered[k + 1]);
+  content.end = flat.size();
+  auto at = [&](size_t offset) { return flat.begin() + static_cast<ptrdiff_t>(offset); };
+  std::sort(at(content.fields), at(content.firstFields));
+  std::sort(at(content.firstFields), at(content.end));
+  content.selfLikeness = 1 + sharedFields(&flat[0] + content.fields, &flat[0] + content.firstFields,
+                                          &flat[0] + content.firstFields, &flat[0] + content.end);
+  contents.push_back(content);
   steps.content.push_back(n.contentNumbers(ordered));
-}
-
-uint32_t ComparedSteps::likeness(size_t i, size_t j) const {
-  const uint32_t a = sideA.content[i], b = sideB.content[j];
-  const std::vector<Numbers::Content> &contents = numbers->contents;
-  if (a == b)
-    return contents[a].selfLikeness;
-  return (contents[a].origin == contents[b].origin) +
-         sharedFields(contents[a].fields, contents[b].firstFields);
 }
 
 } // namespace detail

@@ -25,6 +25,23 @@
 namespace vgp {
 namespace detail {
 
+/// How many of [p, pEnd) (ascending) [q, qEnd) (ascending) holds.
+inline uint32_t sharedFields(const uint32_t *p, const uint32_t *pEnd, const uint32_t *q,
+                      const uint32_t *qEnd) {
+  uint32_t points = 0;
+  while (p < pEnd && q < qEnd) {
+    if (*p < *q) {
+      ++p;
+    } else if (*q < *p) {
+      ++q;
+    } else {
+      ++points;
+      ++p; // A may hold the same field twice; each counts.
+    }
+  }
+  return points;
+}
+
 class ComparedSteps {
 public:
   enum Side { A, B };
@@ -55,10 +72,29 @@ public:
   /// One point for the same constructor and record, and one for each
   /// field of A's step whose value B's step has under that field's name
   /// (the first field of that name, as findField finds it).
-  uint32_t likeness(size_t i, size_t j) const;
+  uint32_t likeness(size_t i, size_t j) const {
+    const uint32_t a = sideA.content[i], b = sideB.content[j];
+    const Content &x = contents[a];
+    if (a == b)
+      return x.selfLikeness;
+    const Content &y = contents[b];
+    const uint32_t *flat = flatFields.data();
+    return (x.origin == y.origin) +
+           sharedFields(flat + x.fields, flat + x.firstFields, flat + y.firstFields, flat + y.end);
+  }
 
 private:
   struct Numbers;
+  struct Content {
+    uint32_t origin;
+    /// Its field numbers, ascending, in `flatFields`: all of them from
+    /// `fields`, and the first field of each name (what a step of B offers
+    /// the likeness of a step of A) from `firstFields`, each up to the next.
+    size_t fields, firstFields, end;
+    /// The likeness of two steps of this content.
+    uint32_t selfLikeness;
+  };
+
   struct Steps {
     std::vector<uint32_t> key;
     std::vector<uint32_t> content;
@@ -68,6 +104,8 @@ private:
            std::vector<RecordField> *movable);
 
   Steps sideA, sideB;
+  std::vector<Content> contents;
+  std::vector<uint32_t> flatFields;
   std::unique_ptr<Numbers> numbers;
 };
 
