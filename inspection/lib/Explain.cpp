@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace vgp {
@@ -72,64 +73,64 @@ bool findStudiedOption(const ReadPipeline &pipeline, std::string_view optionName
   return true;
 }
 
-/// A trial and the steps its build runs.
-struct TrialBuild {
-  ExplainTrial trial;
-  std::vector<PipelineStep> steps;
-};
+/// What a field of the first build receives in the trials that change it,
+/// by step and field name.
+using Effects = std::map<std::pair<size_t, std::string>, std::vector<FieldTrial>>;
 
 /// Builds the pipeline once for each trial value. Each trial starts from the
 /// record as read and differs in the studied option only, set through the
-/// typed option.
-std::vector<TrialBuild> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
-                                  const std::vector<PipelineStep> &baseline) {
-  std::vector<TrialBuild> builds;
+/// typed option. A trial's record, passes and steps are let go as soon as
+/// what it shows is taken: with a long value, each holds a copy of it.
+std::vector<ExplainTrial> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
+                                    const std::vector<PipelineStep> &baseline, Effects &effects) {
+  std::vector<ExplainTrial> trials;
   const TrialHints hints{
       knownTrialValues(studied.kind, knownValues(pipeline.info->getOptionHints(), studied.name))};
-  for (OptionValue &value : trialValues(studied.kind, studied.value, hints)) {
-    vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
-    if (!record)
-      break;
-    record->copyOptionValuesFrom(*pipeline.record);
-    OptionBase *option = findOption(*record, studied.name);
-    if (!option || !setOptionValue(*option, value))
-      continue;
-    vorn::OpPassManager manager(pipeline.manager->getOpName());
-    pipeline.info->buildFromOptions(manager, *record);
-    TrialBuild build;
-    build.trial.value = std::move(value);
-    build.steps = collectSteps(manager);
-    build.trial.steps = build.steps.size();
+  std::vector<OptionValue> values = trialValues(studied.kind, studied.value, hints);
+  for (OptionValue &value : values) {
+    std::optional<vorn::OpPassManager> manager;
+    {
+      vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
+      if (!record)
+        break;
+      record->copyOptionValuesFrom(*pipeline.record);
+      OptionBase *option = findOption(*record, studied.name);
+      if (!option || !setOptionValue(*option, value))
+        continue;
+      manager.emplace(pipeline.manager->getOpName());
+      pipeline.info->buildFromOptions(*manager, *record);
+    }
+    std::vector<PipelineStep> steps = collectSteps(*manager);
+    manager.reset();
+    ExplainTrial trial;
+    trial.value = std::move(value);
+    trial.steps = steps.size();
     size_t lastBaselineStep = 0;
-    for (const StepPair &pair : alignSteps(baseline, build.steps)) {
+    for (const StepPair &pair : alignSteps(baseline, steps)) {
       if (pair.a)
         lastBaselineStep = pair.a->number;
-      if (!pair.b)
-        build.trial.withoutSteps.push_back(pair.a->number);
-      else if (!pair.a)
-        build.trial.addedSteps.push_back(
+      if (!pair.b) {
+        trial.withoutSteps.push_back(pair.a->number);
+      } else if (!pair.a) {
+        trial.addedSteps.push_back(
             {lastBaselineStep, pair.b->number, pair.b->anchorPath, pair.b->pass});
+      } else {
+        for (const RecordField &field : pair.a->fields) {
+          const FieldValue *other = findField(pair.b->fields, field.name);
+          if (other && *other != field.value)
+            effects[{pair.a->number, field.name}].push_back({trial.value, *other});
+        }
+      }
     }
-    builds.push_back(std::move(build));
+    trials.push_back(std::move(trial));
   }
-  return builds;
+  return trials;
 }
 
 /// For each step of the first build and each of its fields: what the field
 /// receives in the trials that change it.
-std::vector<ReachedField> collectEffects(const std::vector<PipelineStep> &baseline,
-                                         const std::vector<TrialBuild> &builds) {
-  std::map<std::pair<size_t, std::string>, std::vector<FieldTrial>> effects;
-  for (const TrialBuild &build : builds)
-    for (const StepPair &pair : alignSteps(baseline, build.steps)) {
-      if (!pair.a || !pair.b)
-        continue;
-      for (const RecordField &field : pair.a->fields) {
-        const FieldValue *other = findField(pair.b->fields, field.name);
-        if (other && *other != field.value)
-          effects[{pair.a->number, field.name}].push_back({build.trial.value, *other});
-      }
-    }
+std::vector<ReachedField> reachedFields(const std::vector<PipelineStep> &baseline,
+                                        Effects &effects) {
   std::vector<ReachedField> reached;
   for (const PipelineStep &step : baseline)
     for (const RecordField &field : step.fields) {
@@ -149,18 +150,18 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
   ExplainedOption studied;
   if (!findStudiedOption(pipeline, optionName, studied, failure))
     return false;
-  const std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
-  std::vector<TrialBuild> builds = runTrials(pipeline, studied, baseline);
-
   OptionExplanation explanation;
+  {
+    const std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
+    Effects effects;
+    explanation.trials = runTrials(pipeline, studied, baseline, effects);
+    explanation.steps = baseline.size();
+    explanation.fields = reachedFields(baseline, effects);
+  }
   explanation.pipeline = pipeline.pipeline;
   explanation.options = pipeline.options;
   explanation.option = std::move(studied);
-  explanation.steps = baseline.size();
-  explanation.fields = collectEffects(baseline, builds);
   explanation.notes = pipelineNotes(pipeline);
-  for (TrialBuild &build : builds)
-    explanation.trials.push_back(std::move(build.trial));
   result = std::move(explanation);
   return true;
 }

@@ -6,6 +6,7 @@
 #include "vorn/PassManagerPrinter.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace vgp {
 
@@ -71,20 +72,28 @@ trialsByPasses(const OptionExplanation &explanation) {
 
 } // namespace
 
-std::string explainText(const OptionExplanation &explanation) {
+void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
   const ExplainedOption &option = explanation.option;
+  // The text goes out a few lines at a time, each piece ending a line, so
+  // that a long value is not held in the whole report and again as shown.
+  std::string text;
+  auto flush = [&] {
+    out << shownLines(text);
+    text.clear();
+  };
   auto valueText = [&](const OptionValue &value) {
     return shownText(displayValue(reportedValue(option.kind, value)));
   };
-  std::string text = option.name + " of " + explanation.pipeline + " (" +
-                     optionTypeName(option.kind) + "): " + valueText(option.value) + "\n    " +
-                     option.description + '\n';
+  text = option.name + " of " + explanation.pipeline + " (" + optionTypeName(option.kind) +
+         "): " + valueText(option.value) + "\n    " + option.description + '\n';
+  flush();
   text += "built again with " + option.name + " set to:";
   for (size_t i = 0; i < explanation.trials.size(); ++i)
     text += (i == 0 ? " " : ", ") + valueText(explanation.trials[i].value);
   if (explanation.trials.empty())
     text += " (no other value is accepted)";
   text += "\n\n";
+  flush();
 
   const std::string steps = detail::stepCount(explanation.steps);
   if (!explanation.changesPasses()) {
@@ -108,6 +117,8 @@ std::string explainText(const OptionExplanation &explanation) {
     text += "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n";
   }
 
+  flush();
+
   // The cells are shown escaped before the columns are measured;
   // shownLines takes care of the rest of the text.
   std::vector<std::vector<std::string>> rows;
@@ -120,22 +131,33 @@ std::string explainText(const OptionExplanation &explanation) {
                         shownText(fieldValueText(example.fieldValue)) + ")"});
   }
   text += "\nrecord fields reached: ";
-  if (rows.empty())
-    return shownLines(text + "none\n");
+  if (rows.empty()) {
+    text += "none\n";
+    flush();
+    return;
+  }
   text += std::to_string(rows.size()) + '\n';
+  flush();
   size_t widths[3] = {0, 0, 0};
   for (const std::vector<std::string> &row : rows)
     for (size_t column = 0; column < 3; ++column)
       widths[column] = std::max(widths[column], row[column].size());
-  for (const std::vector<std::string> &row : rows) {
+  for (std::vector<std::string> &row : rows) {
     text += "  ";
     for (size_t column = 0; column < 3; ++column) {
       text += row[column];
       pad(text, widths[column] - row[column].size() + 2);
     }
     text += row[3] + '\n';
+    flush();
+    row = {};
   }
-  return shownLines(text);
+}
+
+std::string explainText(const OptionExplanation &explanation) {
+  std::ostringstream out;
+  writeExplainText(out, explanation);
+  return out.str();
 }
 
 } // namespace vgp

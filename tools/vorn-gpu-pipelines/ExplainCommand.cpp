@@ -37,10 +37,16 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
                   Outcome::UsageError, out, err);
   }
   writeNotes(request, 0, pipeline, err);
-  if (request.format == OutputFormat::Json)
-    writeJson(out, explanationJson(explained));
-  else
-    out << explainText(explained);
+  // The explanation holds what it shows: the pipeline goes before it is
+  // written (a long value is in its record and its passes), and the report
+  // goes out a piece at a time.
+  pipeline = ReadPipeline();
+  if (request.format == OutputFormat::Json) {
+    writeExplanationJson(out, explained);
+    out << '\n';
+  } else {
+    writeExplainText(out, explained);
+  }
   return Outcome::Success;
 }
 

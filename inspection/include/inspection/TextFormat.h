@@ -138,6 +138,8 @@ VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);
 /// The text form of what one option reaches; values, the values tried and
 /// anchor paths shown as shownText shows them.
 VGP_INSPECTION_API std::string explainText(const OptionExplanation &explanation);
+/// explainText, written to `out` a few lines at a time.
+VGP_INSPECTION_API void writeExplainText(std::ostream &out, const OptionExplanation &explanation);
 
 } // namespace vgp
 
