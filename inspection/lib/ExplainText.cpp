@@ -6,6 +6,7 @@
 #include "vorn/PassManagerPrinter.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 
 namespace vgp {
@@ -15,18 +16,16 @@ using detail::pad;
 
 namespace {
 
-/// shownText of each line of `text`, the line ends kept.
-std::string shownLines(std::string_view text) {
-  std::string shown;
+/// shownText of each line of `text`, the line ends kept, written to `out`.
+void writeShownLines(std::ostream &out, std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
-    shown += shownText(text.substr(0, end));
+    out << shownText(text.substr(0, end));
     if (end == std::string_view::npos)
       break;
-    shown += '\n';
+    out << '\n';
     text.remove_prefix(end + 1);
   }
-  return shown;
 }
 
 std::string describeAddedSteps(const std::vector<AddedStep> &added) {
@@ -74,38 +73,49 @@ trialsByPasses(const OptionExplanation &explanation) {
 
 void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
   const ExplainedOption &option = explanation.option;
-  // The text goes out a few lines at a time, each piece ending a line, so
-  // that a long value is not held in the whole report and again as shown.
+  // The text goes out a piece at a time, each piece ending a line or
+  // after a character of its own (each line is shown as shownText shows
+  // it, and a value's shown text is printable): a long value is never
+  // held in a whole line of the report, nor in the report.
   std::string text;
   auto flush = [&] {
-    out << shownLines(text);
+    writeShownLines(out, text);
     text.clear();
+  };
+  auto put = [&](std::string_view piece) {
+    flush();
+    writeShownLines(out, piece);
   };
   auto valueText = [&](const OptionValue &value) {
     return shownText(displayValue(reportedValue(option.kind, value)));
   };
-  text = option.name + " of " + explanation.pipeline + " (" + optionTypeName(option.kind) +
-         "): " + valueText(option.value) + "\n    " + option.description + '\n';
-  flush();
+  text = option.name + " of " + explanation.pipeline + " (" + optionTypeName(option.kind) + "): ";
+  put(valueText(option.value));
+  text += "\n    " + option.description + '\n';
   text += "built again with " + option.name + " set to:";
-  for (size_t i = 0; i < explanation.trials.size(); ++i)
-    text += (i == 0 ? " " : ", ") + valueText(explanation.trials[i].value);
+  for (size_t i = 0; i < explanation.trials.size(); ++i) {
+    text += i == 0 ? " " : ", ";
+    put(valueText(explanation.trials[i].value));
+  }
   if (explanation.trials.empty())
     text += " (no other value is accepted)";
   text += "\n\n";
-  flush();
 
   const std::string steps = detail::stepCount(explanation.steps);
   if (!explanation.changesPasses()) {
     text += "which passes run: unchanged (" + steps + " with every value)\n";
   } else {
     text += "which passes run: changes with the value\n";
-    text += "  " + steps + "  " + valueText(option.value) + " (as given)\n";
+    text += "  " + steps + "  ";
+    put(valueText(option.value));
+    text += " (as given)\n";
     for (const std::vector<const ExplainTrial *> &group : trialsByPasses(explanation)) {
       const ExplainTrial &first = *group.front();
       text += "  " + detail::stepCount(first.steps) + "  ";
-      for (size_t i = 0; i < group.size(); ++i)
-        text += (i == 0 ? "" : ", ") + valueText(group[i]->value);
+      for (size_t i = 0; i < group.size(); ++i) {
+        text += i == 0 ? "" : ", ";
+        put(valueText(group[i]->value));
+      }
       text += ':';
       if (!first.withoutSteps.empty())
         text += " without steps " + stepRanges(first.withoutSteps) +
@@ -117,19 +127,12 @@ void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
     text += "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n";
   }
 
-  flush();
-
-  // The cells are shown escaped before the columns are measured;
-  // shownLines takes care of the rest of the text.
-  std::vector<std::vector<std::string>> rows;
-  for (const ReachedField &field : explanation.fields) {
-    const FieldTrial &example = field.trials.front();
+  // The cells are shown escaped before the columns are measured; the
+  // values after them are made as they are written.
+  std::vector<std::array<std::string, 3>> rows;
+  for (const ReachedField &field : explanation.fields)
     rows.push_back({"step " + std::to_string(field.step), shownText(field.anchorPath),
-                    shownText(field.pass),
-                    vorn::toKebabCase(field.field) + ": " + shownText(fieldValueText(field.value)) +
-                        " (" + option.name + "=" + valueText(example.value) + ": " +
-                        shownText(fieldValueText(example.fieldValue)) + ")"});
-  }
+                    shownText(field.pass)});
   text += "\nrecord fields reached: ";
   if (rows.empty()) {
     text += "none\n";
@@ -137,21 +140,27 @@ void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
     return;
   }
   text += std::to_string(rows.size()) + '\n';
-  flush();
   size_t widths[3] = {0, 0, 0};
-  for (const std::vector<std::string> &row : rows)
+  for (const std::array<std::string, 3> &row : rows)
     for (size_t column = 0; column < 3; ++column)
       widths[column] = std::max(widths[column], row[column].size());
-  for (std::vector<std::string> &row : rows) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const ReachedField &field = explanation.fields[r];
+    const FieldTrial &example = field.trials.front();
     text += "  ";
     for (size_t column = 0; column < 3; ++column) {
-      text += row[column];
-      pad(text, widths[column] - row[column].size() + 2);
+      text += rows[r][column];
+      pad(text, widths[column] - rows[r][column].size() + 2);
     }
-    text += row[3] + '\n';
-    flush();
-    row = {};
+    text += vorn::toKebabCase(field.field) + ": ";
+    put(shownText(fieldValueText(field.value)));
+    text += " (" + option.name + "=";
+    put(valueText(example.value));
+    text += ": ";
+    put(shownText(fieldValueText(example.fieldValue)));
+    text += ")\n";
   }
+  flush();
 }
 
 std::string explainText(const OptionExplanation &explanation) {

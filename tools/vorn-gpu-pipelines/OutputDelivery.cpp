@@ -57,19 +57,22 @@ void OutputDelivery::writeErrors() {
   errStream.str(std::string());
 }
 
-void OutputDelivery::OutputBuffer::pass() {
-  if (reason == 0 && !held.empty()) {
-    if (standardOutputWasClosed()) {
-      reason = EBADF;
-    } else {
-      errno = 0;
-      if (std::fwrite(held.data(), 1, held.size(), stdout) != held.size() ||
-          std::fflush(stdout) != 0)
-        reason = errno;
-      if (reason == 0 && std::ferror(stdout))
-        reason = EIO;
-    }
+void OutputDelivery::OutputBuffer::write(const char *data, size_t size) {
+  if (reason != 0 || size == 0)
+    return;
+  if (standardOutputWasClosed()) {
+    reason = EBADF;
+    return;
   }
+  errno = 0;
+  if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
+    reason = errno;
+  if (reason == 0 && std::ferror(stdout))
+    reason = EIO;
+}
+
+void OutputDelivery::OutputBuffer::pass() {
+  write(held.data(), held.size());
   held.clear();
 }
 
@@ -93,8 +96,19 @@ OutputDelivery::OutputBuffer::int_type OutputDelivery::OutputBuffer::overflow(in
 }
 
 std::streamsize OutputDelivery::OutputBuffer::xsputn(const char *data, std::streamsize size) {
-  held.append(data, static_cast<size_t>(size));
-  grew();
+  const size_t count = static_cast<size_t>(size);
+  if (held.size() + count < kHeldOutputBytes) {
+    held.append(data, count);
+    return size;
+  }
+  // What outgrows the hold goes out after what it holds, as it is: a
+  // long piece is not copied into the hold (which would keep its size).
+  if (!passingOn) {
+    passingOn = true;
+    owner.writeErrors();
+  }
+  pass();
+  write(data, count);
   return size;
 }
 

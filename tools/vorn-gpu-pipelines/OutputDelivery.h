@@ -69,6 +69,8 @@ private:
 
   private:
     void grew();
+    /// Writes `data` to standard output, unless a write failed before.
+    void write(const char *data, size_t size);
 
     OutputDelivery &owner;
     std::string held;
