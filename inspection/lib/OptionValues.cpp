@@ -6,6 +6,9 @@
 
 #include "quor/CommandLine.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace vgp {
 
 namespace {
@@ -100,7 +103,13 @@ template <typename T> std::optional<std::string> formatList(const T &elements) {
     joined += (i == 0 ? "" : ",") + *spelled;
   }
   std::string text = "{" + joined + "}";
-  if (!readsBackTo<OptionClass<T>>(text, OptionValue(elements)))
+  joined = std::string();
+  // Compared where the probe holds it: a long list is not copied for this.
+  ProbeRecord<OptionClass<T>> probe;
+  quor::cl::TextError error;
+  if (quor::failed(probe.parseFromString("value=" + text, error)) ||
+      !std::equal(probe.option.storage.begin(), probe.option.storage.end(), elements.begin(),
+                  elements.end()))
     return std::nullopt;
   return text;
 }
@@ -254,6 +263,12 @@ std::optional<std::string> formatOptionValue(OptionKind kind, const OptionValue 
   return visitOptionType(kind, [&](auto tag) -> std::optional<std::string> {
     using Type = decltype(tag);
     using T = ValueTypeOf<Type>;
+    if constexpr (IsListValueType<T>::value &&
+                  std::is_same_v<typename quor::cl::OptionValueType<T>::Held, T>) {
+      // A list is formatted where the value holds it.
+      const T *held = std::get_if<T>(&value);
+      return held ? formatList(*held) : std::nullopt;
+    }
     std::optional<T> fit = valueAs<T>(value);
     if (!fit)
       return std::nullopt;
