@@ -106,6 +106,9 @@ std::vector<ExplainTrial> runTrials(const ReadPipeline &pipeline, const Explaine
     trial.value = std::move(value);
     trial.steps = steps.size();
     size_t lastBaselineStep = 0;
+    // The fields this trial changes, as (step, name) and the trial step's
+    // field, which moves into the effects unless it changes two.
+    std::vector<std::pair<std::pair<size_t, std::string>, FieldValue *>> changed;
     for (const StepPair &pair : alignSteps(baseline, steps)) {
       if (pair.a)
         lastBaselineStep = pair.a->number;
@@ -115,12 +118,20 @@ std::vector<ExplainTrial> runTrials(const ReadPipeline &pipeline, const Explaine
         trial.addedSteps.push_back(
             {lastBaselineStep, pair.b->number, pair.b->anchorPath, pair.b->pass});
       } else {
+        PipelineStep &stepB = steps[static_cast<size_t>(pair.b - steps.data())];
         for (const RecordField &field : pair.a->fields) {
-          const FieldValue *other = findField(pair.b->fields, field.name);
+          const FieldValue *other = findField(stepB.fields, field.name);
           if (other && *other != field.value)
-            effects[{pair.a->number, field.name}].push_back({trial.value, *other});
+            changed.push_back({{pair.a->number, field.name}, const_cast<FieldValue *>(other)});
         }
       }
+    }
+    for (size_t k = 0; k < changed.size(); ++k) {
+      FieldValue *other = changed[k].second;
+      const bool again = std::any_of(changed.begin() + static_cast<ptrdiff_t>(k) + 1, changed.end(),
+                                     [&](const auto &later) { return later.second == other; });
+      effects[std::move(changed[k].first)].push_back(
+          {trial.value, again ? *other : std::move(*other)});
     }
     trials.push_back(std::move(trial));
   }
@@ -129,16 +140,18 @@ std::vector<ExplainTrial> runTrials(const ReadPipeline &pipeline, const Explaine
 
 /// For each step of the first build and each of its fields: what the field
 /// receives in the trials that change it.
-std::vector<ReachedField> reachedFields(const std::vector<PipelineStep> &baseline,
-                                        Effects &effects) {
+std::vector<ReachedField> reachedFields(std::vector<PipelineStep> &baseline, Effects &effects) {
   std::vector<ReachedField> reached;
-  for (const PipelineStep &step : baseline)
-    for (const RecordField &field : step.fields) {
+  for (PipelineStep &step : baseline)
+    for (RecordField &field : step.fields) {
       auto found = effects.find({step.number, field.name});
       if (found == effects.end())
         continue;
+      // Each (step, name) is found once: the field's value is not needed
+      // again.
       reached.push_back({step.number, step.anchorPath, step.pass, step.record, field.name,
-                         field.value, std::move(found->second)});
+                         std::move(field.value), std::move(found->second)});
+      effects.erase(found);
     }
   return reached;
 }
@@ -152,7 +165,7 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
     return false;
   OptionExplanation explanation;
   {
-    const std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
+    std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
     Effects effects;
     explanation.trials = runTrials(pipeline, studied, baseline, effects);
     explanation.steps = baseline.size();
