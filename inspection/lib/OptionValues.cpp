@@ -243,6 +243,22 @@ bool setOptionValue(OptionBase &option, const OptionValue &value) {
       option,
       [&](auto &typed, auto tag) {
         using T = ValueTypeOf<decltype(tag)>;
+        if constexpr (IsListValueType<T>::value &&
+                      std::is_same_v<typename quor::cl::OptionValueType<T>::Held, T>) {
+          // A list is copied from where the value holds it, into storage
+          // let go first: a long list is held twice at most.
+          const T *held = std::get_if<T>(&value);
+          if (!held)
+            return false;
+          {
+            // Moved out, the heap storage goes here.
+            auto released = std::move(typed.storage);
+          }
+          typed.storage.assign(held->begin(), held->end());
+          typed.holdsDefaults = false;
+          typed.hasValueFlag = true;
+          return true;
+        }
         std::optional<T> fit = valueAs<T>(value);
         if (!fit)
           return false;
