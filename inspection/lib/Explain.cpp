@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -77,28 +78,34 @@ bool findStudiedOption(const ReadPipeline &pipeline, std::string_view optionName
 /// by step and field name.
 using Effects = std::map<std::pair<size_t, std::string>, std::vector<FieldTrial>>;
 
+/// Where the trials start: the pipeline's builder, the record each copies,
+/// and the operation its passes run on.
+struct TrialSource {
+  const vorn::PassPipelineInfo &info;
+  const OptionsRecord &record;
+  std::string anchor;
+};
+
 /// Builds the pipeline once for each trial value. Each trial starts from the
 /// record as read and differs in the studied option only, set through the
 /// typed option. A trial's record, passes and steps are let go as soon as
 /// what it shows is taken: with a long value, each holds a copy of it.
-std::vector<ExplainTrial> runTrials(const ReadPipeline &pipeline, const ExplainedOption &studied,
+std::vector<ExplainTrial> runTrials(const TrialSource &source, const ExplainedOption &studied,
+                                    std::vector<OptionValue> values,
                                     const std::vector<PipelineStep> &baseline, Effects &effects) {
   std::vector<ExplainTrial> trials;
-  const TrialHints hints{
-      knownTrialValues(studied.kind, knownValues(pipeline.info->getOptionHints(), studied.name))};
-  std::vector<OptionValue> values = trialValues(studied.kind, studied.value, hints);
   for (OptionValue &value : values) {
     std::optional<vorn::OpPassManager> manager;
     {
-      vorn::OwnedPassOptions record = pipeline.info->createDefaultOptions();
+      vorn::OwnedPassOptions record = source.info.createDefaultOptions();
       if (!record)
         break;
-      record->copyOptionValuesFrom(*pipeline.record);
+      record->copyOptionValuesFrom(source.record);
       OptionBase *option = findOption(*record, studied.name);
       if (!option || !setOptionValue(*option, value))
         continue;
-      manager.emplace(pipeline.manager->getOpName());
-      pipeline.info->buildFromOptions(*manager, *record);
+      manager.emplace(source.anchor);
+      source.info.buildFromOptions(*manager, *record);
     }
     std::vector<PipelineStep> steps = collectSteps(*manager);
     manager.reset();
@@ -156,27 +163,59 @@ std::vector<ReachedField> reachedFields(std::vector<PipelineStep> &baseline, Eff
   return reached;
 }
 
-} // namespace
-
-bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
-                   OptionExplanation &result, PipelineTextFailure &failure) {
+/// explainOption of `pipeline`; when `consumed` (the same pipeline) is
+/// given, its passes and record go once they are no longer needed.
+bool explain(const ReadPipeline &pipeline, ReadPipeline *consumed, std::string_view optionName,
+             OptionExplanation &result, PipelineTextFailure &failure) {
   ExplainedOption studied;
   if (!findStudiedOption(pipeline, optionName, studied, failure))
     return false;
   OptionExplanation explanation;
-  {
-    std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
-    Effects effects;
-    explanation.trials = runTrials(pipeline, studied, baseline, effects);
-    explanation.steps = baseline.size();
-    explanation.fields = reachedFields(baseline, effects);
-  }
   explanation.pipeline = pipeline.pipeline;
   explanation.options = pipeline.options;
-  explanation.option = std::move(studied);
   explanation.notes = pipelineNotes(pipeline);
+  const std::shared_ptr<const vorn::PassPipelineInfo> info = pipeline.info;
+  std::shared_ptr<const OptionsRecord> record = pipeline.record;
+  const std::string anchor = pipeline.manager->getOpName().str();
+  std::vector<PipelineStep> baseline = collectSteps(*pipeline.manager);
+  const TrialHints hints{
+      knownTrialValues(studied.kind, knownValues(info->getOptionHints(), studied.name))};
+  std::vector<OptionValue> values = trialValues(studied.kind, studied.value, hints);
+  if (consumed) {
+    consumed->manager.reset();
+    // Every trial sets the studied option: the record they copy holds a
+    // trial value there (a long value is not copied into each), and the
+    // record as read goes.
+    if (vorn::OwnedPassOptions copy = info->createDefaultOptions(); copy && !values.empty()) {
+      copy->copyOptionValuesFrom(*record);
+      if (OptionBase *option = findOption(*copy, studied.name);
+          option && setOptionValue(*option, values.front()))
+        record = std::move(copy);
+    }
+    consumed->record.reset();
+  }
+  Effects effects;
+  explanation.trials =
+      runTrials({*info, *record, anchor}, studied, std::move(values), baseline, effects);
+  record.reset();
+  explanation.steps = baseline.size();
+  explanation.fields = reachedFields(baseline, effects);
+  baseline = {};
+  explanation.option = std::move(studied);
   result = std::move(explanation);
   return true;
+}
+
+} // namespace
+
+bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
+                   OptionExplanation &result, PipelineTextFailure &failure) {
+  return explain(pipeline, nullptr, optionName, result, failure);
+}
+
+bool explainOption(ReadPipeline &&pipeline, std::string_view optionName,
+                   OptionExplanation &result, PipelineTextFailure &failure) {
+  return explain(pipeline, &pipeline, optionName, result, failure);
 }
 
 bool explainOption(std::string_view pipelineText, std::string_view option,

@@ -12,18 +12,26 @@ namespace vgp {
 
 namespace {
 
-ordered_json trialJson(const ExplainTrial &trial) {
+/// A trial's members after its "value".
+ordered_json trialStepsJson(const ExplainTrial &trial) {
   ordered_json added = ordered_json::array();
   for (const AddedStep &step : trial.addedSteps)
     added.push_back({{"after", step.after},
                      {"step", step.step},
                      {"anchor", step.anchorPath},
                      {"name", step.pass}});
-  return {{"value", optionValueJson(trial.value)},
-          {"steps", trial.steps},
+  return {{"steps", trial.steps},
           {"samePasses", trial.samePasses()},
           {"withoutSteps", trial.withoutSteps},
           {"addedSteps", std::move(added)}};
+}
+
+ordered_json trialJson(const ExplainTrial &trial) {
+  ordered_json entry = {{"value", optionValueJson(trial.value)}};
+  ordered_json steps = trialStepsJson(trial);
+  for (auto &[key, value] : steps.items())
+    entry[key] = std::move(value);
+  return entry;
 }
 
 ordered_json reachedFieldJson(const ReachedField &field) {
@@ -102,12 +110,10 @@ void writeExplanationJson(std::ostream &out, const OptionExplanation &explanatio
   json.key("trials");
   json.openArray();
   for (const ExplainTrial &trial : explanation.trials) {
-    // The value first; the rest, small, as trialJson has it.
-    ordered_json rest = trialJson(trial);
-    rest.erase("value");
     json.openObject();
     json.key("value");
     writeValue(json, trial.value, optionValueJson);
+    const ordered_json rest = trialStepsJson(trial);
     for (const auto &[key, value] : rest.items())
       json.member(key, value);
     json.close();

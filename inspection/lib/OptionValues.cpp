@@ -92,6 +92,7 @@ std::optional<std::string> firstReadingBack(const std::string &text, ReadsBack r
 /// its own, the whole checked once more.
 template <typename T> std::optional<std::string> formatList(const T &elements) {
   std::string joined;
+  joined.reserve(2 * elements.size());
   for (size_t i = 0; i < elements.size(); ++i) {
     const auto &element = elements[i];
     std::optional<std::string> spelled =
@@ -106,6 +107,7 @@ template <typename T> std::optional<std::string> formatList(const T &elements) {
   joined = std::string();
   // Compared where the probe holds it: a long list is not copied for this.
   ProbeRecord<OptionClass<T>> probe;
+  probe.option.storage.reserve(elements.size());
   quor::cl::TextError error;
   if (quor::failed(probe.parseFromString("value=" + text, error)) ||
       !std::equal(probe.option.storage.begin(), probe.option.storage.end(), elements.begin(),
