@@ -31,7 +31,7 @@ std::string reportedValue(OptionKind kind, const OptionValue &value) {
     return formatOptionValue(kind, value).value_or(*text);
   }
   if (std::optional<std::string> text = formatOptionValue(kind, value))
-    return *text;
+    return std::move(*text);
   // A list no option text can hold: its elements as they are.
   std::string joined = "{";
   if (const auto *elements = std::get_if<std::vector<std::string>>(&value))

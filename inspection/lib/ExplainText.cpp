@@ -11,7 +11,6 @@
 
 namespace vgp {
 
-using detail::displayValue;
 using detail::pad;
 
 namespace {
@@ -87,7 +86,9 @@ void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
     writeShownLines(out, piece);
   };
   auto valueText = [&](const OptionValue &value) {
-    return shownText(displayValue(reportedValue(option.kind, value)));
+    // displayValue, without a copy of a long value.
+    const std::string reported = reportedValue(option.kind, value);
+    return shownText(reported.empty() ? std::string_view("''") : std::string_view(reported));
   };
   text = option.name + " of " + explanation.pipeline + " (" + optionTypeName(option.kind) + "): ";
   put(valueText(option.value));

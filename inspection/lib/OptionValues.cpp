@@ -7,6 +7,7 @@
 #include "quor/CommandLine.h"
 
 #include <algorithm>
+#include <string_view>
 #include <type_traits>
 
 namespace vgp {
@@ -91,8 +92,16 @@ std::optional<std::string> firstReadingBack(const std::string &text, ReadsBack r
 /// A list as option text: each element spelled so that it reads back on
 /// its own, the whole checked once more.
 template <typename T> std::optional<std::string> formatList(const T &elements) {
-  std::string joined;
-  joined.reserve(2 * elements.size());
+  // The text is made after the probe's option name, so that the text the
+  // probe reads is the one returned: a long list's text is held once.
+  constexpr std::string_view kName = "value=";
+  std::string text(kName);
+  size_t length = kName.size() + 2 + elements.size();
+  if constexpr (std::is_same_v<typename T::value_type, std::string>)
+    for (const std::string &element : elements)
+      length += element.size();
+  text.reserve(length);
+  text += '{';
   for (size_t i = 0; i < elements.size(); ++i) {
     const auto &element = elements[i];
     std::optional<std::string> spelled =
@@ -101,18 +110,20 @@ template <typename T> std::optional<std::string> formatList(const T &elements) {
         });
     if (!spelled)
       return std::nullopt;
-    joined += (i == 0 ? "" : ",") + *spelled;
+    if (i != 0)
+      text += ',';
+    text += *spelled;
   }
-  std::string text = "{" + joined + "}";
-  joined = std::string();
+  text += '}';
   // Compared where the probe holds it: a long list is not copied for this.
   ProbeRecord<OptionClass<T>> probe;
   probe.option.storage.reserve(elements.size());
   quor::cl::TextError error;
-  if (quor::failed(probe.parseFromString("value=" + text, error)) ||
+  if (quor::failed(probe.parseFromString(quor::StringRef(text), error)) ||
       !std::equal(probe.option.storage.begin(), probe.option.storage.end(), elements.begin(),
                   elements.end()))
     return std::nullopt;
+  text.erase(0, kName.size());
   return text;
 }
 

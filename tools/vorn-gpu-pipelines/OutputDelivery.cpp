@@ -85,6 +85,8 @@ void OutputDelivery::OutputBuffer::grew() {
     owner.writeErrors();
   }
   pass();
+  // Passing on, the hold is a buffer of that size, never more.
+  held.reserve(kHeldOutputBytes);
 }
 
 OutputDelivery::OutputBuffer::int_type OutputDelivery::OutputBuffer::overflow(int_type c) {
@@ -108,6 +110,7 @@ std::streamsize OutputDelivery::OutputBuffer::xsputn(const char *data, std::stre
     owner.writeErrors();
   }
   pass();
+  held.reserve(kHeldOutputBytes);
   write(data, count);
   return size;
 }
