@@ -3,6 +3,7 @@
 
 #include "ExitStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -76,6 +77,12 @@ void OutputDelivery::OutputBuffer::pass() {
   held.clear();
 }
 
+void OutputDelivery::OutputBuffer::makeRoom(size_t count) {
+  // Grown as a string grows, but never past the hold.
+  if (held.size() + count > held.capacity())
+    held.reserve(std::min(kHeldOutputBytes, std::max(held.size() + count, 2 * held.capacity())));
+}
+
 void OutputDelivery::OutputBuffer::grew() {
   // Once passing, the hold is a buffer of the same size.
   if (held.size() < kHeldOutputBytes)
@@ -92,6 +99,7 @@ void OutputDelivery::OutputBuffer::grew() {
 OutputDelivery::OutputBuffer::int_type OutputDelivery::OutputBuffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof()))
     return traits_type::not_eof(c);
+  makeRoom(1);
   held.push_back(traits_type::to_char_type(c));
   grew();
   return c;
@@ -100,6 +108,7 @@ OutputDelivery::OutputBuffer::int_type OutputDelivery::OutputBuffer::overflow(in
 std::streamsize OutputDelivery::OutputBuffer::xsputn(const char *data, std::streamsize size) {
   const size_t count = static_cast<size_t>(size);
   if (held.size() + count < kHeldOutputBytes) {
+    makeRoom(count);
     held.append(data, count);
     return size;
   }
