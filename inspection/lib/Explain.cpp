@@ -193,6 +193,13 @@ bool explain(const ReadPipeline &pipeline, ReadPipeline *consumed, std::string_v
         record = std::move(copy);
     }
     consumed->record.reset();
+    // The text's element holds the record and the option text too; its
+    // name and place stay, for notes.
+    for (vorn::PipelineTextElement &element : consumed->text.elements) {
+      element.options.reset();
+      element.pass.reset();
+      element.optionText = std::string();
+    }
   }
   Effects effects;
   explanation.trials =

@@ -128,9 +128,11 @@ VGP_INSPECTION_API bool explainOption(std::string_view pipelineText, std::string
 VGP_INSPECTION_API bool explainOption(const ReadPipeline &pipeline, std::string_view option,
                                       OptionExplanation &result, PipelineTextFailure &failure);
 
-/// The same for a pipeline the caller is done with: its passes and record
-/// (each holding a copy of a long option value) go as soon as the
-/// explanation no longer needs them. Refused, it is left as it was.
+/// The same for a pipeline the caller is done with: its passes and record,
+/// and the record and option text its text's elements hold (each a copy
+/// of a long option value), go as soon as the explanation no longer needs
+/// them; the elements keep their names and places. Refused, it is left as
+/// it was.
 VGP_INSPECTION_API bool explainOption(ReadPipeline &&pipeline, std::string_view option,
                                       OptionExplanation &result, PipelineTextFailure &failure);
 
