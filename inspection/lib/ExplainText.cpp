@@ -3,6 +3,7 @@
 
 #include "TextPieces.h"
 
+#include "quor/DisplayUnits.h"
 #include "vorn/PassManagerPrinter.h"
 
 #include <algorithm>
@@ -15,11 +16,25 @@ using detail::pad;
 
 namespace {
 
+/// shownText of `line`, written to `out` a stretch at a time: each ends
+/// where a character ends, so the stretches show as the line does.
+void writeShown(std::ostream &out, std::string_view line) {
+  constexpr size_t kStretch = size_t{1} << 16;
+  while (line.size() > kStretch) {
+    size_t end = 0;
+    while (end < kStretch)
+      end += quor::nextDisplayUnit(line, end).length;
+    out << shownText(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  out << shownText(line);
+}
+
 /// shownText of each line of `text`, the line ends kept, written to `out`.
 void writeShownLines(std::ostream &out, std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
-    out << shownText(text.substr(0, end));
+    writeShown(out, text.substr(0, end));
     if (end == std::string_view::npos)
       break;
     out << '\n';

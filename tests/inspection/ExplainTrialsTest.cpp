@@ -175,6 +175,23 @@ TEST_P(ExplainReachTable, WritesPieceByPieceTheDocumentAndTheText) {
   EXPECT_EQ(text.str(), vgp::explainText(explanation));
 }
 
+// A value longer than the stretches the text is shown in, of characters of
+// two, three and four bytes that straddle every stretch's end, shows whole
+// on its line, as shownText shows it.
+TEST_F(ExplainReach, ALongValueShowsWholeAcrossTheStretchesItIsWrittenIn) {
+  std::string value;
+  while (value.size() < 300000)
+    value += "a\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x99\x82";
+  vgp::OptionExplanation explanation =
+      explain(("gpu-lower-to-nvvm-pipeline{cubin-chip=" + value + "}").c_str(), "cubin-chip");
+  std::ostringstream text;
+  vgp::writeExplainText(text, explanation);
+  const std::string written = text.str();
+  const std::string first = written.substr(0, written.find('\n'));
+  EXPECT_EQ(first, "cubin-chip of gpu-lower-to-nvvm-pipeline (string): " + vgp::shownText(value));
+  EXPECT_EQ(first.find("\\x"), std::string::npos) << "a character cut where a stretch ends";
+}
+
 constexpr const char *kNvvm = "gpu-lower-to-nvvm-pipeline";
 constexpr const char *kRocdl = "gpu-lower-to-rocdl-pipeline{chip=gfx90a}";
 constexpr const char *kXevm = "gpu-lower-to-xevm-pipeline";
