@@ -216,6 +216,19 @@ void ComparedSteps::add(Side side, uint32_t path, std::string_view pass,
   steps.content.push_back(n.contentNumbers(ordered));
 }
 
+void ComparedSteps::prepare() {
+  // A table of at most a million entries, which the sweeps read instead
+  // of merging two lists of fields for each pair of cells.
+  constexpr size_t kMostTabled = size_t{1} << 10;
+  const size_t count = contents.size();
+  if (count > kMostTabled || !likenessTable.empty())
+    return;
+  likenessTable.resize(count * count);
+  for (uint32_t a = 0; a < count; ++a)
+    for (uint32_t b = 0; b < count; ++b)
+      likenessTable[a * count + b] = contentLikeness(a, b);
+}
+
 } // namespace detail
 
 namespace {
@@ -275,7 +288,8 @@ struct Cell {
 class Aligner {
 public:
   Aligner(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink)
-      : compared(compared), crossingCells(cellBudget / kCrossingShare), sink(sink) {}
+      : compared(compared), cells(compared.cells()), crossingCells(cellBudget / kCrossingShare),
+        sink(sink) {}
 
   /// A band of at most `budget` cells that holds every best path across
   /// `area`; none when the probes, each within the budget, cannot vouch for
@@ -345,9 +359,13 @@ public:
 
 private:
   Score pairValue(size_t i, size_t j, Score target) const {
-    if (target == kUnreachable || !compared.sameKey(i, j))
+    if (target == kUnreachable || cells.keyA[i] != cells.keyB[j])
       return kUnreachable;
-    return target + kOnePair + compared.likeness(i, j);
+    const uint32_t points =
+        cells.likeness
+            ? cells.likeness[cells.contentA[i] * cells.contents + cells.contentB[j]]
+            : compared.likeness(i, j);
+    return target + kOnePair + points;
   }
 
   /// The preferred best move of a cell, given the score of each move's
@@ -457,6 +475,8 @@ private:
   }
 
   const ComparedSteps &compared;
+  /// Read for each cell: kept here, not behind `compared`.
+  ComparedSteps::Cells cells;
   size_t crossingCells;
   AlignmentSink &sink;
   // Scratch of the sweeps, kept between them.
@@ -469,7 +489,8 @@ private:
 
 namespace detail {
 
-void alignCompared(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink) {
+void alignCompared(ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink) {
+  compared.prepare();
   const size_t sizeA = compared.size(ComparedSteps::A), sizeB = compared.size(ComparedSteps::B);
   Aligner aligner(compared, cellBudget, sink);
   Rectangle whole{0, 0, sizeA, sizeB};

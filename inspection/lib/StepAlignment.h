@@ -74,6 +74,30 @@ public:
   /// (the first field of that name, as findField finds it).
   uint32_t likeness(size_t i, size_t j) const {
     const uint32_t a = sideA.content[i], b = sideB.content[j];
+    if (!likenessTable.empty())
+      return likenessTable[a * contents.size() + b];
+    return contentLikeness(a, b);
+  }
+
+  /// What the sweeps read of each cell, as plain arrays.
+  struct Cells {
+    const uint32_t *keyA, *keyB, *contentA, *contentB;
+    /// The likeness table (prepare) and its row length; null without one.
+    const uint32_t *likeness;
+    size_t contents;
+  };
+  Cells cells() const {
+    return {sideA.key.data(),     sideB.key.data(),
+            sideA.content.data(), sideB.content.data(),
+            likenessTable.empty() ? nullptr : likenessTable.data(), contents.size()};
+  }
+
+  /// Once every step is added: where the steps hold few distinct contents,
+  /// the likeness of each two of them is worked out at once.
+  void prepare();
+
+private:
+  uint32_t contentLikeness(uint32_t a, uint32_t b) const {
     const Content &x = contents[a];
     if (a == b)
       return x.selfLikeness;
@@ -83,7 +107,6 @@ public:
            sharedFields(flat + x.fields, flat + x.firstFields, flat + y.firstFields, flat + y.end);
   }
 
-private:
   struct Numbers;
   struct Content {
     uint32_t origin;
@@ -106,6 +129,9 @@ private:
   Steps sideA, sideB;
   std::vector<Content> contents;
   std::vector<uint32_t> flatFields;
+  /// The likeness of contents a and b at a * contents.size() + b; empty
+  /// where they are too many.
+  std::vector<uint32_t> likenessTable;
   std::unique_ptr<Numbers> numbers;
 };
 
@@ -122,7 +148,8 @@ protected:
 };
 
 /// The alignment of alignSteps, of the steps `compared` holds.
-void alignCompared(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink);
+/// Prepares `compared` (ComparedSteps::prepare) first.
+void alignCompared(ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink);
 
 } // namespace detail
 } // namespace vgp
