@@ -100,24 +100,24 @@ template <Sides (*Shape)(int)> void compareBoth(benchmark::State &state) {
 
 } // namespace
 
-#define VGP_SHAPE_BENCHMARKS(FAMILY, RUN)                                                         \
-  BENCHMARK(RUN<onePassInFront>)                                                                 \
-      ->Name(FAMILY "/one-pass-in-front")                                                        \
-      ->Arg(10)                                                                                  \
-      ->Arg(100)                                                                                 \
-      ->Arg(1000)                                                                                \
-      ->Unit(benchmark::kMillisecond);                                                           \
-  BENCHMARK(RUN<stageRemoved>)                                                                   \
-      ->Name(FAMILY "/stage-removed")                                                            \
-      ->Arg(10)                                                                                  \
-      ->Arg(100)                                                                                 \
-      ->Arg(1000)                                                                                \
-      ->Unit(benchmark::kMillisecond);                                                           \
-  BENCHMARK(RUN<otherVendor>)                                                                    \
-      ->Name(FAMILY "/other-vendor")                                                             \
-      ->Arg(10)                                                                                  \
-      ->Arg(100)                                                                                 \
-      ->Arg(1000)                                                                                \
+#define VGP_SHAPE_BENCHMARKS(FAMILY, RUN)                                                          \
+  BENCHMARK(RUN<onePassInFront>)                                                                   \
+      ->Name(FAMILY "/one-pass-in-front")                                                          \
+      ->Arg(10)                                                                                    \
+      ->Arg(100)                                                                                   \
+      ->Arg(1000)                                                                                  \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK(RUN<stageRemoved>)                                                                     \
+      ->Name(FAMILY "/stage-removed")                                                              \
+      ->Arg(10)                                                                                    \
+      ->Arg(100)                                                                                   \
+      ->Arg(1000)                                                                                  \
+      ->Unit(benchmark::kMillisecond);                                                             \
+  BENCHMARK(RUN<otherVendor>)                                                                      \
+      ->Name(FAMILY "/other-vendor")                                                               \
+      ->Arg(10)                                                                                    \
+      ->Arg(100)                                                                                   \
+      ->Arg(1000)                                                                                  \
       ->Unit(benchmark::kMillisecond)
 
 VGP_SHAPE_BENCHMARKS("StepAlignment", alignBoth);

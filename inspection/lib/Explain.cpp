@@ -125,11 +125,15 @@ std::vector<ExplainTrial> runTrials(const TrialSource &source, const ExplainedOp
         trial.addedSteps.push_back(
             {lastBaselineStep, pair.b->number, pair.b->anchorPath, pair.b->pass});
       } else {
-        PipelineStep &stepB = steps[static_cast<size_t>(pair.b - steps.data())];
+        std::vector<RecordField> &fieldsB =
+            steps[static_cast<size_t>(pair.b - steps.data())].fields;
         for (const RecordField &field : pair.a->fields) {
-          const FieldValue *other = findField(stepB.fields, field.name);
-          if (other && *other != field.value)
-            changed.push_back({{pair.a->number, field.name}, const_cast<FieldValue *>(other)});
+          // The first field of the name, as findField finds it.
+          auto other = std::find_if(fieldsB.begin(), fieldsB.end(), [&](const RecordField &each) {
+            return each.name == field.name;
+          });
+          if (other != fieldsB.end() && other->value != field.value)
+            changed.push_back({{pair.a->number, field.name}, &other->value});
         }
       }
     }
@@ -220,8 +224,8 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
   return explain(pipeline, nullptr, optionName, result, failure);
 }
 
-bool explainOption(ReadPipeline &&pipeline, std::string_view optionName,
-                   OptionExplanation &result, PipelineTextFailure &failure) {
+bool explainOption(ReadPipeline &&pipeline, std::string_view optionName, OptionExplanation &result,
+                   PipelineTextFailure &failure) {
   return explain(pipeline, &pipeline, optionName, result, failure);
 }
 

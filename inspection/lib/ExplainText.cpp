@@ -147,8 +147,8 @@ void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
   // values after them are made as they are written.
   std::vector<std::array<std::string, 3>> rows;
   for (const ReachedField &field : explanation.fields)
-    rows.push_back({"step " + std::to_string(field.step), shownText(field.anchorPath),
-                    shownText(field.pass)});
+    rows.push_back(
+        {"step " + std::to_string(field.step), shownText(field.anchorPath), shownText(field.pass)});
   text += "\nrecord fields reached: ";
   if (rows.empty()) {
     text += "none\n";

@@ -90,8 +90,7 @@ void writeDiffDotOf(std::ostream &out, bool nestingDiffers,
     title.emplace_back("the steps agree, but their grouping into nested pass managers differs");
   DotWriter dot(out, title);
   std::vector<std::string> open;
-  forEachStep([&](const PipelineStep *a, const PipelineStep *b,
-                  const StepDifference *difference) {
+  forEachStep([&](const PipelineStep *a, const PipelineStep *b, const StepDifference *difference) {
     const PipelineStep &step = a ? *a : *b;
     std::vector<std::string> anchors = anchorsOf(step.anchorPath);
     size_t shared = 0;
@@ -152,8 +151,7 @@ void writeDiffDot(std::ostream &out, const PipelineComparison &diff, std::string
                   std::string_view titleB) {
   writeDiffDotOf(
       out, diff.nestingDiffers(),
-      [&](const detail::DiffSource::StepVisit &visit) { diff.forEachStep(visit); }, titleA,
-      titleB);
+      [&](const detail::DiffSource::StepVisit &visit) { diff.forEachStep(visit); }, titleA, titleB);
 }
 
 std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineStep> &a,

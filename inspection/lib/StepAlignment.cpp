@@ -170,8 +170,7 @@ void ComparedSteps::addPass(Side side, uint32_t path, const vorn::Pass &pass) {
 
 void ComparedSteps::add(Side side, uint32_t path, std::string_view pass,
                         std::string_view constructor, std::string_view record,
-                        const std::vector<RecordField> &fields,
-                        std::vector<RecordField> *movable) {
+                        const std::vector<RecordField> &fields, std::vector<RecordField> *movable) {
   Numbers &n = *numbers;
   Steps &steps = side == A ? sideA : sideB;
   steps.key.push_back(n.keys({path, pass}));
@@ -362,9 +361,8 @@ private:
     if (target == kUnreachable || cells.keyA[i] != cells.keyB[j])
       return kUnreachable;
     const uint32_t points =
-        cells.likeness
-            ? cells.likeness[cells.contentA[i] * cells.contents + cells.contentB[j]]
-            : compared.likeness(i, j);
+        cells.likeness ? cells.likeness[cells.contentA[i] * cells.contents + cells.contentB[j]]
+                       : compared.likeness(i, j);
     return target + kOnePair + points;
   }
 
@@ -521,7 +519,8 @@ void alignCompared(ComparedSteps &compared, size_t cellBudget, AlignmentSink &si
 std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
                                  const std::vector<PipelineStep> &b, size_t cellBudget) {
   ComparedSteps compared;
-  for (const auto &[side, steps] : {std::pair(ComparedSteps::A, &a), std::pair(ComparedSteps::B, &b)}) {
+  for (const auto &[side, steps] :
+       {std::pair(ComparedSteps::A, &a), std::pair(ComparedSteps::B, &b)}) {
     // The steps of one manager share their path: each path is read once,
     // however long it is and however many steps run under it.
     const std::string *lastPath = nullptr;

@@ -27,7 +27,7 @@ namespace detail {
 
 /// How many of [p, pEnd) (ascending) [q, qEnd) (ascending) holds.
 inline uint32_t sharedFields(const uint32_t *p, const uint32_t *pEnd, const uint32_t *q,
-                      const uint32_t *qEnd) {
+                             const uint32_t *qEnd) {
   uint32_t points = 0;
   while (p < pEnd && q < qEnd) {
     if (*p < *q) {
@@ -87,9 +87,12 @@ public:
     size_t contents;
   };
   Cells cells() const {
-    return {sideA.key.data(),     sideB.key.data(),
-            sideA.content.data(), sideB.content.data(),
-            likenessTable.empty() ? nullptr : likenessTable.data(), contents.size()};
+    return {sideA.key.data(),
+            sideB.key.data(),
+            sideA.content.data(),
+            sideB.content.data(),
+            likenessTable.empty() ? nullptr : likenessTable.data(),
+            contents.size()};
   }
 
   /// Once every step is added: where the steps hold few distinct contents,

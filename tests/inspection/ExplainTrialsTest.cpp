@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
             kNvvm, "index-bitwidth", {{11, "index-type-bitwidth"}, {14, "index-type-bitwidth"}}},
         ReachCase{kNvvm, "cubin-triple", {{8, "target-triple"}}},
         ReachCase{kNvvm, "cubin-chip", {{8, "target-chip"}}},
-        ReachCase{"gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", "cubin-chip", {{8, "target-chip"}}},
+        ReachCase{
+            "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", "cubin-chip", {{8, "target-chip"}}},
         ReachCase{"gpu-lower-to-xevm-pipeline{math-extend-extra-types=e01,e02}",
                   "math-extend-extra-types",
                   {{31, "extra-types"}}},

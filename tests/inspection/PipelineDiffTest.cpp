@@ -116,10 +116,9 @@ TEST_P(PipelineDiffTable, TheComparisonWritesWhatTheResultHeldWholeWrites) {
               vgp::writeDiffText(out, comparison, c.a, c.b, vgp::DiffMarks());
             }),
             vgp::diffText(held, c.a, c.b));
-  EXPECT_EQ(written([&](std::ostream &out) {
-              vgp::writePipelineDiffJson(out, comparison, {}, {});
-            }),
-            vgp::dumpJson(vgp::pipelineDiffJson(held)));
+  EXPECT_EQ(
+      written([&](std::ostream &out) { vgp::writePipelineDiffJson(out, comparison, {}, {}); }),
+      vgp::dumpJson(vgp::pipelineDiffJson(held)));
   EXPECT_EQ(written([&](std::ostream &out) { vgp::writeDiffDot(out, comparison, c.a, c.b); }),
             vgp::diffDot(held, vgp::collectSteps(a), vgp::collectSteps(b), c.a, c.b));
   size_t visited = 0;
