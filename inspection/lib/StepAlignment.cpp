@@ -209,8 +209,8 @@ void ComparedSteps::add(Side side, uint32_t path, std::string_view pass,
   auto at = [&](size_t offset) { return flat.begin() + static_cast<ptrdiff_t>(offset); };
   std::sort(at(content.fields), at(content.firstFields));
   std::sort(at(content.firstFields), at(content.end));
-  content.selfLikeness = 1 + sharedFields(&flat[0] + content.fields, &flat[0] + content.firstFields,
-                                          &flat[0] + content.firstFields, &flat[0] + content.end);
+  content.selfLikeness = 1 + sharedFields(flat.data() + content.fields, flat.data() + content.firstFields,
+                                          flat.data() + content.firstFields, flat.data() + content.end);
   contents.push_back(content);
   steps.content.push_back(n.contentNumbers(ordered));
 }
