@@ -149,6 +149,7 @@ PipelineComparison::PipelineComparison(const vorn::OpPassManager &a, const vorn:
     using Side = detail::ComparedSteps::Side;
     for (const auto &[side, manager] : {std::pair(Side::A, &a), std::pair(Side::B, &b)}) {
       // The steps of one manager share their path: each is numbered once.
+      compared.reserve(side, manager->getNumPasses());
       size_t lastPath = SIZE_MAX;
       uint32_t pathNumber = 0;
       for (detail::StepWalk walk(*manager); walk.next();) {

@@ -156,6 +156,12 @@ uint32_t ComparedSteps::pathNumber(const AnchorPath &path) {
   return numbers->paths(numbers->keptPaths.back().str());
 }
 
+void ComparedSteps::reserve(Side side, size_t steps) {
+  Steps &held = side == A ? sideA : sideB;
+  held.key.reserve(steps);
+  held.content.reserve(steps);
+}
+
 void ComparedSteps::addStep(Side side, uint32_t path, const PipelineStep &step) {
   add(side, path, step.pass, step.constructor, step.record, step.fields, nullptr);
 }
@@ -295,6 +301,13 @@ public:
   /// one that narrow.
   std::optional<Band> bestPathBand(const Rectangle &area, size_t budget) {
     size_t rows = area.bottom - area.top, columns = area.right - area.left;
+    // One row is aligned without a sweep, a move per column: a probe of
+    // it would sweep two rows of cells as wide as the other side is long.
+    if (rows <= 1) {
+      Band whole = diagonalBand(area, rows, columns);
+      if (whole.cells(budget) <= budget)
+        return whole;
+    }
     size_t belowNeeded = rows > columns ? rows - columns : 0;
     size_t aboveNeeded = columns > rows ? columns - rows : 0;
     for (size_t slack = 8;; slack *= 4) {
@@ -521,6 +534,7 @@ std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
   ComparedSteps compared;
   for (const auto &[side, steps] :
        {std::pair(ComparedSteps::A, &a), std::pair(ComparedSteps::B, &b)}) {
+    compared.reserve(side, steps->size());
     // The steps of one manager share their path: each path is read once,
     // however long it is and however many steps run under it.
     const std::string *lastPath = nullptr;

@@ -55,6 +55,9 @@ public:
   /// The path is kept.
   uint32_t pathNumber(const AnchorPath &path);
 
+  /// Room for `steps` steps of `side`.
+  void reserve(Side side, size_t steps);
+
   /// The next step of `side`, its fields read where they are: they must
   /// outlive this object, as must the names.
   void addStep(Side side, uint32_t path, const PipelineStep &step);
