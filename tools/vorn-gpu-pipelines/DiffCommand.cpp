@@ -10,6 +10,8 @@
 #include "inspection/PipelineDot.h"
 #include "inspection/TextFormat.h"
 
+#include <vector>
+
 namespace vgp {
 namespace tool {
 
@@ -35,11 +37,22 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
     return reportFailure(request, failure, out, err);
   writeNotes(request, 0, a, err);
   writeNotes(request, 1, b, err);
+  std::vector<OptionNote> notesA, notesB;
+  if (request.format == OutputFormat::Json) {
+    notesA = pipelineNotes(a);
+    notesB = pipelineNotes(b);
+  }
+  // From here on only the passes are read: the text as read goes (it holds
+  // a record for each named pipeline in it).
+  for (ReadPipeline *side : {&a, &b}) {
+    side->text = vorn::PipelineText();
+    side->record.reset();
+  }
   // The differences are written as they are made: a text of millions of
   // steps is never held as a list of them.
   const PipelineComparison result(*a.manager, *b.manager);
   if (request.format == OutputFormat::Json) {
-    writePipelineDiffJson(out, result, pipelineNotes(a), pipelineNotes(b));
+    writePipelineDiffJson(out, result, notesA, notesB);
     out << '\n';
   } else if (request.format == OutputFormat::Dot) {
     writeDiffDot(out, result, pictureTitle(pipelineLabel(request, 0)),
