@@ -7,7 +7,6 @@ from . import _vorn_gpu_pipelines as _core
 # The type checker's names, which the package never needs at run time.
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    import collections.abc
     import typing
 
     _Result = typing.TypeVar("_Result")
@@ -85,16 +84,14 @@ class PipelineNote(UserWarning):
     likely did not mean, or one it narrows or falls back from."""
 
 
-def _warn_notes(notes: collections.abc.Collection[str], stacklevel: int) -> None:
-    """Warns each note as a PipelineNote, for the caller ``stacklevel`` frames up."""
-    if not notes:
-        return
+def _warn_note(note: str, stacklevel: int) -> None:
+    """Warns ``note`` as a PipelineNote, for the caller ``stacklevel`` frames up from the
+    function that called this one (the extension's build calls it, adding no frame)."""
     # Imported here: most pipelines have no notes, and the import would cost
     # every program that imports the package.
     import warnings
 
-    for note in notes:
-        warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
+    warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
 
 
 def _text_error(failure: _core.TextFailure) -> PipelineTextError:
