@@ -40,18 +40,20 @@ std::string namedSource(const std::string &name, const std::string &optionText) 
 
 /// What build() hands out and warns with, which the package gives the
 /// module once it has made them (set_build_classes), held for the life of
-/// the process: the class PassManager, and the package's function that
-/// warns one note.
+/// the process: the classes PassManager and PipelineNote.
 struct BuildClasses {
   PyTypeObject *passManager = nullptr;
-  PyObject *warnNote = nullptr;
+  PyObject *note = nullptr;
   /// The names of PassManager's slots, interned.
   PyObject *builtSlot = nullptr;
   PyObject *entriesSlot = nullptr;
 };
 BuildClasses buildClasses;
 
-void setBuildClasses(const py::type &passManager, const py::function &warnNote) {
+void setBuildClasses(const py::type &passManager, const py::type &note) {
+  if (!PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(note.ptr()),
+                        reinterpret_cast<PyTypeObject *>(PyExc_Warning)))
+    raise(PyExc_TypeError, py::str("set_build_classes() takes a Warning class for the notes"));
   if (!buildClasses.builtSlot) {
     buildClasses.builtSlot = PyUnicode_InternFromString("_built");
     buildClasses.entriesSlot = PyUnicode_InternFromString("_entries");
@@ -59,15 +61,15 @@ void setBuildClasses(const py::type &passManager, const py::function &warnNote) 
       throw py::error_already_set();
   }
   Py_XDECREF(buildClasses.passManager);
-  Py_XDECREF(buildClasses.warnNote);
+  Py_XDECREF(buildClasses.note);
   buildClasses.passManager = reinterpret_cast<PyTypeObject *>(passManager.inc_ref().ptr());
-  buildClasses.warnNote = warnNote.inc_ref().ptr();
+  buildClasses.note = note.inc_ref().ptr();
 }
 
 /// `built` as the package's PassManager, made as PassManager.__init__ makes
 /// one (its `_built`, and `_entries` not yet made), with each of its notes
-/// warned for the caller `stacklevel` Python frames up, as warnings.warn
-/// counts them, from the function that called build.
+/// warned as a PipelineNote for the caller `stacklevel` Python frames up, as
+/// warnings.warn counts them, from the function that called build.
 py::object passManagerOf(BuiltPipeline built, int stacklevel) {
   if (!buildClasses.passManager)
     raise(PyExc_RuntimeError, py::str("build() before the package gave its PassManager class"));
@@ -82,8 +84,11 @@ py::object passManagerOf(BuiltPipeline built, int stacklevel) {
   if (!pm || PyObject_GenericSetAttr(pm.ptr(), buildClasses.builtSlot, held.ptr()) != 0 ||
       PyObject_GenericSetAttr(pm.ptr(), buildClasses.entriesSlot, Py_None) != 0)
     throw py::error_already_set();
+  // warnings.warn(note, PipelineNote, stacklevel), the note as pythonText
+  // gives it (any byte of it as given).
   for (const std::string &note : notes)
-    py::handle(buildClasses.warnNote)(pythonText(note), stacklevel);
+    if (PyErr_WarnFormat(buildClasses.note, stacklevel, "%U", pythonText(note).ptr()) != 0)
+      throw py::error_already_set();
   return pm;
 }
 
@@ -354,10 +359,9 @@ void bindPipelines(py::module_ &module) {
       .def("record_values", &recordValues,
            "[(name, value)] of the options record the pipeline was built from, or None.");
 
-  module.def("set_build_classes", &setBuildClasses, py::arg("pass_manager"),
-             py::arg("warn_note"),
-             "Gives build() the package's PassManager class, whose values it makes, and the\n"
-             "function warn_note(note, stacklevel) that warns one note.");
+  module.def("set_build_classes", &setBuildClasses, py::arg("pass_manager"), py::arg("note"),
+             "Gives build() the package's classes PassManager, whose values it makes, and\n"
+             "PipelineNote, the warning of each note.");
   module.def("build", &build, py::arg("caller"), py::arg("pipeline"), py::arg("keywords"),
              py::arg("stacklevel"),
              "Builds pipeline text, or a pipeline name or the text of one named pipeline with\n"

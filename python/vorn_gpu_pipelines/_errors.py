@@ -84,16 +84,6 @@ class PipelineNote(UserWarning):
     likely did not mean, or one it narrows or falls back from."""
 
 
-def _warn_note(note: str, stacklevel: int) -> None:
-    """Warns ``note`` as a PipelineNote, for the caller ``stacklevel`` frames up from the
-    function that called this one (the extension's build calls it, adding no frame)."""
-    # Imported here: most pipelines have no notes, and the import would cost
-    # every program that imports the package.
-    import warnings
-
-    warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
-
-
 def _text_error(failure: _core.TextFailure) -> PipelineTextError:
     error = UnknownPipelineError if failure.unknown_name else PipelineTextError
     return error(failure.text, failure.column, failure.message, failure.report, failure.lineno,

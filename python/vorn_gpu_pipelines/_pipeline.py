@@ -11,7 +11,7 @@ import _collections_abc
 import sys
 
 from . import _vorn_gpu_pipelines as _core
-from ._errors import UnknownStepError, _checked, _edited, _warn_note
+from ._errors import PipelineNote, UnknownStepError, _checked, _edited
 from ._record import _Record, _set
 from ._values import FieldValue, GivenValue
 
@@ -415,5 +415,5 @@ def _restore(canonical_text: str, source: str, pipeline: str, options: str) -> P
 
 
 # The extension's build makes PassManager values itself, as __init__ does,
-# and warns their notes through _warn_note.
-_core.set_build_classes(PassManager, _warn_note)
+# and warns their notes as PipelineNote.
+_core.set_build_classes(PassManager, PipelineNote)
