@@ -11,6 +11,7 @@
 #include "inspection/PipelineSteps.h"
 #include "inspection/TextFormat.h"
 
+#include "quor/StringRef.h"
 #include "vorn/PipelineText.h"
 
 #include <algorithm>
@@ -34,8 +35,14 @@ std::string pipelineTextArgument(const py::str &caller, py::handle pipeline) {
   return libraryBytes(pipeline);
 }
 
-std::string namedSource(const std::string &name, const std::string &optionText) {
-  return optionText.empty() ? name : name + "{" + optionText + "}";
+/// NAME, or NAME{OPTIONS}: the text a name with keyword options stands for.
+std::string namedSource(quor::StringRef name, const std::string &optionText) {
+  std::string source;
+  source.reserve(name.size() + (optionText.empty() ? 0 : optionText.size() + 2));
+  source.append(name.data(), name.size());
+  if (!optionText.empty())
+    source.append(1, '{').append(optionText).append(1, '}');
+  return source;
 }
 
 /// What build() hands out and warns with, which the package gives the
@@ -114,7 +121,7 @@ py::object build(const py::str &caller, py::handle pipeline, const py::dict &key
   std::optional<BuiltPipeline> built;
   {
     py::gil_scoped_release release;
-    std::string source = namedSource(named.info->getPassArgument().str(), named.optionText);
+    std::string source = namedSource(named.info->getPassArgument(), named.optionText);
     built =
         BuiltPipeline::fromRead(buildNamedPipeline(std::move(named.info), std::move(named.record),
                                                    std::move(named.optionText)),
