@@ -98,27 +98,25 @@ template <Sides (*Shape)(int)> void compareBoth(benchmark::State &state) {
   state.counters["steps"] = static_cast<double>(vgp::collectSteps(*a).size());
 }
 
+/// Each shape at each N, timed both ways.
+int registerAll() {
+  const std::pair<const char *, void (*)(benchmark::State &)> runs[] = {
+      {"StepAlignment/one-pass-in-front", alignBoth<onePassInFront>},
+      {"StepAlignment/stage-removed", alignBoth<stageRemoved>},
+      {"StepAlignment/other-vendor", alignBoth<otherVendor>},
+      {"Comparison/one-pass-in-front", compareBoth<onePassInFront>},
+      {"Comparison/stage-removed", compareBoth<stageRemoved>},
+      {"Comparison/other-vendor", compareBoth<otherVendor>},
+  };
+  for (const auto &[name, run] : runs)
+    benchmark::RegisterBenchmark(name, run)
+        ->Arg(10)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond);
+  return 0;
+}
+
+const int registered = registerAll();
+
 } // namespace
-
-#define VGP_SHAPE_BENCHMARKS(FAMILY, RUN)                                                          \
-  BENCHMARK(RUN<onePassInFront>)                                                                   \
-      ->Name(FAMILY "/one-pass-in-front")                                                          \
-      ->Arg(10)                                                                                    \
-      ->Arg(100)                                                                                   \
-      ->Arg(1000)                                                                                  \
-      ->Unit(benchmark::kMillisecond);                                                             \
-  BENCHMARK(RUN<stageRemoved>)                                                                     \
-      ->Name(FAMILY "/stage-removed")                                                              \
-      ->Arg(10)                                                                                    \
-      ->Arg(100)                                                                                   \
-      ->Arg(1000)                                                                                  \
-      ->Unit(benchmark::kMillisecond);                                                             \
-  BENCHMARK(RUN<otherVendor>)                                                                      \
-      ->Name(FAMILY "/other-vendor")                                                               \
-      ->Arg(10)                                                                                    \
-      ->Arg(100)                                                                                   \
-      ->Arg(1000)                                                                                  \
-      ->Unit(benchmark::kMillisecond)
-
-VGP_SHAPE_BENCHMARKS("StepAlignment", alignBoth);
-VGP_SHAPE_BENCHMARKS("Comparison", compareBoth);

@@ -224,8 +224,8 @@ bool explainOption(const ReadPipeline &pipeline, std::string_view optionName,
   return explain(pipeline, nullptr, optionName, result, failure);
 }
 
-bool explainOption(ReadPipeline &&pipeline, std::string_view optionName, OptionExplanation &result,
-                   PipelineTextFailure &failure) {
+bool explainOptionReleasing(ReadPipeline &pipeline, std::string_view optionName,
+                            OptionExplanation &result, PipelineTextFailure &failure) {
   return explain(pipeline, &pipeline, optionName, result, failure);
 }
 

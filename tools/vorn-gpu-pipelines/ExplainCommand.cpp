@@ -31,7 +31,7 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
   OptionExplanation explained;
   // The pipeline's passes and record go as soon as the explanation is
   // done with them: a long value is in each.
-  if (!explainOption(std::move(pipeline), request.option, explained, failure)) {
+  if (!explainOptionReleasing(pipeline, request.option, explained, failure)) {
     std::string message = failure.message;
     if (message.find("; did you mean ") == std::string::npos)
       message += "; 'vorn-gpu-pipelines options " + pipeline.pipeline + "' lists them";
