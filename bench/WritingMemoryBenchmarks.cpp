@@ -107,9 +107,10 @@ void registerWritingMemory(const char *name, Document write) {
       ->Iterations(1);
 }
 
-vgp::PipelineDiffResult diffWithOther(const vgp::ReadPipeline &read,
+/// The diff as the tool makes it: each difference made as it is written.
+vgp::PipelineComparison diffWithOther(const vgp::ReadPipeline &read,
                                       const vgp::ReadPipeline &other) {
-  return vgp::diffPipelines(*read.manager, *other.manager);
+  return vgp::PipelineComparison(*read.manager, *other.manager);
 }
 
 int registerAll() {

@@ -9,7 +9,8 @@
 # space cap (VGP_MEMORY_CAP_GB, default 8), one run at a time; a run that
 # reaches the cap ends with "error: out of memory" and shows as "cap". diff
 # runs with the text on each side, against `cse`; explain of a text that is
-# not one named pipeline measures its refusal. Prints a Markdown table: the
+# not one named pipeline measures its refusal; explain runs in both forms,
+# text and JSON. Prints a Markdown table: the
 # peak of each run in MB, and the largest ratio of a command's peak to
 # build's, against the target of 2.5. VGP_MEMORY_SHAPES (a regular
 # expression) runs only the shapes it matches. TOOL defaults to the Release build's
@@ -88,8 +89,8 @@ ratio() { # PEAK BUILD
 
 echo "Peak resident memory (MB) at $megabytes MB of text, under a $cap_gb GB cap; target: every command within 2.5x build"
 echo
-echo "| shape | build | build json | print | fingerprint | diff text,cse | diff cse,text | explain | worst ratio | result |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| shape | build | build json | print | fingerprint | diff text,cse | diff cse,text | explain | explain json | worst ratio | result |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for entry in "${shapes[@]}"; do
   name=${entry%%|*}
   # VGP_MEMORY_SHAPES, a regular expression, picks some shapes.
@@ -104,12 +105,12 @@ for entry in "${shapes[@]}"; do
   build=$(peak build -q "$text")
   runs=("$(peak build -q --format=json "$text")" "$(peak print -q "$text")"
     "$(peak fingerprint -q "$text")" "$(peak diff -q "$text" cse)" "$(peak diff -q cse "$text")"
-    "$(peak explain -q "$text" "$option")")
+    "$(peak explain -q "$text" "$option")" "$(peak explain -q --format=json "$text" "$option")")
   worst=0
   for run in "${runs[@]}"; do
     r=$(ratio "$run" "$build")
     worst=$(python3 -c "print(max(float('$worst'), float('$r')))")
   done
   result=$(python3 -c "print('ok' if float('$worst') <= 2.5 else 'MISSED')")
-  echo "| $name | $build | ${runs[0]} | ${runs[1]} | ${runs[2]} | ${runs[3]} | ${runs[4]} | ${runs[5]} | $worst | $result |"
+  echo "| $name | $build | ${runs[0]} | ${runs[1]} | ${runs[2]} | ${runs[3]} | ${runs[4]} | ${runs[5]} | ${runs[6]} | $worst | $result |"
 done

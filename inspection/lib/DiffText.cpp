@@ -1,6 +1,7 @@
 //===- DiffText.cpp - Two pipelines compared, as text ---------------------===//
 #include "inspection/TextFormat.h"
 
+#include "DiffSource.h"
 #include "TextPieces.h"
 
 #include "quor/DisplayUnits.h"
@@ -68,15 +69,8 @@ std::string headerLabel(std::string_view text) {
   return shownText(label) + "...";
 }
 
-} // namespace
-
-std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
-                     std::string_view textB) {
-  return diffText(diff, textA, textB, DiffMarks());
-}
-
-void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::string_view textA,
-                   std::string_view textB, const DiffMarks &marks) {
+void writeDiffTextOf(std::ostream &out, const detail::DiffSource &diff, std::string_view textA,
+                     std::string_view textB, const DiffMarks &marks) {
   using Change = StepDifference::Change;
   auto label = [](const StepDifference &difference) {
     switch (difference.change) {
@@ -102,16 +96,19 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
   out << marked(marks.heading,
                 "+++ B: " + headerLabel(textB) + " (" + detail::stepCount(diff.stepsB) + ")");
   size_t width = 0, anchorWidth = 0;
-  // Steps of one manager share their path: each is measured once.
-  const std::string *measured = nullptr;
-  for (const StepDifference &difference : diff.differences) {
+  // Steps of one manager share their path: a run of them is measured once.
+  std::string measured;
+  bool first = true;
+  diff.forEachDifference([&](const StepDifference &difference) {
     width = std::max(width, label(difference).size());
     const std::string &path = sideStep(difference).anchorPath.str();
-    if (&path != measured)
+    if (first || path != measured) {
       anchorWidth = std::max(anchorWidth, shownText(path).size());
-    measured = &path;
-  }
-  for (const StepDifference &difference : diff.differences) {
+      measured = path;
+      first = false;
+    }
+  });
+  diff.forEachDifference([&](const StepDifference &difference) {
     const PipelineStep &step = sideStep(difference);
     const std::string anchorPath = shownText(step.anchorPath.str());
     const DiffMarks::Pair &pair = difference.change == Change::Removed ? marks.removed
@@ -127,7 +124,7 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
     pad(line, anchorWidth - anchorPath.size() + 2);
     if (difference.change != Change::Changed) {
       out << marked(pair, line + stepPassText(step));
-      continue;
+      return;
     }
     out << marked(pair, line + step.pass);
     if (difference.constructorDiffers())
@@ -138,13 +135,29 @@ void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::strin
     for (const FieldDifference &field : difference.fields)
       out << marked(pair, "     " + vorn::toKebabCase(field.name) + ": " + sideValueText(field.a) +
                               " -> " + sideValueText(field.b));
-  }
+  });
   if (diff.nestingDiffers)
     out << marked(marks.changed,
                   "~  the steps agree, but their grouping into nested pass managers differs");
-  out << std::to_string(diff.count(Change::Removed)) + " removed, " +
-             std::to_string(diff.count(Change::Added)) + " added, " +
-             std::to_string(diff.count(Change::Changed)) + " changed\n";
+  out << std::to_string(diff.removed) + " removed, " + std::to_string(diff.added) + " added, " +
+             std::to_string(diff.changed) + " changed\n";
+}
+
+} // namespace
+
+std::string diffText(const PipelineDiffResult &diff, std::string_view textA,
+                     std::string_view textB) {
+  return diffText(diff, textA, textB, DiffMarks());
+}
+
+void writeDiffText(std::ostream &out, const PipelineDiffResult &diff, std::string_view textA,
+                   std::string_view textB, const DiffMarks &marks) {
+  writeDiffTextOf(out, detail::diffSource(diff), textA, textB, marks);
+}
+
+void writeDiffText(std::ostream &out, const PipelineComparison &diff, std::string_view textA,
+                   std::string_view textB, const DiffMarks &marks) {
+  writeDiffTextOf(out, detail::diffSource(diff), textA, textB, marks);
 }
 
 std::string diffText(const PipelineDiffResult &diff, std::string_view textA, std::string_view textB,

@@ -3,29 +3,43 @@
 
 #include "TextPieces.h"
 
+#include "quor/DisplayUnits.h"
 #include "vorn/PassManagerPrinter.h"
 
 #include <algorithm>
+#include <array>
+#include <sstream>
 
 namespace vgp {
 
-using detail::displayValue;
 using detail::pad;
 
 namespace {
 
-/// shownText of each line of `text`, the line ends kept.
-std::string shownLines(std::string_view text) {
-  std::string shown;
+/// shownText of `line`, written to `out` a stretch at a time: each ends
+/// where a character ends, so the stretches show as the line does.
+void writeShown(std::ostream &out, std::string_view line) {
+  constexpr size_t kStretch = size_t{1} << 16;
+  while (line.size() > kStretch) {
+    size_t end = 0;
+    while (end < kStretch)
+      end += quor::nextDisplayUnit(line, end).length;
+    out << shownText(line.substr(0, end));
+    line.remove_prefix(end);
+  }
+  out << shownText(line);
+}
+
+/// shownText of each line of `text`, the line ends kept, written to `out`.
+void writeShownLines(std::ostream &out, std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
-    shown += shownText(text.substr(0, end));
+    writeShown(out, text.substr(0, end));
     if (end == std::string_view::npos)
       break;
-    shown += '\n';
+    out << '\n';
     text.remove_prefix(end + 1);
   }
-  return shown;
 }
 
 std::string describeAddedSteps(const std::vector<AddedStep> &added) {
@@ -71,17 +85,34 @@ trialsByPasses(const OptionExplanation &explanation) {
 
 } // namespace
 
-std::string explainText(const OptionExplanation &explanation) {
+void writeExplainText(std::ostream &out, const OptionExplanation &explanation) {
   const ExplainedOption &option = explanation.option;
-  auto valueText = [&](const OptionValue &value) {
-    return shownText(displayValue(reportedValue(option.kind, value)));
+  // The text goes out a piece at a time, each piece ending a line or
+  // after a character of its own (each line is shown as shownText shows
+  // it, and a value's shown text is printable): a long value is never
+  // held in a whole line of the report, nor in the report.
+  std::string text;
+  auto flush = [&] {
+    writeShownLines(out, text);
+    text.clear();
   };
-  std::string text = option.name + " of " + explanation.pipeline + " (" +
-                     optionTypeName(option.kind) + "): " + valueText(option.value) + "\n    " +
-                     option.description + '\n';
+  auto put = [&](std::string_view piece) {
+    flush();
+    writeShownLines(out, piece);
+  };
+  auto valueText = [&](const OptionValue &value) {
+    // displayValue, without a copy of a long value.
+    const std::string reported = reportedValue(option.kind, value);
+    return shownText(reported.empty() ? std::string_view("''") : std::string_view(reported));
+  };
+  text = option.name + " of " + explanation.pipeline + " (" + optionTypeName(option.kind) + "): ";
+  put(valueText(option.value));
+  text += "\n    " + option.description + '\n';
   text += "built again with " + option.name + " set to:";
-  for (size_t i = 0; i < explanation.trials.size(); ++i)
-    text += (i == 0 ? " " : ", ") + valueText(explanation.trials[i].value);
+  for (size_t i = 0; i < explanation.trials.size(); ++i) {
+    text += i == 0 ? " " : ", ";
+    put(valueText(explanation.trials[i].value));
+  }
   if (explanation.trials.empty())
     text += " (no other value is accepted)";
   text += "\n\n";
@@ -91,12 +122,16 @@ std::string explainText(const OptionExplanation &explanation) {
     text += "which passes run: unchanged (" + steps + " with every value)\n";
   } else {
     text += "which passes run: changes with the value\n";
-    text += "  " + steps + "  " + valueText(option.value) + " (as given)\n";
+    text += "  " + steps + "  ";
+    put(valueText(option.value));
+    text += " (as given)\n";
     for (const std::vector<const ExplainTrial *> &group : trialsByPasses(explanation)) {
       const ExplainTrial &first = *group.front();
       text += "  " + detail::stepCount(first.steps) + "  ";
-      for (size_t i = 0; i < group.size(); ++i)
-        text += (i == 0 ? "" : ", ") + valueText(group[i]->value);
+      for (size_t i = 0; i < group.size(); ++i) {
+        text += i == 0 ? "" : ", ";
+        put(valueText(group[i]->value));
+      }
       text += ':';
       if (!first.withoutSteps.empty())
         text += " without steps " + stepRanges(first.withoutSteps) +
@@ -108,34 +143,46 @@ std::string explainText(const OptionExplanation &explanation) {
     text += "  ('vorn-gpu-pipelines diff' shows the steps of two values side by side)\n";
   }
 
-  // The cells are shown escaped before the columns are measured;
-  // shownLines takes care of the rest of the text.
-  std::vector<std::vector<std::string>> rows;
-  for (const ReachedField &field : explanation.fields) {
-    const FieldTrial &example = field.trials.front();
-    rows.push_back({"step " + std::to_string(field.step), shownText(field.anchorPath),
-                    shownText(field.pass),
-                    vorn::toKebabCase(field.field) + ": " + shownText(fieldValueText(field.value)) +
-                        " (" + option.name + "=" + valueText(example.value) + ": " +
-                        shownText(fieldValueText(example.fieldValue)) + ")"});
-  }
+  // The cells are shown escaped before the columns are measured; the
+  // values after them are made as they are written.
+  std::vector<std::array<std::string, 3>> rows;
+  for (const ReachedField &field : explanation.fields)
+    rows.push_back(
+        {"step " + std::to_string(field.step), shownText(field.anchorPath), shownText(field.pass)});
   text += "\nrecord fields reached: ";
-  if (rows.empty())
-    return shownLines(text + "none\n");
+  if (rows.empty()) {
+    text += "none\n";
+    flush();
+    return;
+  }
   text += std::to_string(rows.size()) + '\n';
   size_t widths[3] = {0, 0, 0};
-  for (const std::vector<std::string> &row : rows)
+  for (const std::array<std::string, 3> &row : rows)
     for (size_t column = 0; column < 3; ++column)
       widths[column] = std::max(widths[column], row[column].size());
-  for (const std::vector<std::string> &row : rows) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const ReachedField &field = explanation.fields[r];
+    const FieldTrial &example = field.trials.front();
     text += "  ";
     for (size_t column = 0; column < 3; ++column) {
-      text += row[column];
-      pad(text, widths[column] - row[column].size() + 2);
+      text += rows[r][column];
+      pad(text, widths[column] - rows[r][column].size() + 2);
     }
-    text += row[3] + '\n';
+    text += vorn::toKebabCase(field.field) + ": ";
+    put(shownText(fieldValueText(field.value)));
+    text += " (" + option.name + "=";
+    put(valueText(example.value));
+    text += ": ";
+    put(shownText(fieldValueText(example.fieldValue)));
+    text += ")\n";
   }
-  return shownLines(text);
+  flush();
+}
+
+std::string explainText(const OptionExplanation &explanation) {
+  std::ostringstream out;
+  writeExplainText(out, explanation);
+  return out.str();
 }
 
 } // namespace vgp

@@ -6,6 +6,10 @@
 
 #include "quor/CommandLine.h"
 
+#include <algorithm>
+#include <string_view>
+#include <type_traits>
+
 namespace vgp {
 
 namespace {
@@ -88,7 +92,16 @@ std::optional<std::string> firstReadingBack(const std::string &text, ReadsBack r
 /// A list as option text: each element spelled so that it reads back on
 /// its own, the whole checked once more.
 template <typename T> std::optional<std::string> formatList(const T &elements) {
-  std::string joined;
+  // The text is made after the probe's option name, so that the text the
+  // probe reads is the one returned: a long list's text is held once.
+  constexpr std::string_view kName = "value=";
+  std::string text(kName);
+  size_t length = kName.size() + 2 + elements.size();
+  if constexpr (std::is_same_v<typename T::value_type, std::string>)
+    for (const std::string &element : elements)
+      length += element.size();
+  text.reserve(length);
+  text += '{';
   for (size_t i = 0; i < elements.size(); ++i) {
     const auto &element = elements[i];
     std::optional<std::string> spelled =
@@ -97,11 +110,20 @@ template <typename T> std::optional<std::string> formatList(const T &elements) {
         });
     if (!spelled)
       return std::nullopt;
-    joined += (i == 0 ? "" : ",") + *spelled;
+    if (i != 0)
+      text += ',';
+    text += *spelled;
   }
-  std::string text = "{" + joined + "}";
-  if (!readsBackTo<OptionClass<T>>(text, OptionValue(elements)))
+  text += '}';
+  // Compared where the probe holds it: a long list is not copied for this.
+  ProbeRecord<OptionClass<T>> probe;
+  probe.option.storage.reserve(elements.size());
+  quor::cl::TextError error;
+  if (quor::failed(probe.parseFromString(quor::StringRef(text), error)) ||
+      !std::equal(probe.option.storage.begin(), probe.option.storage.end(), elements.begin(),
+                  elements.end()))
     return std::nullopt;
+  text.erase(0, kName.size());
   return text;
 }
 
@@ -234,6 +256,22 @@ bool setOptionValue(OptionBase &option, const OptionValue &value) {
       option,
       [&](auto &typed, auto tag) {
         using T = ValueTypeOf<decltype(tag)>;
+        if constexpr (IsListValueType<T>::value &&
+                      std::is_same_v<typename quor::cl::OptionValueType<T>::Held, T>) {
+          // A list is copied from where the value holds it, into storage
+          // let go first: a long list is held twice at most.
+          const T *held = std::get_if<T>(&value);
+          if (!held)
+            return false;
+          {
+            // Moved out, the heap storage goes here.
+            auto released = std::move(typed.storage);
+          }
+          typed.storage.assign(held->begin(), held->end());
+          typed.holdsDefaults = false;
+          typed.hasValueFlag = true;
+          return true;
+        }
         std::optional<T> fit = valueAs<T>(value);
         if (!fit)
           return false;
@@ -254,6 +292,12 @@ std::optional<std::string> formatOptionValue(OptionKind kind, const OptionValue 
   return visitOptionType(kind, [&](auto tag) -> std::optional<std::string> {
     using Type = decltype(tag);
     using T = ValueTypeOf<Type>;
+    if constexpr (IsListValueType<T>::value &&
+                  std::is_same_v<typename quor::cl::OptionValueType<T>::Held, T>) {
+      // A list is formatted where the value holds it.
+      const T *held = std::get_if<T>(&value);
+      return held ? formatList(*held) : std::nullopt;
+    }
     std::optional<T> fit = valueAs<T>(value);
     if (!fit)
       return std::nullopt;

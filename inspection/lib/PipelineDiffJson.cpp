@@ -6,6 +6,8 @@
 #include "inspection/NotesJson.h"
 #include "inspection/PipelineJson.h"
 
+#include "DiffSource.h"
+
 #include <utility>
 
 using nlohmann::ordered_json;
@@ -62,15 +64,31 @@ ordered_json diffNotesJson(const std::vector<OptionNote> &notesA,
 }
 
 /// The keys before "differences".
-ordered_json diffHead(const PipelineDiffResult &diff) {
+ordered_json diffHead(const detail::DiffSource &diff) {
   ordered_json document = jsonDocument(JsonKind::Diff);
   document["equal"] = diff.equal();
-  document["removed"] = diff.count(Change::Removed);
-  document["added"] = diff.count(Change::Added);
-  document["changed"] = diff.count(Change::Changed);
+  document["removed"] = diff.removed;
+  document["added"] = diff.added;
+  document["changed"] = diff.changed;
   document["steps"] = {{"a", diff.stepsA}, {"b", diff.stepsB}};
   document["nestingDiffers"] = diff.nestingDiffers;
   return document;
+}
+
+void writeDiffJson(std::ostream &out, const detail::DiffSource &diff,
+                   const std::vector<OptionNote> &notesA, const std::vector<OptionNote> &notesB) {
+  JsonWriter json(out);
+  json.openObject();
+  const ordered_json head = diffHead(diff);
+  for (const auto &[key, value] : head.items())
+    json.member(key, value);
+  json.key("differences");
+  json.openArray();
+  diff.forEachDifference(
+      [&](const StepDifference &difference) { json.value(differenceJson(difference)); });
+  json.close();
+  json.member("notes", diffNotesJson(notesA, notesB));
+  json.close();
 }
 
 } // namespace
@@ -80,7 +98,7 @@ ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<
   ordered_json differences = ordered_json::array();
   for (const StepDifference &difference : diff.differences)
     differences.push_back(differenceJson(difference));
-  ordered_json document = diffHead(diff);
+  ordered_json document = diffHead(detail::diffSource(diff));
   document["differences"] = std::move(differences);
   document["notes"] = diffNotesJson(notesA, notesB);
   return document;
@@ -89,18 +107,13 @@ ordered_json pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<
 void writePipelineDiffJson(std::ostream &out, const PipelineDiffResult &diff,
                            const std::vector<OptionNote> &notesA,
                            const std::vector<OptionNote> &notesB) {
-  JsonWriter json(out);
-  json.openObject();
-  const ordered_json head = diffHead(diff);
-  for (const auto &[key, value] : head.items())
-    json.member(key, value);
-  json.key("differences");
-  json.openArray();
-  for (const StepDifference &difference : diff.differences)
-    json.value(differenceJson(difference));
-  json.close();
-  json.member("notes", diffNotesJson(notesA, notesB));
-  json.close();
+  writeDiffJson(out, detail::diffSource(diff), notesA, notesB);
+}
+
+void writePipelineDiffJson(std::ostream &out, const PipelineComparison &diff,
+                           const std::vector<OptionNote> &notesA,
+                           const std::vector<OptionNote> &notesB) {
+  writeDiffJson(out, detail::diffSource(diff), notesA, notesB);
 }
 
 } // namespace vgp

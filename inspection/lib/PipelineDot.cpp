@@ -1,6 +1,7 @@
 //===- PipelineDot.cpp - A built pipeline as a Graphviz picture -----------===//
 #include "inspection/PipelineDot.h"
 
+#include "DiffSource.h"
 #include "DotWriter.h"
 
 #include "inspection/TextFormat.h"
@@ -78,22 +79,19 @@ std::vector<std::string> anchorsOf(const std::string &path) {
 
 } // namespace
 
-void writeDiffDot(std::ostream &out, const PipelineDiffResult &diff,
-                  const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b,
-                  std::string_view titleA, std::string_view titleB) {
-  using Change = StepDifference::Change;
-  // What differs in each paired step, by A's step number.
-  std::map<size_t, const StepDifference *> changedByStepA;
-  for (const StepDifference &difference : diff.differences)
-    if (difference.change == Change::Changed)
-      changedByStepA[difference.a->number] = &difference;
+namespace {
+
+/// The picture of a diff whose alignment `forEachStep` visits.
+void writeDiffDotOf(std::ostream &out, bool nestingDiffers,
+                    const std::function<void(const detail::DiffSource::StepVisit &)> &forEachStep,
+                    std::string_view titleA, std::string_view titleB) {
   std::vector<std::string> title = {"A: " + std::string(titleA), "B: " + std::string(titleB)};
-  if (diff.nestingDiffers)
+  if (nestingDiffers)
     title.emplace_back("the steps agree, but their grouping into nested pass managers differs");
   DotWriter dot(out, title);
   std::vector<std::string> open;
-  for (const StepPair &pair : alignSteps(a, b)) {
-    const PipelineStep &step = pair.a ? *pair.a : *pair.b;
+  forEachStep([&](const PipelineStep *a, const PipelineStep *b, const StepDifference *difference) {
+    const PipelineStep &step = a ? *a : *b;
     std::vector<std::string> anchors = anchorsOf(step.anchorPath);
     size_t shared = 0;
     while (shared < open.size() && shared < anchors.size() && open[shared] == anchors[shared])
@@ -103,26 +101,57 @@ void writeDiffDot(std::ostream &out, const PipelineDiffResult &diff,
     for (; open.size() < anchors.size(); open.push_back(anchors[open.size()]))
       dot.openCluster(anchors[open.size()]);
 
-    if (!pair.b) {
-      dot.step("- A" + std::to_string(pair.a->number) + "  " + pair.a->pass,
-               stepFieldLines(*pair.a), DotMark::Removed);
-    } else if (!pair.a) {
-      dot.step("+ B" + std::to_string(pair.b->number) + "  " + pair.b->pass,
-               stepFieldLines(*pair.b), DotMark::Added);
+    if (!b) {
+      dot.step("- A" + std::to_string(a->number) + "  " + a->pass, stepFieldLines(*a),
+               DotMark::Removed);
+    } else if (!a) {
+      dot.step("+ B" + std::to_string(b->number) + "  " + b->pass, stepFieldLines(*b),
+               DotMark::Added);
     } else {
-      auto found = changedByStepA.find(pair.a->number);
-      std::string numbers =
-          "A" + std::to_string(pair.a->number) + " B" + std::to_string(pair.b->number);
-      if (found != changedByStepA.end())
-        dot.step("~ " + numbers + "  " + pair.a->pass, differenceLines(*found->second),
-                 DotMark::Changed);
+      std::string numbers = "A" + std::to_string(a->number) + " B" + std::to_string(b->number);
+      if (difference)
+        dot.step("~ " + numbers + "  " + a->pass, differenceLines(*difference), DotMark::Changed);
       else
-        dot.step(numbers + "  " + pair.a->pass, {}, DotMark::Unchanged);
+        dot.step(numbers + "  " + a->pass, {}, DotMark::Unchanged);
     }
-  }
+  });
   for (; !open.empty(); open.pop_back())
     dot.closeCluster();
   dot.finish();
+}
+
+} // namespace
+
+void writeDiffDot(std::ostream &out, const PipelineDiffResult &diff,
+                  const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b,
+                  std::string_view titleA, std::string_view titleB) {
+  using Change = StepDifference::Change;
+  // What differs in each paired step, by A's step number.
+  std::map<size_t, const StepDifference *> changedByStepA;
+  for (const StepDifference &difference : diff.differences)
+    if (difference.change == Change::Changed)
+      changedByStepA[difference.a->number] = &difference;
+  writeDiffDotOf(
+      out, diff.nestingDiffers,
+      [&](const detail::DiffSource::StepVisit &visit) {
+        for (const StepPair &pair : alignSteps(a, b)) {
+          const StepDifference *difference = nullptr;
+          if (pair.a && pair.b) {
+            auto found = changedByStepA.find(pair.a->number);
+            if (found != changedByStepA.end())
+              difference = found->second;
+          }
+          visit(pair.a, pair.b, difference);
+        }
+      },
+      titleA, titleB);
+}
+
+void writeDiffDot(std::ostream &out, const PipelineComparison &diff, std::string_view titleA,
+                  std::string_view titleB) {
+  writeDiffDotOf(
+      out, diff.nestingDiffers(),
+      [&](const detail::DiffSource::StepVisit &visit) { diff.forEachStep(visit); }, titleA, titleB);
 }
 
 std::string diffDot(const PipelineDiffResult &diff, const std::vector<PipelineStep> &a,

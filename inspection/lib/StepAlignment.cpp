@@ -30,6 +30,8 @@
 //===----------------------------------------------------------------------===//
 #include "inspection/PipelineDiff.h"
 
+#include "StepAlignment.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -100,86 +102,144 @@ struct FieldEqual {
   bool operator()(const RecordField *a, const RecordField *b) const { return *a == *b; }
 };
 
+struct NumbersHash {
+  size_t operator()(const std::vector<uint32_t> &numbers) const {
+    size_t hash = numbers.size();
+    for (uint32_t number : numbers)
+      hash = hash * 1000003u ^ number;
+    return hash;
+  }
+};
+
 /// Numbers the distinct values of one kind, in the order first seen.
 template <typename Key, typename Hash, typename Equal = std::equal_to<Key>> class Numbering {
 public:
   uint32_t operator()(const Key &key) {
     return numbers.try_emplace(key, static_cast<uint32_t>(numbers.size())).first->second;
   }
+  const uint32_t *find(const Key &key) const {
+    auto found = numbers.find(key);
+    return found == numbers.end() ? nullptr : &found->second;
+  }
 
 private:
   std::unordered_map<Key, uint32_t, Hash, Equal> numbers;
 };
 
-/// What the alignment compares of the steps, as small numbers: each step's
-/// key (anchor path and pass), its origin (constructor and record) and its
-/// fields (name and value).
-class ComparedSteps {
-public:
-  ComparedSteps(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b) {
-    Numbering<TextPair, TextPairHash> origins;
-    Numbering<std::string_view, std::hash<std::string_view>> paths;
-    Numbering<std::pair<uint32_t, std::string_view>, NumberedTextHash> keys;
-    Numbering<const RecordField *, FieldHash, FieldEqual> fields;
-    auto number = [&](const std::vector<PipelineStep> &steps, Side &side, bool firstOfEachName) {
-      side.fieldsStart.push_back(0);
-      // The steps of one manager share their path: each path is read once,
-      // however long it is and however many steps run under it.
-      const std::string *lastPath = nullptr;
-      uint32_t lastPathNumber = 0;
-      for (const PipelineStep &step : steps) {
-        const std::string &path = step.anchorPath.str();
-        if (&path != lastPath) {
-          lastPath = &path;
-          lastPathNumber = paths(path);
-        }
-        side.key.push_back(keys({lastPathNumber, step.pass}));
-        side.origin.push_back(origins({step.constructor, step.record}));
-        size_t start = side.fields.size();
-        for (const RecordField &field : step.fields)
-          if (!firstOfEachName || findField(step.fields, field.name) == &field.value)
-            side.fields.push_back(fields(&field));
-        std::sort(side.fields.begin() + static_cast<ptrdiff_t>(start), side.fields.end());
-        side.fieldsStart.push_back(side.fields.size());
-      }
-    };
-    number(a, sideA, false);
-    number(b, sideB, true);
-  }
+} // namespace
 
-  bool sameKey(size_t i, size_t j) const { return sideA.key[i] == sideB.key[j]; }
+namespace detail {
 
-  /// One point for the same origin, and one for each field of A's step
-  /// whose value B's step has under that field's name (the first field of
-  /// that name, as findField finds it).
-  uint32_t likeness(size_t i, size_t j) const {
-    uint32_t points = sideA.origin[i] == sideB.origin[j];
-    size_t p = sideA.fieldsStart[i], pEnd = sideA.fieldsStart[i + 1];
-    size_t q = sideB.fieldsStart[j], qEnd = sideB.fieldsStart[j + 1];
-    while (p < pEnd && q < qEnd) {
-      if (sideA.fields[p] < sideB.fields[q]) {
-        ++p;
-      } else if (sideB.fields[q] < sideA.fields[p]) {
-        ++q;
-      } else {
-        ++points;
-        ++p; // A may hold the same field twice; each counts.
-      }
-    }
-    return points;
-  }
-
-private:
-  struct Side {
-    std::vector<uint32_t> key;
-    std::vector<uint32_t> origin;
-    /// Each step's field numbers, ascending, from fieldsStart[step] to
-    /// fieldsStart[step + 1]. For B only the first field of each name.
-    std::vector<uint32_t> fields;
-    std::vector<size_t> fieldsStart;
-  };
-  Side sideA, sideB;
+/// The numbers of each kind of thing the steps hold, and what each distinct
+/// content is.
+struct ComparedSteps::Numbers {
+  Numbering<std::string_view, std::hash<std::string_view>> paths;
+  std::deque<AnchorPath> keptPaths;
+  Numbering<std::pair<uint32_t, std::string_view>, NumberedTextHash> keys;
+  Numbering<TextPair, TextPairHash> origins;
+  Numbering<const RecordField *, FieldHash, FieldEqual> fields;
+  std::deque<RecordField> keptFields;
+  /// A content's origin and field numbers in order, and its number.
+  Numbering<std::vector<uint32_t>, NumbersHash> contentNumbers;
+  /// Scratch for one step.
+  std::vector<uint32_t> ordered;
 };
+
+ComparedSteps::ComparedSteps() : numbers(std::make_unique<Numbers>()) {}
+ComparedSteps::~ComparedSteps() = default;
+
+uint32_t ComparedSteps::pathNumber(const AnchorPath &path) {
+  if (const uint32_t *known = numbers->paths.find(path.str()))
+    return *known;
+  // The map's key views the kept copy, which stays where it is.
+  numbers->keptPaths.push_back(path);
+  return numbers->paths(numbers->keptPaths.back().str());
+}
+
+void ComparedSteps::reserve(Side side, size_t steps) {
+  Steps &held = side == A ? sideA : sideB;
+  held.key.reserve(steps);
+  held.content.reserve(steps);
+}
+
+void ComparedSteps::addStep(Side side, uint32_t path, const PipelineStep &step) {
+  add(side, path, step.pass, step.constructor, step.record, step.fields, nullptr);
+}
+
+void ComparedSteps::addPass(Side side, uint32_t path, const vorn::Pass &pass) {
+  std::vector<RecordField> fields = recordFields(pass);
+  const quor::StringRef argument = pass.getArgument(), constructor = pass.getConstructorName(),
+                        record = pass.getRecordName();
+  add(side, path, {argument.data(), argument.size()}, {constructor.data(), constructor.size()},
+      {record.data(), record.size()}, fields, &fields);
+}
+
+void ComparedSteps::add(Side side, uint32_t path, std::string_view pass,
+                        std::string_view constructor, std::string_view record,
+                        const std::vector<RecordField> &fields, std::vector<RecordField> *movable) {
+  Numbers &n = *numbers;
+  Steps &steps = side == A ? sideA : sideB;
+  steps.key.push_back(n.keys({path, pass}));
+  std::vector<uint32_t> &ordered = n.ordered;
+  ordered.assign(1, n.origins({constructor, record}));
+  for (size_t k = 0; k < fields.size(); ++k) {
+    if (const uint32_t *known = n.fields.find(&fields[k])) {
+      ordered.push_back(*known);
+      continue;
+    }
+    // A field no step had: kept, unless it is the caller's to keep. Its
+    // value moves (a long list is not copied); its name stays for the
+    // lookups by name below.
+    const RecordField *kept = &fields[k];
+    if (movable) {
+      RecordField &field = (*movable)[k];
+      n.keptFields.push_back({field.name, std::move(field.value)});
+      kept = &n.keptFields.back();
+    }
+    ordered.push_back(n.fields(kept));
+  }
+  if (const uint32_t *known = n.contentNumbers.find(ordered)) {
+    steps.content.push_back(*known);
+    return;
+  }
+  Content content;
+  content.origin = ordered[0];
+  std::vector<uint32_t> &flat = flatFields;
+  content.fields = flat.size();
+  flat.insert(flat.end(), ordered.begin() + 1, ordered.end());
+  content.firstFields = flat.size();
+  for (size_t k = 0; k < fields.size(); ++k)
+    if (findField(fields, fields[k].name) == &fields[k].value)
+      flat.push_back(ordered[k + 1]);
+  content.end = flat.size();
+  auto at = [&](size_t offset) { return flat.begin() + static_cast<ptrdiff_t>(offset); };
+  std::sort(at(content.fields), at(content.firstFields));
+  std::sort(at(content.firstFields), at(content.end));
+  content.selfLikeness = 1 + sharedFields(flat.data() + content.fields, flat.data() + content.firstFields,
+                                          flat.data() + content.firstFields, flat.data() + content.end);
+  contents.push_back(content);
+  steps.content.push_back(n.contentNumbers(ordered));
+}
+
+void ComparedSteps::prepare() {
+  // A table of at most a million entries, which the sweeps read instead
+  // of merging two lists of fields for each pair of cells.
+  constexpr size_t kMostTabled = size_t{1} << 10;
+  const size_t count = contents.size();
+  if (count > kMostTabled || !likenessTable.empty())
+    return;
+  likenessTable.resize(count * count);
+  for (uint32_t a = 0; a < count; ++a)
+    for (uint32_t b = 0; b < count; ++b)
+      likenessTable[a * count + b] = contentLikeness(a, b);
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::AlignmentSink;
+using detail::ComparedSteps;
 
 /// Rows [top, bottom] (steps of A; row |A| is past the last) by columns
 /// [left, right] (steps of B).
@@ -232,16 +292,22 @@ struct Cell {
 
 class Aligner {
 public:
-  Aligner(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b, size_t cellBudget)
-      : a(a), b(b), compared(a, b), crossingCells(cellBudget / kCrossingShare) {
-    result.reserve(a.size() + b.size());
-  }
+  Aligner(const ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink)
+      : compared(compared), cells(compared.cells()), crossingCells(cellBudget / kCrossingShare),
+        sink(sink) {}
 
   /// A band of at most `budget` cells that holds every best path across
   /// `area`; none when the probes, each within the budget, cannot vouch for
   /// one that narrow.
   std::optional<Band> bestPathBand(const Rectangle &area, size_t budget) {
     size_t rows = area.bottom - area.top, columns = area.right - area.left;
+    // One row is aligned without a sweep, a move per column: a probe of
+    // it would sweep two rows of cells as wide as the other side is long.
+    if (rows <= 1) {
+      Band whole = diagonalBand(area, rows, columns);
+      if (whole.cells(budget) <= budget)
+        return whole;
+    }
     size_t belowNeeded = rows > columns ? rows - columns : 0;
     size_t aboveNeeded = columns > rows ? columns - rows : 0;
     for (size_t slack = 8;; slack *= 4) {
@@ -299,20 +365,18 @@ public:
     align(band, {top, left, area.bottom, area.right});
   }
 
-  bool identical(size_t i, size_t j) const {
-    const PipelineStep &x = a[i], &y = b[j];
-    return compared.sameKey(i, j) && x.constructor == y.constructor && x.record == y.record &&
-           x.fields == y.fields;
-  }
+  bool identical(size_t i, size_t j) const { return compared.identical(i, j); }
 
-  void pair(size_t i, size_t j) { result.push_back({&a[i], &b[j]}); }
-  std::vector<StepPair> takeResult() { return std::move(result); }
+  void pair(size_t i, size_t j) { sink.step(i, j); }
 
 private:
   Score pairValue(size_t i, size_t j, Score target) const {
-    if (target == kUnreachable || !compared.sameKey(i, j))
+    if (target == kUnreachable || cells.keyA[i] != cells.keyB[j])
       return kUnreachable;
-    return target + kOnePair + compared.likeness(i, j);
+    const uint32_t points =
+        cells.likeness ? cells.likeness[cells.contentA[i] * cells.contents + cells.contentB[j]]
+                       : compared.likeness(i, j);
+    return target + kOnePair + points;
   }
 
   /// The preferred best move of a cell, given the score of each move's
@@ -411,21 +475,21 @@ private:
         moves[column - first] = bestMove(toTheRight, remove, pair, toTheRight);
       }
       for (Move move = moves[j - first]; move == Move::Add; move = moves[j - first])
-        result.push_back({nullptr, &b[j++]});
+        sink.step(AlignmentSink::kNone, j++);
       if (moves[j - first] == Move::Pair)
-        result.push_back({&a[area.top], &b[j++]});
+        sink.step(area.top, j++);
       else
-        result.push_back({&a[area.top], nullptr});
+        sink.step(area.top, AlignmentSink::kNone);
     }
     for (; j < area.right; ++j)
-      result.push_back({nullptr, &b[j]});
+      sink.step(AlignmentSink::kNone, j);
   }
 
-  const std::vector<PipelineStep> &a;
-  const std::vector<PipelineStep> &b;
-  ComparedSteps compared;
+  const ComparedSteps &compared;
+  /// Read for each cell: kept here, not behind `compared`.
+  ComparedSteps::Cells cells;
   size_t crossingCells;
-  std::vector<StepPair> result;
+  AlignmentSink &sink;
   // Scratch of the sweeps, kept between them.
   std::vector<Cell> below, current;
   std::vector<size_t> kept;
@@ -434,31 +498,68 @@ private:
 
 } // namespace
 
-std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
-                                 const std::vector<PipelineStep> &b, size_t cellBudget) {
-  Aligner aligner(a, b, cellBudget);
-  Rectangle whole{0, 0, a.size(), b.size()};
+namespace detail {
+
+void alignCompared(ComparedSteps &compared, size_t cellBudget, AlignmentSink &sink) {
+  compared.prepare();
+  const size_t sizeA = compared.size(ComparedSteps::A), sizeB = compared.size(ComparedSteps::B);
+  Aligner aligner(compared, cellBudget, sink);
+  Rectangle whole{0, 0, sizeA, sizeB};
   if (std::optional<Band> band = aligner.bestPathBand(whole, cellBudget)) {
     aligner.align(*band, whole);
-    return aligner.takeResult();
+    return;
   }
   size_t head = 0;
-  while (head < a.size() && head < b.size() && aligner.identical(head, head))
+  while (head < sizeA && head < sizeB && aligner.identical(head, head))
     ++head;
   size_t tail = 0;
-  while (head + tail < a.size() && head + tail < b.size() &&
-         aligner.identical(a.size() - 1 - tail, b.size() - 1 - tail))
+  while (head + tail < sizeA && head + tail < sizeB &&
+         aligner.identical(sizeA - 1 - tail, sizeB - 1 - tail))
     ++tail;
   for (size_t k = 0; k < head; ++k)
     aligner.pair(k, k);
-  Rectangle between{head, head, a.size() - tail, b.size() - tail};
+  Rectangle between{head, head, sizeA - tail, sizeB - tail};
   std::optional<Band> band;
   if (head + tail > 0)
     band = aligner.bestPathBand(between, cellBudget);
   aligner.align(band ? *band : Aligner::budgetBand(between, cellBudget), between);
   for (size_t k = tail; k > 0; --k)
-    aligner.pair(a.size() - k, b.size() - k);
-  return aligner.takeResult();
+    aligner.pair(sizeA - k, sizeB - k);
+}
+
+} // namespace detail
+
+std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,
+                                 const std::vector<PipelineStep> &b, size_t cellBudget) {
+  ComparedSteps compared;
+  for (const auto &[side, steps] :
+       {std::pair(ComparedSteps::A, &a), std::pair(ComparedSteps::B, &b)}) {
+    compared.reserve(side, steps->size());
+    // The steps of one manager share their path: each path is read once,
+    // however long it is and however many steps run under it.
+    const std::string *lastPath = nullptr;
+    uint32_t lastPathNumber = 0;
+    for (const PipelineStep &step : *steps) {
+      const std::string &path = step.anchorPath.str();
+      if (&path != lastPath) {
+        lastPath = &path;
+        lastPathNumber = compared.pathNumber(step.anchorPath);
+      }
+      compared.addStep(side, lastPathNumber, step);
+    }
+  }
+  struct Pairs final : AlignmentSink {
+    const std::vector<PipelineStep> &a, &b;
+    std::vector<StepPair> pairs;
+    Pairs(const std::vector<PipelineStep> &a, const std::vector<PipelineStep> &b) : a(a), b(b) {
+      pairs.reserve(a.size() + b.size());
+    }
+    void step(size_t i, size_t j) override {
+      pairs.push_back({i == kNone ? nullptr : &a[i], j == kNone ? nullptr : &b[j]});
+    }
+  } pairs(a, b);
+  detail::alignCompared(compared, cellBudget, pairs);
+  return std::move(pairs.pairs);
 }
 
 std::vector<StepPair> alignSteps(const std::vector<PipelineStep> &a,

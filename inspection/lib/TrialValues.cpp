@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace vgp {
 
@@ -15,11 +17,21 @@ std::vector<OptionValue> candidateValues(OptionKind kind, const OptionValue &cur
     using Type = decltype(tag);
     using T = ValueTypeOf<Type>;
     std::vector<OptionValue> values;
-    std::optional<T> value = valueAs<T>(current);
-    if (!value)
-      return values;
-    for (const auto &probe : Type::probes(*value))
-      values.push_back(heldValue<T>(probe));
+    if constexpr (std::is_same_v<typename Type::Held, T> && !Type::bounded) {
+      // Probed where the value holds it, and each probe moved into place:
+      // a long list is not copied for this.
+      const T *held = std::get_if<T>(&current);
+      if (!held)
+        return values;
+      for (auto &&probe : Type::probes(*held))
+        values.emplace_back(std::in_place_type<T>, std::move(probe));
+    } else {
+      std::optional<T> value = valueAs<T>(current);
+      if (!value)
+        return values;
+      for (const auto &probe : Type::probes(*value))
+        values.push_back(heldValue<T>(probe));
+    }
     for (const OptionValue &known : hints.knownValues)
       if (valueAs<T>(known))
         values.push_back(known);

@@ -61,6 +61,9 @@ std::string didYouMean(std::string_view typed, const std::vector<std::string> &c
 
 std::string shownText(std::string_view text) {
   std::string out;
+  // Room for the text as it is, which is what most text shows as: a long
+  // value is not grown into twice its size.
+  out.reserve(text.size());
   quor::raw_string_ostream os(out);
   quor::cl::printEscaped(os, quor::StringRef(text.data(), text.size()));
   os.flush();

@@ -9,6 +9,7 @@
 #include "inspection/Explain.h"
 #include "inspection/ExplainJson.h"
 #include "inspection/Fingerprint.h"
+#include "inspection/PipelineJson.h"
 #include "inspection/TextFormat.h"
 
 #include "TestNames.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +163,35 @@ TEST_P(ExplainReachTable, FindsEveryFieldTheOptionReachesAndNoOther) {
     EXPECT_FALSE(field.trials.empty()) << field.field;
 }
 
+// What the tool writes, a piece at a time, is the document and the text of
+// the explanation held whole, for every option.
+TEST_P(ExplainReachTable, WritesPieceByPieceTheDocumentAndTheText) {
+  const ReachCase &c = GetParam();
+  vgp::OptionExplanation explanation = explain(c.pipeline, c.option);
+  std::ostringstream json, text;
+  vgp::writeExplanationJson(json, explanation);
+  EXPECT_EQ(json.str(), vgp::dumpJson(vgp::explanationJson(explanation)));
+  vgp::writeExplainText(text, explanation);
+  EXPECT_EQ(text.str(), vgp::explainText(explanation));
+}
+
+// A value longer than the stretches the text is shown in, of characters of
+// two, three and four bytes that straddle every stretch's end, shows whole
+// on its line, as shownText shows it.
+TEST_F(ExplainReach, ALongValueShowsWholeAcrossTheStretchesItIsWrittenIn) {
+  std::string value;
+  while (value.size() < 300000)
+    value += "a\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x99\x82";
+  vgp::OptionExplanation explanation =
+      explain(("gpu-lower-to-nvvm-pipeline{cubin-chip=" + value + "}").c_str(), "cubin-chip");
+  std::ostringstream text;
+  vgp::writeExplainText(text, explanation);
+  const std::string written = text.str();
+  const std::string first = written.substr(0, written.find('\n'));
+  EXPECT_EQ(first, "cubin-chip of gpu-lower-to-nvvm-pipeline (string): " + vgp::shownText(value));
+  EXPECT_EQ(first.find("\\x"), std::string::npos) << "a character cut where a stretch ends";
+}
+
 constexpr const char *kNvvm = "gpu-lower-to-nvvm-pipeline";
 constexpr const char *kRocdl = "gpu-lower-to-rocdl-pipeline{chip=gfx90a}";
 constexpr const char *kXevm = "gpu-lower-to-xevm-pipeline";
@@ -172,6 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
             kNvvm, "index-bitwidth", {{11, "index-type-bitwidth"}, {14, "index-type-bitwidth"}}},
         ReachCase{kNvvm, "cubin-triple", {{8, "target-triple"}}},
         ReachCase{kNvvm, "cubin-chip", {{8, "target-chip"}}},
+        ReachCase{
+            "gpu-lower-to-nvvm-pipeline{cubin-chip=sm_90}", "cubin-chip", {{8, "target-chip"}}},
+        ReachCase{"gpu-lower-to-xevm-pipeline{math-extend-extra-types=e01,e02}",
+                  "math-extend-extra-types",
+                  {{31, "extra-types"}}},
         ReachCase{kNvvm, "cubin-features", {{8, "target-features"}}},
         ReachCase{kNvvm, "cubin-format", {{19, "output-format"}}},
         ReachCase{kNvvm, "ptxas-cmd-options", {{8, "downstream-compiler-options"}}},

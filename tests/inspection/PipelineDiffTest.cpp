@@ -9,6 +9,7 @@
 #include "gpu_pipelines/PipelineList.h"
 #include "inspection/Fingerprint.h"
 #include "inspection/PipelineDiffJson.h"
+#include "inspection/PipelineDot.h"
 #include "inspection/PipelineJson.h"
 #include "inspection/PipelineReading.h"
 #include "inspection/TextFormat.h"
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <variant>
@@ -87,6 +89,52 @@ TEST_P(PipelineDiffTable, CountsEachKindOfDifferenceWithTheStepsOfItsSides) {
           << "a changed step with nothing that differs: A" << difference.a->number;
     }
   }
+}
+
+// The comparison that makes each difference as it is visited (what the tool
+// writes) writes, in every form, what the result held whole writes, and its
+// alignment, drawn, is alignSteps's of the collected steps.
+TEST_P(PipelineDiffTable, TheComparisonWritesWhatTheResultHeldWholeWrites) {
+  const DiffCase &c = GetParam();
+  vorn::OpPassManager a = built(c.a);
+  vorn::OpPassManager b = built(c.b);
+  const vgp::PipelineDiffResult held = vgp::diffPipelines(a, b);
+  const vgp::PipelineComparison comparison(a, b);
+  EXPECT_EQ(comparison.stepsA(), held.stepsA);
+  EXPECT_EQ(comparison.stepsB(), held.stepsB);
+  for (Change change : {Change::Removed, Change::Added, Change::Changed})
+    EXPECT_EQ(comparison.count(change), held.count(change));
+  EXPECT_EQ(comparison.nestingDiffers(), held.nestingDiffers);
+  EXPECT_EQ(comparison.equal(), held.equal());
+
+  auto written = [](auto write) {
+    std::ostringstream out;
+    write(out);
+    return out.str();
+  };
+  EXPECT_EQ(written([&](std::ostream &out) {
+              vgp::writeDiffText(out, comparison, c.a, c.b, vgp::DiffMarks());
+            }),
+            vgp::diffText(held, c.a, c.b));
+  EXPECT_EQ(
+      written([&](std::ostream &out) { vgp::writePipelineDiffJson(out, comparison, {}, {}); }),
+      vgp::dumpJson(vgp::pipelineDiffJson(held)));
+  EXPECT_EQ(written([&](std::ostream &out) { vgp::writeDiffDot(out, comparison, c.a, c.b); }),
+            vgp::diffDot(held, vgp::collectSteps(a), vgp::collectSteps(b), c.a, c.b));
+  size_t visited = 0;
+  comparison.forEachStep([&](const vgp::PipelineStep *stepA, const vgp::PipelineStep *stepB,
+                             const vgp::StepDifference *difference) {
+    ASSERT_TRUE(stepA || stepB);
+    // A step on one side only is always a difference, of its side's kind.
+    if (!stepA || !stepB) {
+      ASSERT_NE(difference, nullptr) << "entry " << visited;
+      EXPECT_EQ(difference->change, stepA ? Change::Removed : Change::Added);
+    } else if (difference) {
+      EXPECT_EQ(difference->change, Change::Changed);
+    }
+    ++visited;
+  });
+  EXPECT_EQ(visited, vgp::alignSteps(vgp::collectSteps(a), vgp::collectSteps(b)).size());
 }
 
 constexpr const char *kNvvm = "gpu-lower-to-nvvm-pipeline";

@@ -261,6 +261,14 @@ const AlignmentCase kCases[] = {
        Steps a = steps();
        return std::pair(a, steps());
      }},
+    // One row: aligned without a sweep of it.
+    {"OneStepAgainstMany",
+     [](std::mt19937 &random) {
+       Palette palette{3, 1, 2, 2, 2, false};
+       Steps one = randomSteps(random, palette, 1);
+       Steps many = randomSteps(random, palette, 1 + upTo(random, 150));
+       return random() % 2 ? std::pair(one, many) : std::pair(many, one);
+     }},
     {"OneSideEmpty",
      [](std::mt19937 &random) {
        Steps steps = randomSteps(random, Palette{}, upTo(random, 20));

@@ -41,9 +41,16 @@ void writeNotes(const Request &request, size_t index, const ReadPipeline &pipeli
                 std::ostream &err) {
   if (request.quiet)
     return;
+  writeNotes(request, index, pipeline, pipelineNotes(pipeline), err);
+}
+
+void writeNotes(const Request &request, size_t index, const ReadPipeline &pipeline,
+                const std::vector<OptionNote> &notes, std::ostream &err) {
+  if (request.quiet)
+    return;
   const std::string source =
       index < request.pipelineSources.size() ? request.pipelineSources[index] : std::string();
-  for (const OptionNote &note : pipelineNotes(pipeline)) {
+  for (const OptionNote &note : notes) {
     if (source.empty()) {
       err << noteText(note);
       continue;

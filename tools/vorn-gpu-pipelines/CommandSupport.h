@@ -38,6 +38,10 @@ Outcome reportFailure(const Request &request, const PipelineTextFailure &failure
 /// JSON documents hold the notes whether quiet or not.
 void writeNotes(const Request &request, size_t index, const ReadPipeline &pipeline,
                 std::ostream &err);
+/// The same with the notes given (pipelineNotes of the pipeline, taken
+/// before its record went); `pipeline` gives where its text stands.
+void writeNotes(const Request &request, size_t index, const ReadPipeline &pipeline,
+                const std::vector<OptionNote> &notes, std::ostream &err);
 
 /// The title of a picture of the pipeline text `text`: the text on one
 /// line, white space runs as one space, cut short after about a line.

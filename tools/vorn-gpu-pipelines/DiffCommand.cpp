@@ -10,6 +10,8 @@
 #include "inspection/PipelineDot.h"
 #include "inspection/TextFormat.h"
 
+#include <vector>
+
 namespace vgp {
 namespace tool {
 
@@ -35,13 +37,26 @@ Outcome runDiff(const Request &request, std::ostream &out, std::ostream &err) {
     return reportFailure(request, failure, out, err);
   writeNotes(request, 0, a, err);
   writeNotes(request, 1, b, err);
-  PipelineDiffResult result = diffPipelines(*a.manager, *b.manager);
+  std::vector<OptionNote> notesA, notesB;
   if (request.format == OutputFormat::Json) {
-    writePipelineDiffJson(out, result, pipelineNotes(a), pipelineNotes(b));
+    notesA = pipelineNotes(a);
+    notesB = pipelineNotes(b);
+  }
+  // From here on only the passes are read: the text as read goes (it holds
+  // a record for each named pipeline in it).
+  for (ReadPipeline *side : {&a, &b}) {
+    side->text = vorn::PipelineText();
+    side->record.reset();
+  }
+  // The differences are written as they are made: a text of millions of
+  // steps is never held as a list of them.
+  const PipelineComparison result(*a.manager, *b.manager);
+  if (request.format == OutputFormat::Json) {
+    writePipelineDiffJson(out, result, notesA, notesB);
     out << '\n';
   } else if (request.format == OutputFormat::Dot) {
-    writeDiffDot(out, result, collectSteps(*a.manager), collectSteps(*b.manager),
-                 pictureTitle(pipelineLabel(request, 0)), pictureTitle(pipelineLabel(request, 1)));
+    writeDiffDot(out, result, pictureTitle(pipelineLabel(request, 0)),
+                 pictureTitle(pipelineLabel(request, 1)));
   } else if (!result.equal()) {
     writeDiffText(out, result, pipelineLabel(request, 0), pipelineLabel(request, 1),
                   request.colour ? colouredDiffMarks() : DiffMarks());

@@ -29,18 +29,25 @@ Outcome runExplain(const Request &request, std::ostream &out, std::ostream &err)
   // Where the name stands, for the notes.
   pipeline.text = std::move(read.text);
   OptionExplanation explained;
-  if (!explainOption(pipeline, request.option, explained, failure)) {
+  // The pipeline's passes and record go as soon as the explanation is
+  // done with them: a long value is in each.
+  if (!explainOptionReleasing(pipeline, request.option, explained, failure)) {
     std::string message = failure.message;
     if (message.find("; did you mean ") == std::string::npos)
       message += "; 'vorn-gpu-pipelines options " + pipeline.pipeline + "' lists them";
     return refuse(request, {Refusal::Kind::UnknownName, message, request.option, 0},
                   Outcome::UsageError, out, err);
   }
-  writeNotes(request, 0, pipeline, err);
-  if (request.format == OutputFormat::Json)
-    writeJson(out, explanationJson(explained));
-  else
-    out << explainText(explained);
+  writeNotes(request, 0, pipeline, explained.notes, err);
+  // The explanation holds what it shows; the report goes out a piece at a
+  // time.
+  pipeline = ReadPipeline();
+  if (request.format == OutputFormat::Json) {
+    writeExplanationJson(out, explained);
+    out << '\n';
+  } else {
+    writeExplainText(out, explained);
+  }
   return Outcome::Success;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ExitStatus.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -57,20 +58,29 @@ void OutputDelivery::writeErrors() {
   errStream.str(std::string());
 }
 
-void OutputDelivery::OutputBuffer::pass() {
-  if (reason == 0 && !held.empty()) {
-    if (standardOutputWasClosed()) {
-      reason = EBADF;
-    } else {
-      errno = 0;
-      if (std::fwrite(held.data(), 1, held.size(), stdout) != held.size() ||
-          std::fflush(stdout) != 0)
-        reason = errno;
-      if (reason == 0 && std::ferror(stdout))
-        reason = EIO;
-    }
+void OutputDelivery::OutputBuffer::write(const char *data, size_t size) {
+  if (reason != 0 || size == 0)
+    return;
+  if (standardOutputWasClosed()) {
+    reason = EBADF;
+    return;
   }
+  errno = 0;
+  if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
+    reason = errno;
+  if (reason == 0 && std::ferror(stdout))
+    reason = EIO;
+}
+
+void OutputDelivery::OutputBuffer::pass() {
+  write(held.data(), held.size());
   held.clear();
+}
+
+void OutputDelivery::OutputBuffer::makeRoom(size_t count) {
+  // Grown as a string grows, but never past the hold.
+  if (held.size() + count > held.capacity())
+    held.reserve(std::min(kHeldOutputBytes, std::max(held.size() + count, 2 * held.capacity())));
 }
 
 void OutputDelivery::OutputBuffer::grew() {
@@ -82,19 +92,35 @@ void OutputDelivery::OutputBuffer::grew() {
     owner.writeErrors();
   }
   pass();
+  // Passing on, the hold is a buffer of that size, never more.
+  held.reserve(kHeldOutputBytes);
 }
 
 OutputDelivery::OutputBuffer::int_type OutputDelivery::OutputBuffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof()))
     return traits_type::not_eof(c);
+  makeRoom(1);
   held.push_back(traits_type::to_char_type(c));
   grew();
   return c;
 }
 
 std::streamsize OutputDelivery::OutputBuffer::xsputn(const char *data, std::streamsize size) {
-  held.append(data, static_cast<size_t>(size));
-  grew();
+  const size_t count = static_cast<size_t>(size);
+  if (held.size() + count < kHeldOutputBytes) {
+    makeRoom(count);
+    held.append(data, count);
+    return size;
+  }
+  // What outgrows the hold goes out after what it holds, as it is: a
+  // long piece is not copied into the hold (which would keep its size).
+  if (!passingOn) {
+    passingOn = true;
+    owner.writeErrors();
+  }
+  pass();
+  held.reserve(kHeldOutputBytes);
+  write(data, count);
   return size;
 }
 

@@ -69,6 +69,10 @@ private:
 
   private:
     void grew();
+    /// Room in the hold for `count` more bytes.
+    void makeRoom(size_t count);
+    /// Writes `data` to standard output, unless a write failed before.
+    void write(const char *data, size_t size);
 
     OutputDelivery &owner;
     std::string held;

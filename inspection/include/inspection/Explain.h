@@ -128,6 +128,15 @@ VGP_INSPECTION_API bool explainOption(std::string_view pipelineText, std::string
 VGP_INSPECTION_API bool explainOption(const ReadPipeline &pipeline, std::string_view option,
                                       OptionExplanation &result, PipelineTextFailure &failure);
 
+/// The same for a pipeline the caller is done with but for its name and
+/// text: its passes and record, and the record and option text its text's
+/// elements hold (each a copy of a long option value), go as soon as the
+/// explanation no longer needs them; the elements keep their names and
+/// places. Refused, the pipeline is left as it was.
+VGP_INSPECTION_API bool explainOptionReleasing(ReadPipeline &pipeline, std::string_view option,
+                                               OptionExplanation &result,
+                                               PipelineTextFailure &failure);
+
 /// A value as explain reports it: option text (formatOptionValue), but ""
 /// for the empty string and the bytes as they are when no option text can
 /// hold them.

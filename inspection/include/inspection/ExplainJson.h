@@ -28,9 +28,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
+
 namespace vgp {
 
 VGP_INSPECTION_API nlohmann::ordered_json explanationJson(const OptionExplanation &explanation);
+
+/// explanationJson, written to `out` as dumpJson writes it (no trailing
+/// newline), a piece at a time: a long list value goes out an element at
+/// a time and is never held as JSON.
+VGP_INSPECTION_API void writeExplanationJson(std::ostream &out,
+                                             const OptionExplanation &explanation);
 
 } // namespace vgp
 

@@ -17,8 +17,10 @@
 // that the budget affords: still every step in order, but perhaps fewer
 // pairs than the longest alignment has.
 //
-// The result is data (PipelineDiffResult); PipelineDiffJson.h and
-// TextFormat.h write it.
+// The result is data (PipelineDiffResult), or, for pipelines too long to
+// hold their steps as values, differences made one at a time
+// (PipelineComparison); PipelineDiffJson.h, PipelineDot.h and TextFormat.h
+// write either.
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_INSPECTION_PIPELINEDIFF_H
@@ -31,6 +33,8 @@
 #include "vorn/PassManager.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +114,39 @@ struct PipelineDiffResult {
 
 VGP_INSPECTION_API PipelineDiffResult diffPipelines(const vorn::OpPassManager &a,
                                                     const vorn::OpPassManager &b);
+
+/// diffPipelines without its result held whole, for pipelines of millions
+/// of steps: the alignment reads the passes in place and keeps two numbers
+/// a step and a few numbers per stretch of the path, and each difference is
+/// made only when it is visited, from the passes. It visits the differences
+/// diffPipelines holds, in the same order. `a` and `b` must outlive it.
+class VGP_INSPECTION_API PipelineComparison {
+public:
+  PipelineComparison(const vorn::OpPassManager &a, const vorn::OpPassManager &b);
+  ~PipelineComparison();
+  PipelineComparison(PipelineComparison &&other) noexcept;
+  PipelineComparison &operator=(PipelineComparison &&other) noexcept;
+
+  /// As PipelineDiffResult has them.
+  size_t stepsA() const;
+  size_t stepsB() const;
+  size_t count(StepDifference::Change change) const;
+  bool nestingDiffers() const;
+  bool equal() const;
+
+  /// Calls `visit` with each difference, in the order of the alignment.
+  /// The difference lives for the call.
+  void forEachDifference(const std::function<void(const StepDifference &)> &visit) const;
+  /// Calls `visit` with each entry of the alignment (alignSteps): the
+  /// steps (null on the side that lacks it) and, where the entry is a
+  /// difference, the difference, else null. All live for the call.
+  void forEachStep(const std::function<void(const PipelineStep *a, const PipelineStep *b,
+                                            const StepDifference *difference)> &visit) const;
+
+private:
+  struct Data;
+  std::unique_ptr<Data> data;
+};
 
 } // namespace vgp
 

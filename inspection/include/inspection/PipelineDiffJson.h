@@ -45,6 +45,10 @@ pipelineDiffJson(const PipelineDiffResult &diff, const std::vector<OptionNote> &
 VGP_INSPECTION_API void writePipelineDiffJson(std::ostream &out, const PipelineDiffResult &diff,
                                               const std::vector<OptionNote> &notesA,
                                               const std::vector<OptionNote> &notesB);
+/// The same document of a comparison, a difference at a time.
+VGP_INSPECTION_API void writePipelineDiffJson(std::ostream &out, const PipelineComparison &diff,
+                                              const std::vector<OptionNote> &notesA,
+                                              const std::vector<OptionNote> &notesB);
 
 } // namespace vgp
 

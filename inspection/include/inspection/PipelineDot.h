@@ -48,6 +48,9 @@ VGP_INSPECTION_API void writeDiffDot(std::ostream &out, const PipelineDiffResult
                                      const std::vector<PipelineStep> &a,
                                      const std::vector<PipelineStep> &b, std::string_view titleA,
                                      std::string_view titleB);
+/// The same picture of a comparison, drawn as it walks the pipelines.
+VGP_INSPECTION_API void writeDiffDot(std::ostream &out, const PipelineComparison &diff,
+                                     std::string_view titleA, std::string_view titleB);
 
 /// `text` as the inside of a DOT string: printable, quotes and backslashes
 /// escaped, and `&` written `&amp;` so that Graphviz shows it as it is.

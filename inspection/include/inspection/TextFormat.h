@@ -115,6 +115,10 @@ VGP_INSPECTION_API std::string diffText(const PipelineDiffResult &diff, std::str
 VGP_INSPECTION_API void writeDiffText(std::ostream &out, const PipelineDiffResult &diff,
                                       std::string_view textA, std::string_view textB,
                                       const DiffMarks &marks);
+/// The same text of a comparison, a difference at a time.
+VGP_INSPECTION_API void writeDiffText(std::ostream &out, const PipelineComparison &diff,
+                                      std::string_view textA, std::string_view textB,
+                                      const DiffMarks &marks);
 
 /// Where a pipeline or pass comes from, as text: "built in", or "plugin
 /// NAME VERSION".
@@ -134,6 +138,8 @@ VGP_INSPECTION_API std::string passInfoText(const vorn::PassInfo &pass);
 /// The text form of what one option reaches; values, the values tried and
 /// anchor paths shown as shownText shows them.
 VGP_INSPECTION_API std::string explainText(const OptionExplanation &explanation);
+/// explainText, written to `out` a few lines at a time.
+VGP_INSPECTION_API void writeExplainText(std::ostream &out, const OptionExplanation &explanation);
 
 } // namespace vgp
 

@@ -111,8 +111,12 @@ OptionValueType<std::vector<std::string>>::probes(const std::vector<std::string>
   values.emplace_back();
   values.push_back({"probe1", "probe2"});
   if (!current.empty()) {
-    values.push_back(current);
-    values.back().push_back("probe");
+    // Room for the probe at once: growing would hold a long list twice over.
+    std::vector<std::string> extended;
+    extended.reserve(current.size() + 1);
+    extended.assign(current.begin(), current.end());
+    extended.push_back("probe");
+    values.push_back(std::move(extended));
   }
   return values;
 }
