@@ -123,7 +123,7 @@ public:
     /// Describes the options of `record` in declaration order.
     explicit Description(const PassOptions &record);
 
-    size_t size() const { return entries.size(); }
+    size_t size() const { return declaredNames.size(); }
     const Entry &operator[](size_t index) const { return entries[index]; }
     /// The place of the first option named `name`, or size().
     size_t indexOf(quor::StringRef name) const;
