@@ -317,6 +317,18 @@ private:
     StringRef optionText = text.substr(afterName, 0);
     if (pos < text.size() && text[pos] == '{') {
       size_t optionsStart = ++pos;
+      // Most option text is read straight into a pass's record, which finds
+      // the end of the group as it goes; what it declines is delimited
+      // first and read as below, which says what is wrong.
+      if (const PassInfo *info = lookupPassInfo(name)) {
+        size_t groupEnd = 0;
+        if (std::unique_ptr<Pass> pass = info->createPassFromGroup(text.substr(optionsStart),
+                                                                   groupEnd)) {
+          pos = optionsStart + groupEnd + 1; // past the closing brace
+          sink.addPass(std::move(pass), name, nameStart, text.substr(optionsStart, groupEnd));
+          return quor::success();
+        }
+      }
       if (detail::ScanError scanError = detail::scanPiece(text, pos, detail::StopAt::GroupEnd))
         return fail(ErrorKind::Syntax, scanError.offset, scanError.describe());
       optionText = text.substr(optionsStart, pos - optionsStart);
