@@ -309,7 +309,22 @@ bool readFieldsDirectly(StringRef text, Fields &&fields, size_t *groupEnd = null
     if (count == 0)
       return false;
     const size_t nameStart = pos;
-    pos = groupEnd ? detail::scanOptionNameInGroup(text, pos) : detail::scanOptionName(text, pos);
+    // Printed text names the fields in declaration order: where the text
+    // holds the name of the field after the one found last, ended as a
+    // scan would end it, that is the name, found without a scan or search.
+    const StringRef expected = fields.nameAt(next);
+    const size_t expectedEnd = nameStart + expected.size();
+    const bool named =
+        !expected.empty() &&
+        (expectedEnd == size ||
+         (expectedEnd < size && (text[expectedEnd] == '=' ||
+                                 detail::isOptionTextSpace(text[expectedEnd]) ||
+                                 (groupEnd && text[expectedEnd] == '}')))) &&
+        std::memcmp(text.data() + nameStart, expected.data(), expected.size()) == 0;
+    if (named)
+      pos = expectedEnd;
+    else
+      pos = groupEnd ? detail::scanOptionNameInGroup(text, pos) : detail::scanOptionName(text, pos);
     const StringRef name = text.substr(nameStart, pos - nameStart);
     if (groupEnd && pos < size && text[pos] != '=' && text[pos] != '}' &&
         !detail::isOptionTextSpace(text[pos]))
@@ -348,7 +363,7 @@ bool readFieldsDirectly(StringRef text, Fields &&fields, size_t *groupEnd = null
     // Printed text names the fields in declaration order: the search starts
     // after the field found last.
     size_t index = next;
-    while (fields.nameAt(index) != name) {
+    while (!named && fields.nameAt(index) != name) {
       index = index + 1 == count ? 0 : index + 1;
       if (index == next)
         return false;
