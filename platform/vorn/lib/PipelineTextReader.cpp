@@ -170,10 +170,16 @@ private:
   void skipSpace() { pos = skipSpaceAndComments(text, pos); }
 
   StringRef scanName() {
-    size_t start = pos;
-    while (pos < text.size() && !endsPipelineName(text[pos]))
-      ++pos;
-    return text.substr(start, pos - start);
+    // On locals: stored through the member at each byte, the position
+    // would cost a store per byte of every name.
+    const size_t start = pos;
+    const char *data = text.data();
+    const size_t size = text.size();
+    size_t at = start;
+    while (at < size && !endsPipelineName(data[at]))
+      ++at;
+    pos = at;
+    return text.substr(start, at - start);
   }
 
   LogicalResult fail(ErrorKind kind, size_t offset, std::string message) {
