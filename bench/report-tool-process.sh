@@ -13,8 +13,8 @@
 # Below the table, where the time goes: the minimal program made to load our
 # shared libraries (what loading them costs), and `build` over that (the
 # tool's own work).
-# `fingerprint` is shown below the table without a target: its first digest
-# initialises libcrypto, a cost only that command pays.
+# `fingerprint` is shown below the table without a target: what the digest
+# adds.
 #
 #   bench/report-tool-process.sh
 #
@@ -87,7 +87,7 @@ awk -F '\t' -v target="$target" '
       untargeted = untargeted sprintf("`%s` over the minimal program loading our shared libraries: %.2f ms, the tool'"'"'s own work\n",
         $1, ($2 - libraries) / 1000)
     if ($1 ~ /^fingerprint/) {
-      untargeted = untargeted sprintf("`%s` (%.2f ms) / %s: %.2fx, no target (its first digest initialises libcrypto)\n",
+      untargeted = untargeted sprintf("`%s` (%.2f ms) / %s: %.2fx, no target (what the digest adds)\n",
         $1, $2 / 1000, floorName, ratio)
       next
     }

@@ -5,9 +5,19 @@
 
 #include "quor/function_ref.h"
 
-#include <openssl/evp.h>
+// The digest comes from libcrypto's SHA-256 functions themselves, not from
+// its EVP interface: EVP finds the algorithm through libcrypto's providers,
+// whose code and tables it links in with it (a cost in relocations that
+// every process loading this library pays at start-up, digest or not) and
+// which it initialises on the first digest. The direct functions give the
+// same digest without either. OpenSSL 3 marks them deprecated, hence the
+// define before the header.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
-#include <memory>
+#ifdef OPENSSL_NO_DEPRECATED_3_0
+#error "the fingerprint needs libcrypto's SHA256_Init/SHA256_Update/SHA256_Final"
+#endif
 
 using nlohmann::ordered_json;
 
@@ -149,6 +159,29 @@ std::string hex(const unsigned char *digest, unsigned int length) {
   return hex;
 }
 
+/// SHA-256 over bytes given a piece at a time.
+class Sha256 {
+public:
+  Sha256() : digesting(SHA256_Init(&context) == 1) {}
+
+  void add(std::string_view bytes) {
+    digesting = digesting && SHA256_Update(&context, bytes.data(), bytes.size()) == 1;
+  }
+
+  /// The digest of everything added, as 64 lower-case hex digits; empty if
+  /// it could not be computed.
+  std::string hexDigest() {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    if (!digesting || SHA256_Final(digest, &context) != 1)
+      return std::string();
+    return hex(digest, SHA256_DIGEST_LENGTH);
+  }
+
+private:
+  SHA256_CTX context;
+  bool digesting;
+};
+
 } // namespace
 
 std::string canonicalForm(const vorn::OpPassManager &manager) {
@@ -164,24 +197,15 @@ void writeCanonicalForm(const vorn::OpPassManager &manager, std::ostream &out) {
 }
 
 std::string sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    return std::string();
-  return hex(digest, length);
+  Sha256 digest;
+  digest.add(bytes);
+  return digest.hexDigest();
 }
 
 std::string fingerprint(const vorn::OpPassManager &manager) {
-  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  bool digesting = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
-  writeCanonicalPieces(manager, [&](std::string_view piece) {
-    digesting = digesting && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
-  });
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!digesting || EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
-    return std::string();
-  return hex(digest, length);
+  Sha256 digest;
+  writeCanonicalPieces(manager, [&](std::string_view piece) { digest.add(piece); });
+  return digest.hexDigest();
 }
 
 } // namespace vgp

@@ -3,7 +3,9 @@
 // The extension is the private half of the package: it hands out plain data
 // (tuples, lists, strings), handles on built pipelines and passes, and
 // refusals as data, and the package turns them into its documented classes
-// and exceptions.
+// and exceptions. The one exception is build(), the call programs make most:
+// it makes the package's PassManager itself and warns its notes, with the
+// classes the package gives it when imported (set_build_classes).
 //
 //===----------------------------------------------------------------------===//
 #ifndef VGP_PYTHON_BINDINGS_H

@@ -8,6 +8,7 @@
 #include "inspection/OptionValues.h"
 #include "inspection/TextFormat.h"
 
+#include "quor/SmallVector.h"
 #include "quor/StringRef.h"
 #include "quor/raw_ostream.h"
 
@@ -80,7 +81,8 @@ std::string setKeywords(const py::str &caller, py::handle pipeline, const py::di
   // The option name each keyword stands for, with the keyword, so that
   // cubin_chip and cubin-chip count as one option. Names are compared as
   // UTF-8, in which '_' and '-' are bytes of their own.
-  std::vector<std::pair<std::string, py::handle>> given;
+  // Most calls give a keyword or two: kept inline.
+  quor::SmallVector<std::pair<std::string, py::handle>, 4> given;
   std::string optionText;
   for (const auto &[keyword, value] : keywords) {
     std::string nameBytes;
@@ -100,14 +102,16 @@ std::string setKeywords(const py::str &caller, py::handle pipeline, const py::di
         raise(PyExc_TypeError,
               py::str("{}() got option {!r} twice (as {!r} and {!r})")
                   .format(caller, keyword.attr("replace")("_", "-"), earlierKeyword, keyword));
-    given.emplace_back(nameBytes, keyword);
-    OptionValue held = keywordValue(keyword, nameBytes, *kind, value);
+    const std::string &name = given.emplace_back(std::move(nameBytes), keyword).first;
+    OptionValue held = keywordValue(keyword, name, *kind, value);
     std::optional<std::string> text = formatOptionValue(*kind, held);
     if (!text)
       raise(PyExc_ValueError, py::str("option '{}' ({}): option text cannot hold the value {!r}")
-                                  .format(keyword, pythonText(nameBytes), value));
+                                  .format(keyword, pythonText(name), value));
     setOptionValue(*option, held);
-    optionText += (optionText.empty() ? "" : " ") + nameBytes + "=" + *text;
+    if (!optionText.empty())
+      optionText += ' ';
+    optionText.append(name).append(1, '=').append(*text);
   }
   return optionText;
 }

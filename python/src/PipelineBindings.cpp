@@ -11,6 +11,7 @@
 #include "inspection/PipelineSteps.h"
 #include "inspection/TextFormat.h"
 
+#include "quor/StringRef.h"
 #include "vorn/PipelineText.h"
 
 #include <algorithm>
@@ -34,11 +35,72 @@ std::string pipelineTextArgument(const py::str &caller, py::handle pipeline) {
   return libraryBytes(pipeline);
 }
 
-std::string namedSource(const std::string &name, const std::string &optionText) {
-  return optionText.empty() ? name : name + "{" + optionText + "}";
+/// NAME, or NAME{OPTIONS}: the text a name with keyword options stands for.
+std::string namedSource(quor::StringRef name, const std::string &optionText) {
+  std::string source;
+  source.reserve(name.size() + (optionText.empty() ? 0 : optionText.size() + 2));
+  source.append(name.data(), name.size());
+  if (!optionText.empty())
+    source.append(1, '{').append(optionText).append(1, '}');
+  return source;
 }
 
-py::object build(const py::str &caller, py::handle pipeline, const py::dict &keywords) {
+/// What build() hands out and warns with, which the package gives the
+/// module once it has made them (set_build_classes), held for the life of
+/// the process: the classes PassManager and PipelineNote.
+struct BuildClasses {
+  PyTypeObject *passManager = nullptr;
+  PyObject *note = nullptr;
+  /// The names of PassManager's slots, interned.
+  PyObject *builtSlot = nullptr;
+  PyObject *entriesSlot = nullptr;
+};
+BuildClasses buildClasses;
+
+void setBuildClasses(const py::type &passManager, const py::type &note) {
+  if (!PyType_IsSubtype(reinterpret_cast<PyTypeObject *>(note.ptr()),
+                        reinterpret_cast<PyTypeObject *>(PyExc_Warning)))
+    raise(PyExc_TypeError, py::str("set_build_classes() takes a Warning class for the notes"));
+  if (!buildClasses.builtSlot) {
+    buildClasses.builtSlot = PyUnicode_InternFromString("_built");
+    buildClasses.entriesSlot = PyUnicode_InternFromString("_entries");
+    if (!buildClasses.builtSlot || !buildClasses.entriesSlot)
+      throw py::error_already_set();
+  }
+  Py_XDECREF(buildClasses.passManager);
+  Py_XDECREF(buildClasses.note);
+  buildClasses.passManager = reinterpret_cast<PyTypeObject *>(passManager.inc_ref().ptr());
+  buildClasses.note = note.inc_ref().ptr();
+}
+
+/// `built` as the package's PassManager, made as PassManager.__init__ makes
+/// one (its `_built`, and `_entries` not yet made), with each of its notes
+/// warned as a PipelineNote for the caller `stacklevel` Python frames up, as
+/// warnings.warn counts them, from the function that called build.
+py::object passManagerOf(BuiltPipeline built, int stacklevel) {
+  if (!buildClasses.passManager)
+    raise(PyExc_RuntimeError, py::str("build() before the package gave its PassManager class"));
+  std::vector<std::string> notes;
+  for (const OptionNote &note : built.origin().notes)
+    notes.push_back(noteMessage(note));
+  py::object held = py::cast(std::move(built));
+  PyTypeObject *type = buildClasses.passManager;
+  py::object pm = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
+  // Past PassManager.__setattr__, which refuses every change, as
+  // object.__setattr__ in its __init__ is.
+  if (!pm || PyObject_GenericSetAttr(pm.ptr(), buildClasses.builtSlot, held.ptr()) != 0 ||
+      PyObject_GenericSetAttr(pm.ptr(), buildClasses.entriesSlot, Py_None) != 0)
+    throw py::error_already_set();
+  // warnings.warn(note, PipelineNote, stacklevel), the note as pythonText
+  // gives it (any byte of it as given).
+  for (const std::string &note : notes)
+    if (PyErr_WarnFormat(buildClasses.note, stacklevel, "%U", pythonText(note).ptr()) != 0)
+      throw py::error_already_set();
+  return pm;
+}
+
+py::object build(const py::str &caller, py::handle pipeline, const py::dict &keywords,
+                 int stacklevel) {
   std::string text = pipelineTextArgument(caller, pipeline);
   PipelineTextFailure failure;
   if (keywords.empty()) {
@@ -51,7 +113,7 @@ py::object build(const py::str &caller, py::handle pipeline, const py::dict &key
     }
     if (!built)
       return py::cast(std::move(failure));
-    return py::cast(std::move(*built));
+    return passManagerOf(std::move(*built), stacklevel);
   }
   KeywordPipeline named;
   if (!pipelineWithKeywords(caller, pipeline, text, keywords, named, failure))
@@ -59,13 +121,13 @@ py::object build(const py::str &caller, py::handle pipeline, const py::dict &key
   std::optional<BuiltPipeline> built;
   {
     py::gil_scoped_release release;
-    std::string source = namedSource(named.info->getPassArgument().str(), named.optionText);
+    std::string source = namedSource(named.info->getPassArgument(), named.optionText);
     built =
         BuiltPipeline::fromRead(buildNamedPipeline(std::move(named.info), std::move(named.record),
                                                    std::move(named.optionText)),
                                 std::move(source));
   }
-  return py::cast(std::move(*built));
+  return passManagerOf(std::move(*built), stacklevel);
 }
 
 py::object printOptions(const py::str &caller, py::handle pipeline, const py::dict &keywords) {
@@ -304,9 +366,14 @@ void bindPipelines(py::module_ &module) {
       .def("record_values", &recordValues,
            "[(name, value)] of the options record the pipeline was built from, or None.");
 
+  module.def("set_build_classes", &setBuildClasses, py::arg("pass_manager"), py::arg("note"),
+             "Gives build() the package's classes PassManager, whose values it makes, and\n"
+             "PipelineNote, the warning of each note.");
   module.def("build", &build, py::arg("caller"), py::arg("pipeline"), py::arg("keywords"),
+             py::arg("stacklevel"),
              "Builds pipeline text, or a pipeline name or the text of one named pipeline with\n"
-             "options as keywords (a dict), for the function `caller`: a BuiltPipeline, or a\n"
+             "options as keywords (a dict), for the function `caller`: a PassManager, its notes\n"
+             "warned for the caller `stacklevel` frames up from the function calling build, or a\n"
              "TextFailure. Raises TypeError and ValueError for keywords and values the options\n"
              "do not take.");
   module.def("print_options", &printOptions, py::arg("caller"), py::arg("pipeline"),

@@ -139,6 +139,43 @@ def test_build_warns_each_note_the_tool_prints(case, run_tool, capfd):
     assert capfd.readouterr() == ("", "")
 
 
+# (id, a call that builds text, the notes it warns): each warned as build
+# warns them, for the line in this file that made the call.
+WARNING_CALLS = [
+    ("build-keywords",
+     lambda: vgp.build("gpu-lower-to-rocdl-pipeline", index_bitwidth=4294967360), 2),
+    ("build-keyword-fallback",
+     lambda: vgp.build("gpu-lower-to-xevm-pipeline", xegpu_op_level="warp"), 1),
+    ("diff-first-side",
+     lambda: vgp.diff("gpu-lower-to-rocdl-pipeline", "gpu-lower-to-nvvm-pipeline"), 1),
+    ("diff-both-sides",
+     lambda: vgp.diff("gpu-lower-to-rocdl-pipeline", "gpu-lower-to-xevm-pipeline{"
+                      "xegpu-op-level=warp}"), 2),
+    ("diff-of-pass-managers",
+     lambda: vgp.diff(built("gpu-lower-to-rocdl-pipeline"),
+                      built("gpu-lower-to-nvvm-pipeline")), 0),
+]
+
+
+@pytest.mark.parametrize("case", WARNING_CALLS, ids=case_ids(WARNING_CALLS))
+def test_calls_that_build_text_warn_its_notes_for_their_caller(case):
+    _, call, count = case
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        call()
+    assert [type(w.message) for w in caught] == [vgp.PipelineNote] * count
+    assert all(w.filename == __file__ for w in caught)
+    assert all(w.message.args == (str(w.message),) for w in caught)
+
+
+def test_a_note_turned_into_an_error_is_raised_by_build():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", vgp.PipelineNote)
+        with pytest.raises(vgp.PipelineNote, match="no chip given"):
+            vgp.build("gpu-lower-to-rocdl-pipeline")
+        assert vgp.build("gpu-lower-to-nvvm-pipeline").pass_count > 0
+
+
 def test_a_note_inside_a_larger_text_names_its_place():
     pm = built("cse,\n  gpu.module(gpu-lower-to-rocdl-pipeline)")
     assert pm.notes == (

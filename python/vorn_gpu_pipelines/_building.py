@@ -6,8 +6,10 @@ build writes from the package's pipeline list.
 """
 
 from . import _vorn_gpu_pipelines as _core
-from ._errors import _checked, _warn_notes
-from ._pipeline import PassManager, _built
+from ._errors import _checked, _text_error
+from ._pipeline import PassManager
+
+_TextFailure = _core.TextFailure
 
 
 def build(pipeline: str, **options: object) -> PassManager:
@@ -28,12 +30,11 @@ def build(pipeline: str, **options: object) -> PassManager:
     option's range, a value option text cannot hold, or a str with lone
     surrogates that would not arrive as given.
     """
-    pm = _built("build", pipeline, options)
-    # Most pipelines have no notes: the tuple that PassManager.notes makes is
-    # made only for a warning.
-    notes = pm._built.notes()
-    if notes:
-        _warn_notes(notes, stacklevel=2)
+    # The call programs make most: the extension makes the PassManager and
+    # warns its notes (for this function's caller) in one call.
+    pm = _core.build("build", pipeline, options, 2)
+    if isinstance(pm, _TextFailure):
+        raise _text_error(pm)
     return pm
 
 

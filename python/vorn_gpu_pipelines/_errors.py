@@ -7,7 +7,6 @@ from . import _vorn_gpu_pipelines as _core
 # The type checker's names, which the package never needs at run time.
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    import collections.abc
     import typing
 
     _Result = typing.TypeVar("_Result")
@@ -83,18 +82,6 @@ class UnknownStepError(LookupError):
 class PipelineNote(UserWarning):
     """A note the tool prints on a pipeline: a value the pipeline accepts but
     likely did not mean, or one it narrows or falls back from."""
-
-
-def _warn_notes(notes: collections.abc.Collection[str], stacklevel: int) -> None:
-    """Warns each note as a PipelineNote, for the caller ``stacklevel`` frames up."""
-    if not notes:
-        return
-    # Imported here: most pipelines have no notes, and the import would cost
-    # every program that imports the package.
-    import warnings
-
-    for note in notes:
-        warnings.warn(PipelineNote(note), stacklevel=stacklevel + 1)
 
 
 def _text_error(failure: _core.TextFailure) -> PipelineTextError:

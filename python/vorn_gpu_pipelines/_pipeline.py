@@ -11,7 +11,7 @@ import _collections_abc
 import sys
 
 from . import _vorn_gpu_pipelines as _core
-from ._errors import UnknownStepError, _checked, _edited
+from ._errors import PipelineNote, UnknownStepError, _checked, _edited
 from ._record import _Record, _set
 from ._values import FieldValue, GivenValue
 
@@ -268,6 +268,8 @@ class PassManager(_EntrySequence):
         """Wraps a pipeline built by the extension; use :func:`build`."""
         if not isinstance(built, _core.BuiltPipeline):
             raise TypeError("PassManager is made by vorn_gpu_pipelines.build()")
+        # The extension's build sets the same two slots on the values it
+        # makes (passManagerOf in PipelineBindings.cpp): keep them in step.
         _set(self, "_built", built)
         # Made when first asked for; the value it caches never changes.
         _set(self, "_entries", None)
@@ -408,9 +410,10 @@ class PassManager(_EntrySequence):
     __delattr__ = _Record.__delattr__
 
 
-def _built(caller: str, pipeline: str, options: dict[str, object]) -> PassManager:
-    return PassManager(_checked(_core.build(caller, pipeline, options)))
-
-
 def _restore(canonical_text: str, source: str, pipeline: str, options: str) -> PassManager:
     return PassManager(_checked(_core.restore(canonical_text, source, pipeline, options)))
+
+
+# The extension's build makes PassManager values itself, as __init__ does,
+# and warns their notes as PipelineNote.
+_core.set_build_classes(PassManager, PipelineNote)

@@ -2,10 +2,15 @@
 
 from __future__ import annotations
 
-import os
-
 from . import _vorn_gpu_pipelines as _core
 from ._record import _Record, _set
+
+# The type checker's names; os is imported where a plugin is loaded, as
+# most programs never load one and the import would cost every program that
+# imports the package.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    import os
 
 
 class Plugin(_Record):
@@ -56,6 +61,8 @@ def load_plugin(path: str | os.PathLike[str]) -> Plugin:
     library, no entry point, another interface version, a name already
     taken, a registration that fails), with nothing of it registered.
     """
+    import os
+
     if not isinstance(path, (str, os.PathLike)):
         raise TypeError(f"load_plugin() takes a path as a str or os.PathLike, not "
                         f"{type(path).__name__}")

@@ -3,8 +3,8 @@
 from __future__ import annotations
 
 from . import _vorn_gpu_pipelines as _core
-from ._errors import _checked, _warn_notes
-from ._pipeline import PassManager, Step, _built
+from ._errors import _checked
+from ._pipeline import PassManager, Step
 from ._record import _Record, _set
 from ._values import FieldValue, OptionValue
 
@@ -105,8 +105,8 @@ def _compared(value: PassManager | str, argument: str) -> PassManager:
     if isinstance(value, PassManager):
         return value
     if isinstance(value, str):
-        pm = _built("diff", value, {})
-        _warn_notes(pm.notes, stacklevel=3)
+        # Its notes are warned for the caller of diff.
+        pm: PassManager = _checked(_core.build("diff", value, {}, 3))
         return pm
     raise TypeError(f"diff() takes a PassManager or pipeline text as {argument}, "
                     f"not {type(value).__name__}")
