@@ -805,11 +805,6 @@ struct PassSnapshot {
   }
 };
 
-/// The snapshot last published, for lookups by name, which take it without
-/// reaching the registry itself: null until the registry is first built.
-/// Constant-initialised, so nothing runs when the library is loaded.
-std::atomic<const PassSnapshot *> publishedSnapshot{nullptr};
-
 /// Readers take the current snapshot without a lock; a registration makes a
 /// new snapshot and publishes it. Snapshots and entries are kept for the
 /// life of the process, so whatever a reader holds stays valid.
@@ -827,7 +822,6 @@ struct PassRegistryState {
   void publish(std::vector<const PassInfo *> passes) {
     snapshots.push_back(std::make_unique<const PassSnapshot>(std::move(passes)));
     current.store(snapshots.back().get(), std::memory_order_release);
-    publishedSnapshot.store(snapshots.back().get(), std::memory_order_release);
   }
 
   /// With `mutex` held: adds `added` to the registry.
@@ -1016,12 +1010,7 @@ PassInfo::PassInfo(StringRef name, StringRef summary, StringRef constructorName,
     : name(name), summary(summary), constructorName(constructorName), recordName(recordName),
       fields(std::move(fields)), factory(factory), origin(&origin), context(context) {}
 
-const PassInfo *lookupPassInfo(StringRef name) {
-  // Pipeline text looks up every pass it names: the published snapshot,
-  // without the registry's guarded first use, once there is one.
-  const PassSnapshot *snapshot = publishedSnapshot.load(std::memory_order_acquire);
-  return snapshot ? snapshot->find(name) : registry().snapshot().find(name);
-}
+const PassInfo *lookupPassInfo(StringRef name) { return registry().snapshot().find(name); }
 
 PassInfoList passInfos() {
   const PassSnapshot &snapshot = registry().snapshot();
