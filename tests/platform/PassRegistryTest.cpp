@@ -9,10 +9,12 @@
 #include "vorn/PassRegistry.h"
 #include "vorn/PassManager.h"
 #include "vorn/PassManagerPrinter.h"
+#include "vorn/PipelineRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -388,5 +390,105 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedPassFieldText, testing::ValuesIn(kRefused
                          [](const testing::TestParamInfo<RefusedFieldTextCase> &info) {
                            return std::string(info.param.name);
                          });
+
+/// Option text as pipeline text holds it: read inside its group, up to the
+/// '}' that closes it, a pass is the pass of the text that delimiting the
+/// group gives, or the reading declines and that text says what is wrong.
+struct GroupTextCase {
+  const char *pass;
+  const char *optionText;
+};
+
+/// The option text of `NAME{...}` as the pipeline splitter delimits it, or
+/// false when `text` is not one such group.
+bool delimitedGroup(const std::string &text, std::string &options) {
+  StringRef name;
+  StringRef delimited;
+  std::string report;
+  quor::raw_string_ostream reportStream(report);
+  if (quor::failed(vorn::splitPipelineText(text, name, delimited, reportStream)))
+    return false;
+  options = delimited.str();
+  return true;
+}
+
+void expectGroupReadingAgrees(const GroupTextCase &c) {
+  SCOPED_TRACE(std::string(c.pass) + "{" + c.optionText + "}");
+  const PassInfo &info = passNamed(c.pass);
+  // What follows the group must not matter.
+  for (const char *after : {"}", "} , cse", "}}", "}{x", ""}) {
+    const std::string text = std::string(c.optionText) + after;
+    size_t groupEnd = 0;
+    std::unique_ptr<vorn::Pass> inGroup = info.createPassFromGroup(text, groupEnd);
+    if (!inGroup)
+      continue;
+    ASSERT_LT(groupEnd, text.size());
+    const std::string read = text.substr(0, groupEnd);
+    std::string options;
+    ASSERT_TRUE(delimitedGroup(std::string(c.pass) + "{" + read + "}", options));
+    EXPECT_EQ(options, read);
+    quor::cl::TextError error;
+    std::unique_ptr<vorn::Pass> delimited = info.createPass(read, error);
+    ASSERT_NE(delimited, nullptr) << "read in its group, refused delimited: " << error.message;
+    EXPECT_TRUE(vorn::equalPasses(*inGroup, *delimited));
+    EXPECT_EQ(printedFields(*inGroup), printedFields(*delimited));
+  }
+  // Pipeline text reads the pass of the delimited text, or refuses it with
+  // the delimited text's error.
+  const std::string pipeline = std::string(c.pass) + "{" + c.optionText + "}";
+  std::string options;
+  if (!delimitedGroup(pipeline, options) || options != c.optionText)
+    return;
+  quor::cl::TextError error;
+  std::unique_ptr<vorn::Pass> delimited = info.createPass(c.optionText, error);
+  vorn::OpPassManager manager;
+  std::string report;
+  quor::raw_string_ostream reportStream(report);
+  const bool read = quor::succeeded(vorn::parsePassPipeline(pipeline, manager, reportStream));
+  reportStream.flush();
+  ASSERT_EQ(read, delimited != nullptr) << report;
+  if (read) {
+    ASSERT_EQ(manager.getEntries().size(), 1u);
+    EXPECT_TRUE(vorn::equalPasses(*manager.getEntries()[0].getPass(), *delimited));
+  } else {
+    EXPECT_NE(report.find(error.message), std::string::npos) << report;
+  }
+}
+
+TEST(PassRegistry, OptionTextReadInsideItsGroupIsTheDelimitedTextsPass) {
+  for (const FieldTextCase &c : kFieldTexts)
+    expectGroupReadingAgrees({c.pass, c.optionText});
+  for (const RefusedFieldTextCase &c : kRefusedFieldTexts)
+    expectGroupReadingAgrees({c.pass, c.optionText});
+  const GroupTextCase kGroupTexts[] = {
+      {"convert-vector-to-scf", "flag2"},
+      {"convert-vector-to-scf", "flag2 "},
+      {"convert-vector-to-scf", "setting=3"},
+      {"convert-vector-to-scf", "setting=3 \t"},
+      {"convert-vector-to-scf", "setting={3}"},
+      {"convert-vector-to-scf", "setting={3}x"},
+      {"convert-vector-to-scf", "fl{ag2}"},
+      {"convert-vector-to-scf", "fl'ag2'"},
+      {"gpu-module-to-binary", "string-list={}"},
+      {"gpu-module-to-binary", "string-list={} output-format=isa"},
+      {"gpu-module-to-binary", "string-list={a,{b c}}"},
+      {"gpu-module-to-binary", "string-list={a,'}'}"},
+      {"gpu-module-to-binary", "output-format='a b'"},
+      {"gpu-module-to-binary", "output-format=\"}\""},
+      {"gpu-module-to-binary", "output-format={}"},
+      {"gpu-module-to-binary", "output-format={{x}}"},
+      {"gpu-module-to-binary", "output-format=x{y}"},
+      {"gpu-module-to-binary", "output-format={x}{y}"},
+      {"gpu-module-to-binary", "output-format= trailing-string=t"},
+      {"gpu-module-to-binary", "output-format=isa output-format=quor"},
+      {"arith-emulate-unsupported-floats", "source-types=bf16 source-types={f8,f4}"},
+      {"gpu-nvvm-attach-target", "target-chip=sm_90 flag1 optimization-level=3"},
+      {"gpu-nvvm-attach-target", "=x"},
+      {"cse", ""},
+      {"cse", "x"},
+  };
+  for (const GroupTextCase &c : kGroupTexts)
+    expectGroupReadingAgrees(c);
+}
 
 } // namespace

@@ -37,6 +37,15 @@ constexpr std::array<bool, 256> makeNameEnds() {
 /// The bytes that end an option name: white space and '='.
 constexpr std::array<bool, 256> kNameEnds = makeNameEnds();
 
+constexpr std::array<bool, 256> makeGroupNameEnds() {
+  std::array<bool, 256> ends = makeNameEnds();
+  for (unsigned char c : {'{', '}', '\'', '"'})
+    ends[c] = true;
+  return ends;
+}
+
+constexpr std::array<bool, 256> kGroupNameEnds = makeGroupNameEnds();
+
 } // namespace
 
 const char *ScanError::describe() const {
@@ -57,6 +66,14 @@ size_t scanOptionName(quor::StringRef text, size_t pos) {
   const char *data = text.data();
   const size_t size = text.size();
   while (pos < size && !kNameEnds[static_cast<unsigned char>(data[pos])])
+    ++pos;
+  return pos;
+}
+
+size_t scanOptionNameInGroup(quor::StringRef text, size_t pos) {
+  const char *data = text.data();
+  const size_t size = text.size();
+  while (pos < size && !kGroupNameEnds[static_cast<unsigned char>(data[pos])])
     ++pos;
   return pos;
 }

@@ -69,6 +69,9 @@ inline quor::StringRef trimOptionTextSpace(quor::StringRef text) {
 /// The end of the option name at `pos`: the first white space or '=' from
 /// there, or the end of the text.
 size_t scanOptionName(quor::StringRef text, size_t pos);
+/// The same, stopping at a brace or a quote as well: for a name inside a
+/// group that is not delimited yet.
+size_t scanOptionNameInGroup(quor::StringRef text, size_t pos);
 
 struct ScanError {
   enum class Kind { None, UnbalancedOpen, UnbalancedClose, UnterminatedQuote };

@@ -1,7 +1,7 @@
 //===- PassManager.cpp - An ordered, nestable list of passes --------------===//
 #include "vorn/PassManager.h"
 
-#include "ShortText.h"
+#include "vorn/ShortText.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "vorn/PassOptions.h"
 
 #include "OptionTextScanner.h"
-#include "ShortText.h"
+#include "vorn/ShortText.h"
 #include "quor/EditDistance.h"
 
 #include <algorithm>
@@ -210,12 +210,14 @@ PassOptions::Description::Description(const PassOptions &record) {
       // An option without a command-line side cannot be found by name: the
       // record is not described, and its records search their options.
       entries.clear();
+      declaredNames.clear();
       fingerprints.clear();
       summary = 0;
       complete = false;
       break;
     }
     entry.name = line->ArgStr.str();
+    declaredNames.push_back(line->ArgStr);
     const uint32_t fingerprint = quor::cl::optionNameFingerprint(line->ArgStr);
     fingerprints.push_back(fingerprint);
     summary |= summaryBit(fingerprint);
@@ -224,6 +226,7 @@ PassOptions::Description::Description(const PassOptions &record) {
     entry.valueName = line->ValueStr.str();
     entries.push_back(std::move(entry));
   }
+
   duplicate = entries.size();
   for (size_t i = 0; i < entries.size() && duplicate == entries.size(); ++i)
     if (indexOf(entries[i].name) != i)
@@ -238,10 +241,6 @@ size_t PassOptions::Description::indexOf(StringRef name) const {
     if (fingerprints[i] == wanted && StringRef(entries[i].name) == name)
       return i;
   return entries.size();
-}
-
-bool PassOptions::Description::describes(size_t index, StringRef name) const {
-  return sameShortText(entries[index].name, name);
 }
 
 quor::cl::Option *PassOptions::Description::find(quor::ArrayRef<quor::cl::Option *> registered,
@@ -297,14 +296,13 @@ void PassOptions::adoptOption(OptionBase &option, quor::cl::Option &commandLine)
   options.push_back(&option);
   if (description) {
     if (index < description->size() && description->describes(index, commandLine.ArgStr)) {
-      if (description->firstDuplicate() == description->size()) {
-        appendOption(commandLine);
-        return;
-      }
-    } else {
-      descriptionSlot = nullptr;
-      description = nullptr;
+      appendOption(commandLine);
+      return;
     }
+    // The options before this one were listed without fingerprints: from
+    // here on registration by name compares each option with all of them.
+    descriptionSlot = nullptr;
+    description = nullptr;
   }
   registerOption(commandLine);
 }

@@ -279,7 +279,16 @@ bool readFieldAt(Record &record, size_t index, StringRef value, bool repeated,
 /// to the options, which then say what is wrong. `Fields` knows how many
 /// fields there are (`size()`), their names (`nameAt(index)`) and how to read
 /// one (`read(index, value, repeated)`, false on a bad value).
-template <typename Fields> bool readFieldsDirectly(StringRef text, Fields &&fields) {
+///
+/// With `groupEnd`, `text` is what follows the '{' that opens a pass's
+/// option text in pipeline text, up to the end of the pipeline text: the
+/// reading ends at the '}' that closes that group, whose offset goes to
+/// `groupEnd`, and the text read is the text before it, read as it would be
+/// on its own. Text that this reading would have to delimit as a group does
+/// (a brace or quote in a name, a value that is not plain or exactly one
+/// group) is refused as well: the caller then delimits the group itself.
+template <typename Fields>
+bool readFieldsDirectly(StringRef text, Fields &&fields, size_t *groupEnd = nullptr) {
   const size_t count = fields.size();
   // One bit per field marks the fields given.
   if (count > 64)
@@ -291,13 +300,35 @@ template <typename Fields> bool readFieldsDirectly(StringRef text, Fields &&fiel
   while (true) {
     while (pos < size && detail::isOptionTextSpace(text[pos]))
       ++pos;
-    if (pos == size)
+    if (groupEnd && pos < size && text[pos] == '}') {
+      *groupEnd = pos;
       return true;
+    }
+    if (pos == size)
+      return !groupEnd;
     if (count == 0)
       return false;
     const size_t nameStart = pos;
-    pos = detail::scanOptionName(text, pos);
+    // Printed text names the fields in declaration order: where the text
+    // holds the name of the field after the one found last, ended as a
+    // scan would end it, that is the name, found without a scan or search.
+    const StringRef expected = fields.nameAt(next);
+    const size_t expectedEnd = nameStart + expected.size();
+    const bool named =
+        !expected.empty() &&
+        (expectedEnd == size ||
+         (expectedEnd < size && (text[expectedEnd] == '=' ||
+                                 detail::isOptionTextSpace(text[expectedEnd]) ||
+                                 (groupEnd && text[expectedEnd] == '}')))) &&
+        std::memcmp(text.data() + nameStart, expected.data(), expected.size()) == 0;
+    if (named)
+      pos = expectedEnd;
+    else
+      pos = groupEnd ? detail::scanOptionNameInGroup(text, pos) : detail::scanOptionName(text, pos);
     const StringRef name = text.substr(nameStart, pos - nameStart);
+    if (groupEnd && pos < size && text[pos] != '=' && text[pos] != '}' &&
+        !detail::isOptionTextSpace(text[pos]))
+      return false;
     StringRef value; // null for a bare name
     if (pos < size && text[pos] == '=') {
       const size_t valueStart = ++pos;
@@ -305,9 +336,25 @@ template <typename Fields> bool readFieldsDirectly(StringRef text, Fields &&fiel
       // Most values hold no group and no quote: the next separator ends them.
       pos = detail::scanPlainValue(text, pos);
       if (pos < size && !detail::isOptionTextSpace(text[pos])) {
-        pos = valueStart;
-        if (detail::scanPiece(text, pos, detail::StopAt::Space, &openingGroupEnd))
-          return false;
+        if (groupEnd) {
+          // The '}' of the pass's group ends the value; a value that is
+          // exactly one group ends with its own '}' before a separator or
+          // that one.
+          if (text[pos] != '}') {
+            if (pos != valueStart || text[pos] != '{')
+              return false;
+            ++pos;
+            if (detail::scanPiece(text, pos, detail::StopAt::GroupEnd))
+              return false;
+            openingGroupEnd = pos++;
+            if (pos == size || (text[pos] != '}' && !detail::isOptionTextSpace(text[pos])))
+              return false;
+          }
+        } else {
+          pos = valueStart;
+          if (detail::scanPiece(text, pos, detail::StopAt::Space, &openingGroupEnd))
+            return false;
+        }
       }
       value = text.substr(valueStart, pos - valueStart);
       if (openingGroupEnd != StringRef::npos && openingGroupEnd + 1 == pos)
@@ -316,7 +363,7 @@ template <typename Fields> bool readFieldsDirectly(StringRef text, Fields &&fiel
     // Printed text names the fields in declaration order: the search starts
     // after the field found last.
     size_t index = next;
-    while (fields.nameAt(index) != name) {
+    while (!named && fields.nameAt(index) != name) {
       index = index + 1 == count ? 0 : index + 1;
       if (index == next)
         return false;
@@ -359,6 +406,17 @@ std::unique_ptr<Pass> createWithFields(const PassInfo &info, StringRef text,
     if (failed(options.read(text, error)))
       return nullptr;
   }
+  return Create(std::move(record));
+}
+
+/// createWithFields for option text that opens a group in pipeline text
+/// (see readFieldsDirectly): null, with the record discarded, when the
+/// direct reading declines.
+template <typename Record, auto Create>
+std::unique_ptr<Pass> createFromGroup(const PassInfo &, StringRef text, size_t &groupEnd) {
+  Record record;
+  if (!readFieldsDirectly(text, RecordFieldAccess<Record>{record}, &groupEnd))
+    return nullptr;
   return Create(std::move(record));
 }
 
@@ -413,7 +471,8 @@ const RegistrationOrigin &builtInOrigin() {
 template <auto Create> PassInfo plain(const PassRow &row) {
   return PassInfo(
       row.name, row.summary, row.constructorName, StringRef(), {},
-      {&createPlain<Create>, &createPlainFromText<Create>, &createPlainFromValues<Create>},
+      {&createPlain<Create>, &createPlainFromText<Create>, &createPlainFromValues<Create>,
+       nullptr},
       builtInOrigin());
 }
 
@@ -422,7 +481,7 @@ PassInfo withRecord(const PassRow &row, StringRef recordName) {
   return PassInfo(row.name, row.summary, row.constructorName, recordName,
                   describeFields<Record, Create>(),
                   {&createWithDefaults<Record, Create>, &createWithFields<Record, Create>,
-                   &createWithValues<Record, Create>},
+                   &createWithValues<Record, Create>, &createFromGroup<Record, Create>},
                   builtInOrigin());
 }
 
@@ -474,7 +533,8 @@ struct RuntimePass {
       : definition(std::move(definitionIn)), origin(std::move(originIn)),
         info(definition.name, definition.summary, definition.constructorName, definition.recordName,
              std::move(fields),
-             {&createRuntimePass, &createRuntimePassFromText, &createRuntimePassFromValues}, origin,
+             {&createRuntimePass, &createRuntimePassFromText, &createRuntimePassFromValues, nullptr},
+             origin,
              this) {}
 
   /// The pass with the fields `values`, by the definition's constructor or

@@ -170,10 +170,16 @@ private:
   void skipSpace() { pos = skipSpaceAndComments(text, pos); }
 
   StringRef scanName() {
-    size_t start = pos;
-    while (pos < text.size() && !endsPipelineName(text[pos]))
-      ++pos;
-    return text.substr(start, pos - start);
+    // On locals: stored through the member at each byte, the position
+    // would cost a store per byte of every name.
+    const size_t start = pos;
+    const char *data = text.data();
+    const size_t size = text.size();
+    size_t at = start;
+    while (at < size && !endsPipelineName(data[at]))
+      ++at;
+    pos = at;
+    return text.substr(start, at - start);
   }
 
   LogicalResult fail(ErrorKind kind, size_t offset, std::string message) {
@@ -317,6 +323,18 @@ private:
     StringRef optionText = text.substr(afterName, 0);
     if (pos < text.size() && text[pos] == '{') {
       size_t optionsStart = ++pos;
+      // Most option text is read straight into a pass's record, which finds
+      // the end of the group as it goes; what it declines is delimited
+      // first and read as below, which says what is wrong.
+      if (const PassInfo *info = lookupPassInfo(name)) {
+        size_t groupEnd = 0;
+        if (std::unique_ptr<Pass> pass = info->createPassFromGroup(text.substr(optionsStart),
+                                                                   groupEnd)) {
+          pos = optionsStart + groupEnd + 1; // past the closing brace
+          sink.addPass(std::move(pass), name, nameStart, text.substr(optionsStart, groupEnd));
+          return quor::success();
+        }
+      }
       if (detail::ScanError scanError = detail::scanPiece(text, pos, detail::StopAt::GroupEnd))
         return fail(ErrorKind::Syntax, scanError.offset, scanError.describe());
       optionText = text.substr(optionsStart, pos - optionsStart);

@@ -203,7 +203,8 @@ public:
 
   /// Returns true when the pointer was not in the set before.
   bool insert(PtrType ptr) {
-    if (contains(ptr))
+    // Most sets receive one member: no search for the first.
+    if (!members.empty() && contains(ptr))
       return false;
     members.push_back(ptr);
     return true;

@@ -35,6 +35,7 @@
 #include "quor/function_ref.h"
 #include "quor/raw_ostream.h"
 #include "vorn/Export.h"
+#include "vorn/ShortText.h"
 
 #include <atomic>
 #include <cstddef>
@@ -122,12 +123,23 @@ public:
     /// Describes the options of `record` in declaration order.
     explicit Description(const PassOptions &record);
 
-    size_t size() const { return entries.size(); }
+    size_t size() const { return declaredNames.size(); }
     const Entry &operator[](size_t index) const { return entries[index]; }
     /// The place of the first option named `name`, or size().
     size_t indexOf(quor::StringRef name) const;
     /// Whether the option at `index` (less than size()) is named `name`.
-    bool describes(size_t index, quor::StringRef name) const;
+    /// Every record of a type names its options by the same text (its
+    /// constructor's literals): a name that lies where the described one
+    /// lay, at the same length, is that name without reading it.
+    bool describes(size_t index, quor::StringRef name) const {
+      const quor::StringRef declared = declaredNames[index];
+      if (declared.data() == name.data() && declared.size() == name.size())
+        return true;
+      return sameShortText(entries[index].name, name);
+    }
+    /// Whether records of the type may list their options without a search
+    /// by name: every option is described and no name is declared twice.
+    bool listsWithoutSearch() const { return complete && duplicate == entries.size(); }
     /// The first option of `record` named `name` by the places the
     /// description gives that name, or null: `registered` are the record's
     /// registered options, one per described option, in declaration order.
@@ -149,6 +161,9 @@ public:
     }
 
     std::vector<Entry> entries;
+    /// Each option's name as the record that the description was built from
+    /// held it, side by side for the check of later records' options.
+    std::vector<quor::StringRef> declaredNames;
     /// The fingerprint of each entry's name, in the same order, side by side
     /// for the search.
     std::vector<uint32_t> fingerprints;
@@ -236,7 +251,10 @@ protected:
   /// before the first option is built (PassPipelineOptions does it).
   void shareDescription(DescriptionSlot &slot) {
     descriptionSlot = &slot;
-    description = slot.ready();
+    // A description that names an option twice lists nothing: such records
+    // register by name, and find the description again when asked.
+    const Description *shared = slot.ready();
+    description = shared && shared->listsWithoutSearch() ? shared : nullptr;
   }
 
   /// parseFromString on text that outlives the reading, read in place: for

@@ -77,6 +77,14 @@ struct PassFactory {
   /// one value of each field's type, in declaration order.
   std::unique_ptr<Pass> (*createFromValues)(const PassInfo &info,
                                             quor::ArrayRef<PassFieldValue> values);
+  /// Optional (null): createFromText for option text that opens a group in
+  /// pipeline text. `text` runs from just after the '{' to the end of the
+  /// pipeline text; the pass reads up to the '}' that closes the group and
+  /// puts its offset in `groupEnd`. Null when it does not read that way,
+  /// which reports nothing: the caller then delimits the group and calls
+  /// createFromText.
+  std::unique_ptr<Pass> (*createFromGroup)(const PassInfo &info, quor::StringRef text,
+                                           size_t &groupEnd) = nullptr;
 };
 } // namespace detail
 
@@ -111,6 +119,14 @@ public:
   /// takes empty text only.
   std::unique_ptr<Pass> createPass(quor::StringRef optionText, quor::cl::TextError &error) const {
     return factory.createFromText(*this, optionText, error);
+  }
+  /// The same for option text in pipeline text, `text` starting just after
+  /// the '{' that opens it: on success the pass, with `groupEnd` the offset
+  /// in `text` of the '}' that closes the group. Null when this reading
+  /// declines (it reports nothing): delimit the group and use the call
+  /// above, which says what is wrong.
+  std::unique_ptr<Pass> createPassFromGroup(quor::StringRef text, size_t &groupEnd) const {
+    return factory.createFromGroup ? factory.createFromGroup(*this, text, groupEnd) : nullptr;
   }
   /// A new pass whose record's fields hold `values`: one value per field, in
   /// declaration order, each of its field's type. Null when the values are

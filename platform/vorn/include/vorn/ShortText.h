@@ -5,8 +5,8 @@
 // words that overlap at the end, rather than through a library call.
 //
 //===----------------------------------------------------------------------===//
-#ifndef VORN_LIB_SHORTTEXT_H
-#define VORN_LIB_SHORTTEXT_H
+#ifndef VORN_SHORTTEXT_H
+#define VORN_SHORTTEXT_H
 
 #include "quor/StringRef.h"
 
