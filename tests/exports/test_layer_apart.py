@@ -10,9 +10,9 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("check_layer_apart", HERE / "check-layer-apart.py")
-check_layer_apart = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layer_apart)
+found = importlib.util.spec_from_file_location("check_layer_apart", HERE / "check-layer-apart.py")
+check_layer_apart = importlib.util.module_from_spec(found)
+found.loader.exec_module(check_layer_apart)
 
 # readelf itself is a program that needs the C library.
 PROGRAM = shutil.which("readelf")

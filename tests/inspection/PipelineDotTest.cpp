@@ -12,6 +12,7 @@
 #include "BuilderConfigurations.h"
 #include "TestNames.h"
 
+#include "TextLines.h"
 #include "quor/raw_ostream.h"
 #include "vorn/PassLibrary.h"
 #include "vorn/PassManagerPrinter.h"
@@ -57,13 +58,7 @@ void collectPasses(const vorn::OpPassManager &manager, std::vector<const vorn::P
   }
 }
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
+using vgp_catalogue::linesOf;
 
 /// The label of the node `id` in `dot`, as written between its quotes.
 std::string labelOf(const std::string &dot, const std::string &id) {

@@ -14,6 +14,7 @@
 
 #include "CataloguedPipeline.h"
 #include "TestNames.h"
+#include "TextLines.h"
 #include "inspection/OptionValues.h"
 #include "quor/OptionValueTypes.h"
 
@@ -29,18 +30,7 @@ namespace {
 
 using vorn::OpPassManager;
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using vgp_catalogue::linesOf;
 
 std::string joined(const std::vector<std::string> &lines) {
   std::string text;

@@ -2,6 +2,7 @@
 // tool from its command table and registries, plugins included.
 #include "Completion.h"
 #include "TestPlugins.h"
+#include "TextLines.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,7 @@ namespace {
 using vgp::tool::completeWord;
 using vgp::tool::CompletionAnswer;
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
+using vgp_catalogue::linesOf;
 
 /// `__complete ARGUMENTS...` as the shells call it: status and answer lines.
 std::pair<int, std::vector<std::string>> ask(const std::vector<std::string> &arguments,

@@ -6,6 +6,7 @@
 
 #include "inspection/OptionValues.h"
 
+#include "TextLines.h"
 #include "vorn/PipelineRegistry.h"
 #include "vorn/PipelineText.h"
 
@@ -241,14 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"HelpUnknownTopic", {"help", "exit-code"}, 2, false, Err::Usage}),
     [](const testing::TestParamInfo<ExitCase> &info) { return info.param.name; });
 
-std::vector<std::string> linesOf(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line))
-    lines.push_back(line);
-  return lines;
-}
+using vgp_catalogue::linesOf;
 
 std::vector<std::string> exampleLines(const std::string &help) {
   std::vector<std::string> examples;
