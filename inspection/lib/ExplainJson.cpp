@@ -84,10 +84,6 @@ ordered_json explanationJson(const OptionExplanation &explanation) {
   return document;
 }
 
-} // namespace vgp
-
-namespace vgp {
-
 void writeExplanationJson(std::ostream &out, const OptionExplanation &explanation) {
   const ExplainedOption &option = explanation.option;
   JsonWriter json(out);

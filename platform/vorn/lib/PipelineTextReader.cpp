@@ -321,15 +321,16 @@ private:
       return quor::success();
     }
     StringRef optionText = text.substr(afterName, 0);
+    const PassInfo *info = lookupPassInfo(name);
     if (pos < text.size() && text[pos] == '{') {
       size_t optionsStart = ++pos;
       // Most option text is read straight into a pass's record, which finds
       // the end of the group as it goes; what it declines is delimited
       // first and read as below, which says what is wrong.
-      if (const PassInfo *info = lookupPassInfo(name)) {
+      if (info) {
         size_t groupEnd = 0;
-        if (std::unique_ptr<Pass> pass = info->createPassFromGroup(text.substr(optionsStart),
-                                                                   groupEnd)) {
+        if (std::unique_ptr<Pass> pass =
+                info->createPassFromGroup(text.substr(optionsStart), groupEnd)) {
           pos = optionsStart + groupEnd + 1; // past the closing brace
           sink.addPass(std::move(pass), name, nameStart, text.substr(optionsStart, groupEnd));
           return quor::success();
@@ -342,13 +343,17 @@ private:
     } else {
       pos = afterName;
     }
-    return resolve(name, nameStart, optionText, depth);
+    return resolve(info, name, nameStart, optionText, depth);
   }
 
-  LogicalResult resolve(StringRef name, size_t nameStart, StringRef optionText, size_t depth) {
+  /// Builds the element `name` with its option text: the pass `info` (the
+  /// registry's pass of that name, looked up once by the caller), else the
+  /// pipeline of that name.
+  LogicalResult resolve(const PassInfo *info, StringRef name, size_t nameStart,
+                        StringRef optionText, size_t depth) {
     const size_t optionsStart = static_cast<size_t>(optionText.data() - text.data());
     quor::cl::TextError optionError;
-    if (const PassInfo *info = lookupPassInfo(name)) {
+    if (info) {
       std::unique_ptr<Pass> pass = info->createPass(optionText, optionError);
       if (!pass) {
         const ErrorKind kind = optionErrorKind(optionError.message);
